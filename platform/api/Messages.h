@@ -1,0 +1,19 @@
+// The names of the catalogue's messages, by ascending number, each with the number of inserts that it takes.
+// Their texts are in platform/resources/messages.txt.
+#pragma once
+
+#include "vklib/Resources.h"
+
+inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};
+inline constexpr Message<> MSG_CREATION_FAILED{42200};
+inline constexpr Message<1> MSG_ITEM_NOT_FOUND{42208};
+inline constexpr Message<> MSG_INTERFACE_FAILURE{42254};
+inline constexpr Message<> MSG_SUBOBJECT_NOT_CREATED{42256};
+inline constexpr Message<> MSG_OUT_OF_MEMORY{42502};
+inline constexpr Message<> MSG_VALUE_OUT_OF_RANGE{42503};
+inline constexpr Message<> MSG_NULL_POINTER{42505};
+inline constexpr Message<> MSG_MISSING_VARIABLE{47310};
+inline constexpr Message<> MSG_WRITE_FAILURE{47369};
+inline constexpr Message<1> MSG_MISSING_PARAMETER{47414};
+inline constexpr Message<1> MSG_INVALID_PARAMETER{47416};
+inline constexpr Message<> MSG_PUBLICATION{62112};

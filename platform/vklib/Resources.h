@@ -1,0 +1,69 @@
+// The process's one resource manager: numbered messages and HTML templates. Any thread may use it.
+//
+// They are read once, from the folder `resources` beside the library: `messages.txt`, and
+// `templates/<number>-<purpose>.html`. The catalogue is English in every locale.
+#pragma once
+
+#include "vklib/Strings.h"
+
+inline namespace VKLib301 {
+
+class SResManager {
+public:
+    /// Reads the resources unless that has been done; false when they cannot be read. The loaders call it themselves.
+    static bool Initialize() noexcept;
+    static std::string Folder();
+
+    /// Sets the calling thread's locale; the cookie restores the one before. Neither allocates.
+    static bool ThreadInitialize(LCID locale, ULONG& cookie) noexcept;
+    static void ThreadUninitialize(ULONG cookie) noexcept;
+    static LCID ThreadLocale() noexcept;
+
+    static bool HasString(ULONG number) noexcept;
+    /// The locale 0 is the thread's. An unknown number gives a text that says so and names it.
+    static SWCharString LoadStringW(ULONG number, LCID locale = 0);
+    /// The template without the line break at the end of its file. Throws ComError for an unknown number.
+    static SWCharString LoadHTML(ULONG number, LCID locale = 0);
+};
+
+/// A text with the markers %1, %2 and so on, and the inserts that fill them in order.
+class SResString {
+public:
+    explicit SResString(SWCharString pattern) noexcept : m_pattern(std::move(pattern)) {}
+
+    SResString& operator<<(std::wstring_view insert);
+    SResString& operator<<(LONG insert);
+
+    /// Fills the markers in one pass: %10 is the tenth insert, and a marker inside an insert stays as it is. So does
+    /// a marker without an insert.
+    SWCharString Text() const;
+
+private:
+    SWCharString m_pattern;
+    std::vector<SWCharString> m_inserts;
+};
+
+/// The number of a catalogue message that takes `Inserts` inserts.
+template <std::size_t Inserts = 0>
+struct Message {
+    ULONG number;
+
+    constexpr operator ULONG() const noexcept { return number; }
+};
+
+/// The number of an HTML template that takes `Inserts` inserts.
+template <std::size_t Inserts = 0>
+struct HtmlTemplate {
+    ULONG number;
+};
+
+/// The message, as plain text, in the thread's locale.
+template <class... Inserts>
+SWCharString LoadMessage(Message<sizeof...(Inserts)> message, const Inserts&... inserts)
+{
+    SResString text(SResManager::LoadStringW(message));
+    ((text << inserts), ...);
+    return text.Text();
+}
+
+} // namespace VKLib301
