@@ -1,0 +1,131 @@
+#include "repository/Secrets.h"
+
+#include "com/Boundary.h"
+#include "vklib/Strings.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <vector>
+
+namespace repository {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr int BASE64 = sodium_base64_VARIANT_ORIGINAL;
+constexpr std::size_t NONCE_SIZE = crypto_secretbox_NONCEBYTES;
+constexpr std::size_t OVERHEAD = NONCE_SIZE + crypto_secretbox_MACBYTES;
+
+void StartSodium()
+{
+    if (sodium_init() < 0)
+        throw ComError(E_FAIL, L"The encryption library cannot be started.");
+}
+
+[[noreturn]] void FailOnKey(const std::filesystem::path& keyFile, std::wstring_view problem)
+{
+    throw ComError(E_FAIL, Concat({L"The key file ", FromUtf8(keyFile.native()), L" ", problem, L"."}));
+}
+
+// The key is written under another name and then linked, so that a crash leaves no short file, and of two processes
+// that start together both use the first one's key.
+void MakeKeyFile(const std::filesystem::path& keyFile)
+{
+    std::array<unsigned char, crypto_secretbox_KEYBYTES> key{};
+    crypto_secretbox_keygen(key.data());
+
+    std::string draft = keyFile.native() + ".XXXXXX";
+    const int file = mkostemp(draft.data(), O_CLOEXEC);
+    if (file < 0)
+        FailOnKey(keyFile, L"cannot be made");
+    const bool made = write(file, key.data(), key.size()) == std::ssize(key) && fsync(file) == 0 &&
+                      (link(draft.c_str(), keyFile.c_str()) == 0 || errno == EEXIST);
+    close(file);
+    unlink(draft.c_str());
+    sodium_memzero(key.data(), key.size());
+    if (!made)
+        FailOnKey(keyFile, L"cannot be written");
+}
+
+} // namespace
+
+Secrets::Secrets(const std::filesystem::path& keyFile, Store store)
+{
+    static_assert(sizeof m_key == crypto_secretbox_KEYBYTES);
+    StartSodium();
+
+    std::error_code error;
+    if (!std::filesystem::exists(keyFile, error) && !error) {
+        if (store == Store::Existing)
+            FailOnKey(keyFile, L"is missing, and the store cannot be read without it");
+        MakeKeyFile(keyFile);
+    }
+
+    std::ifstream file(keyFile, std::ios::binary);
+    if (!file)
+        FailOnKey(keyFile, L"cannot be read");
+    if (!file.read(reinterpret_cast<char*>(m_key.data()), sizeof m_key) || file.peek() != EOF)
+        FailOnKey(keyFile, L"is damaged");
+}
+
+Secrets::~Secrets()
+{
+    sodium_memzero(m_key.data(), m_key.size());
+}
+
+std::string Secrets::Encrypt(std::string_view plain) const
+{
+    Bytes box(OVERHEAD + plain.size());
+    randombytes_buf(box.data(), NONCE_SIZE);
+    crypto_secretbox_easy(box.data() + NONCE_SIZE, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                          box.data(), m_key.data());
+
+    std::string text(sodium_base64_encoded_len(box.size(), BASE64), '\0');
+    sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), BASE64);
+    text.pop_back();
+    return text;
+}
+
+std::string Secrets::Decrypt(std::string_view encrypted) const
+{
+    Bytes box(encrypted.size());
+    std::size_t size = 0;
+    if (encrypted.size() >= OVERHEAD &&
+        sodium_base642bin(box.data(), box.size(), encrypted.data(), encrypted.size(), nullptr, &size, nullptr,
+                          BASE64) == 0 &&
+        size >= OVERHEAD) {
+        std::string plain(size - OVERHEAD, '\0');
+        if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box.data() + NONCE_SIZE,
+                                       size - NONCE_SIZE, box.data(), m_key.data()) == 0)
+            return plain;
+    }
+    throw ComError(E_FAIL, L"An encrypted property is damaged, or was encrypted with another key.");
+}
+
+std::string HashPassword(std::wstring_view password)
+{
+    StartSodium();
+    const std::string bytes = ToUtf8(password);
+    std::array<char, crypto_pwhash_STRBYTES> hash{};
+    if (crypto_pwhash_str_alg(hash.data(), bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw ComError(E_OUTOFMEMORY, L"There is not enough memory to hash a password.");
+    return hash.data();
+}
+
+bool VerifyPassword(const std::string& hash, std::wstring_view password)
+{
+    if (!hash.starts_with(crypto_pwhash_argon2id_STRPREFIX)) {
+        HashPassword(password);
+        return false;
+    }
+    StartSodium();
+    const std::string bytes = ToUtf8(password);
+    return crypto_pwhash_str_verify(hash.c_str(), bytes.data(), bytes.size()) == 0;
+}
+
+} // namespace repository

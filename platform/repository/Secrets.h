@@ -1,0 +1,38 @@
+// What keeps passwords out of the data folder: the store's key, and the hashes of logon passwords. Threads may share
+// it.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace repository {
+
+/// Encrypts and decrypts with the key of one store. Every failure is a ComError with a description.
+class Secrets {
+public:
+    enum class Store { New, Existing };
+
+    /// Reads the key. For a new store it first makes the file, readable by its owner only, unless it is there. Beside
+    /// an existing store a missing key is an error, since another key would not read what is stored.
+    Secrets(const std::filesystem::path& keyFile, Store store);
+    Secrets(const Secrets&) = delete;
+    Secrets& operator=(const Secrets&) = delete;
+    ~Secrets();
+
+    /// Printable ASCII, and different for every call.
+    std::string Encrypt(std::string_view plain) const;
+    /// Fails for a text that was changed, or encrypted with another key.
+    std::string Decrypt(std::string_view encrypted) const;
+
+private:
+    std::array<unsigned char, 32> m_key{};
+};
+
+/// A salted Argon2id hash with its parameters, in printable ASCII.
+std::string HashPassword(std::wstring_view password);
+/// No password matches an empty hash, and finding that out takes as long as with a real one.
+bool VerifyPassword(const std::string& hash, std::wstring_view password);
+
+} // namespace repository
