@@ -1,0 +1,215 @@
+// The seven members that every collection of the module has: Next, Reset, Skip, Clone, Count, Item and _NewEnum.
+// The templates built on this one say where the elements come from: IEnumImpl makes objects on demand, IEnumTypesImpl
+// holds IDs, and IPropCollectionEnumImpl reads a property bag. Any thread may call a collection.
+#pragma once
+
+#include "api/Constants.h"
+#include "api/Messages.h"
+#include "com/EnumVariant.h"
+#include "com/Result.h"
+#include "common/DualObject.h"
+#include "common/EnumImplBase.h"
+
+#include <algorithm>
+
+/// How the members of one collection template appear in the trace.
+struct CollectionTrace {
+    const char* next;
+    const char* reset;
+    const char* skip;
+    const char* clone;
+    const char* count;
+    const char* item;
+    const char* newEnum;
+    /// The template's own source file, which switches its lines and assertions.
+    SourceLocation where;
+};
+
+/// An out-argument that must not be null, in the two forms that assertions use.
+struct RequiredPointer {
+    const char* condition;
+    const wchar_t* message;
+};
+
+/// `Class` is the collection's own class, which Clone creates with its default constructor. `Element` is what Next
+/// and Item hand out: an ID or an interface pointer.
+template <class Class, class Interface, class Element>
+class CollectionImpl : public DualObject<Interface, EnumImplBase> {
+public:
+    /// After a failure the elements handed out so far stay with the caller, and `fetched` is not written.
+    HRESULT Next(LONG count, Element* elements, LONG* fetched) noexcept override
+    {
+        LONG done = 0;
+        const auto first = [&](const Element* array) { return done > 0 ? TraceElement(array) : SWCharString(); };
+        const auto arguments = Traced(count, OnSuccess(first, elements), OnSuccess(TraceLongPtr, &done));
+        return Guarded(m_Trace.next, arguments, [&](Call& call) {
+            if (!elements)
+                return RefuseNull(call, {"ppElements!=NULL", L"Invalid pointer ppElements"});
+            if (count != 1 && !fetched)
+                return this->ReportError(call.Exit(E_POINTER), MSG_NULL_POINTER);
+
+            const auto lock = this->Lock();
+            const Result<std::size_t> size = CountElements();
+            RETURN_IF_FAILED(size.hr);
+            for (; done < count && this->m_Position < size.value; ++done, ++this->m_Position)
+                RETURN_IF_FAILED(GetElement(this->m_Position, elements + done));
+            if (fetched)
+                *fetched = done;
+            return done < count ? S_FALSE : S_OK;
+        });
+    }
+
+    HRESULT Reset() noexcept override
+    {
+        return Unguarded(m_Trace.reset, Traced(), [&](Call&) {
+            const auto lock = this->Lock();
+            this->m_Position = 0;
+            return S_OK;
+        });
+    }
+
+    /// A negative count is larger than any collection.
+    HRESULT Skip(LONG count) noexcept override
+    {
+        LONG countdown = count;
+        return Unguarded(m_Trace.skip, Traced(In(TraceLongPtr, &countdown)), [&](Call&) {
+            const auto lock = this->Lock();
+            const Result<std::size_t> size = CountElements();
+            RETURN_IF_FAILED(size.hr);
+            const std::size_t wanted = static_cast<ULONG>(count);
+            const std::size_t steps = std::min(wanted, size.value - std::min(size.value, this->m_Position));
+            this->m_Position += steps;
+            countdown = static_cast<LONG>(wanted - steps - 1);
+            return steps < wanted ? S_FALSE : S_OK;
+        });
+    }
+
+    HRESULT Clone(Interface** copy) noexcept override
+    {
+        return Guarded(m_Trace.clone, Traced(OnSuccess(TraceImplPtr<Class>, copy)), [&](Call& call) {
+            if (!copy)
+                return RefuseNull(call, {"ppIEnElements!=NULL", L"Invalid pointer ppIEnElements"});
+            ObjectPtr<Class> clone;
+            if (FAILED(CComObject<Class>::CreateInstance(clone)))
+                return this->ReportError(call.Exit(E_CREATION_FAILED), MSG_CREATION_FAILED);
+
+            const auto lock = this->Lock();
+            CollectionImpl& shared = *clone;
+            shared.m_Position = this->m_Position;
+            shared.m_ObjectLocale = this->GetObjectLocale();
+            CopyElementsTo(*clone);
+            return clone.CopyTo(copy);
+        });
+    }
+
+    HRESULT get_Count(LONG* count) noexcept override
+    {
+        return Guarded(m_Trace.count, Traced(Out(TraceLongPtr, count)), [&](Call& call) {
+            if (!count)
+                return RefuseNull(call, {"pNElements!=NULL", L"Invalid pointer pNElements"});
+            const auto lock = this->Lock();
+            const Result<std::size_t> size = CountElements();
+            if (size)
+                *count = static_cast<LONG>(size.value);
+            return size.hr;
+        });
+    }
+
+    HRESULT get_Item(VARIANT index, Element* element) noexcept override
+    {
+        const auto arguments = Traced(In(TraceVariant, &index), OnSuccess(TraceElement, element));
+        return Guarded(m_Trace.item, arguments, [&](Call& call) {
+            if (!element)
+                return RefuseNull(call, {"pElement!=NULL", L"Invalid pointer pElement"});
+            const auto lock = this->Lock();
+            return FindElement(index, element);
+        });
+    }
+
+    /// The enumerator is a snapshot with a position of its own.
+    HRESULT _NewEnum(IUnknown** enumerator) noexcept override
+    {
+        if (!enumerator && !ReportsNullPointers()) {
+            SVerify(false, "pVal!=NULL", m_Trace.where);
+            return E_POINTER;
+        }
+        return Guarded(m_Trace.newEnum, Traced(OnSuccess(TracePointerPtr, enumerator)), [&](Call& call) {
+            if (!enumerator)
+                return RefuseNull(call, {"pVal!=NULL", L"Invalid pointer pVal"});
+            *enumerator = nullptr;
+            Result<std::vector<CComVariant>> values = Snapshot();
+            RETURN_IF_FAILED(values.hr);
+            if (FAILED(CreateEnumVariant(std::move(values.value), enumerator)))
+                return this->ReportError(call.Exit(E_OUTOFMEMORY), MSG_OUT_OF_MEMORY);
+            return S_OK;
+        });
+    }
+
+protected:
+    CollectionImpl(REFCLSID classId, const CollectionTrace& trace) noexcept
+        : DualObject<Interface, EnumImplBase>(classId, Interface::iid), m_Trace(trace)
+    {
+    }
+
+    // What a template supplies. The lock is held, and an index counts from 0 and lies inside the collection.
+
+    virtual Result<std::size_t> CountElements() const = 0;
+    virtual HRESULT GetElement(std::size_t index, Element* element) = 0;
+    /// Hands out the element that a client's index stands for.
+    virtual HRESULT FindElement(const VARIANT& index, Element* element) = 0;
+    /// Gives a new collection, which nobody else holds yet, the same content.
+    virtual void CopyElementsTo(Class& copy) const = 0;
+
+    /// The element as _NewEnum shows it.
+    virtual Result<CComVariant> GetElementValue(std::size_t index)
+    {
+        OutSlot<Element> slot;
+        const HRESULT hr = GetElement(index, slot.Out());
+        return {hr, CComVariant(static_cast<Element>(slot.held))};
+    }
+
+    /// Answers a null out-argument: by default with an assertion and E_POINTER, but no report.
+    virtual HRESULT RefuseNull(Call& call, RequiredPointer pointer) const
+    {
+        return call.Refuse(E_POINTER, pointer.condition, m_Trace.where);
+    }
+
+    /// Whether RefuseNull reports, for which it needs the guard.
+    virtual bool ReportsNullPointers() const noexcept { return false; }
+
+private:
+    static SWCharString TraceElement(const Element* element)
+    {
+        if constexpr (std::is_pointer_v<Element>)
+            return TracePointerPtr(element);
+        else
+            return TraceLongPtr(element);
+    }
+
+    HRESULT Guarded(const char* method, TraceArguments arguments, FunctionRef<HRESULT(Call&)> body) const noexcept
+    {
+        return this->GuardedCall(method, arguments, body, m_Trace.where);
+    }
+
+    HRESULT Unguarded(const char* method, TraceArguments arguments, FunctionRef<HRESULT(Call&)> body) const noexcept
+    {
+        return this->TracedCall(method, arguments, body, m_Trace.where);
+    }
+
+    Result<std::vector<CComVariant>> Snapshot()
+    {
+        const auto lock = this->Lock();
+        const Result<std::size_t> size = CountElements();
+        std::vector<CComVariant> values;
+        values.reserve(size.value);
+        for (std::size_t index = 0; index < size.value; ++index) {
+            Result<CComVariant> value = GetElementValue(index);
+            if (!value)
+                return {value.hr};
+            values.push_back(std::move(value.value));
+        }
+        return {size.hr, std::move(values)};
+    }
+
+    const CollectionTrace& m_Trace;
+};

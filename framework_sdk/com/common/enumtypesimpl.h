@@ -1,0 +1,100 @@
+// A collection of object IDs, read by ordinal or by name. Any thread may call it.
+#pragma once
+
+#include "common/CollectionImpl.h"
+
+/// An element is an ID, named by MakeIDName. A relation list may also hold a text, which is its own name, or an empty
+/// value, which has none; Next and Item give such an element's value as an integer, or 0. Of two elements with one
+/// name the later is found. A text index is always a name, never an ordinal.
+///
+/// A clone has the elements and the position, but nothing that a derived class adds.
+template <class Class, class Interface, const CLSID& ClassId>
+class IEnumTypesImpl : public CollectionImpl<Class, Interface, LONG> {
+protected:
+    IEnumTypesImpl() noexcept : CollectionImpl<Class, Interface, LONG>(ClassId, TRACE) {}
+
+    /// Gives a new collection its IDs, in their order, before it is handed out.
+    template <class IDs>
+    HRESULT Fill(const IDs& ids, LCID locale)
+    {
+        this->m_ObjectLocale = locale;
+        m_Elements.reserve(static_cast<std::size_t>(std::distance(ids.begin(), ids.end())));
+        for (const LONG id : ids)
+            m_Elements.emplace_back(id);
+        return this->Reset();
+    }
+
+    // For a class that edits its elements. The caller holds the lock, and an index counts from 0. The names follow
+    // the edits; the position does not.
+
+    const std::vector<CComVariant>& Elements() const noexcept { return m_Elements; }
+
+    void AppendElement(CComVariant element) { m_Elements.push_back(std::move(element)); }
+
+    void RemoveElement(std::size_t index) noexcept
+    {
+        m_Elements.erase(m_Elements.begin() + static_cast<std::ptrdiff_t>(index));
+        if (index < m_NamedCount) {
+            this->ShiftNameIndexes(index);
+            --m_NamedCount;
+        }
+    }
+
+    void RemoveAllElements() noexcept
+    {
+        m_Elements.clear();
+        this->RemoveAllNames();
+        m_NamedCount = 0;
+    }
+
+    std::optional<std::size_t> FindName(std::wstring_view name)
+    {
+        for (; m_NamedCount < m_Elements.size(); ++m_NamedCount) {
+            const CComVariant& element = m_Elements[m_NamedCount];
+            if (element.vt == VT_I4)
+                this->AddIDName(m_NamedCount, element.lVal);
+            else if (element.vt == VT_BSTR)
+                this->AddTextName(m_NamedCount, BstrView(element.bstrVal));
+        }
+        return this->LookupName(name);
+    }
+
+    /// The element that a client's index stands for; a reported E_ITEM_NOT_FOUND when there is none.
+    Result<std::size_t> GetIndexFromVariant(const VARIANT& index)
+    {
+        const CComVariant plain = this->PlainIndex(index);
+        const std::optional<std::size_t> found = plain.vt == VT_BSTR
+                                                     ? FindName(BstrView(plain.bstrVal))
+                                                     : this->IndexOfOrdinal(AsLong(plain), m_Elements.size());
+        return found ? Result<std::size_t>{S_OK, *found} : Result<std::size_t>{this->ReportNotFound(plain)};
+    }
+
+private:
+    static constexpr CollectionTrace TRACE{
+        "IEnumTypesImpl::Next",      "IEnumTypesImpl::Reset",    "IEnumTypesImpl::Skip",     "IEnumTypesImpl::Clone",
+        "IEnumTypesImpl::get_Count", "IEnumTypesImpl::get_Item", "IEnumTypesImpl::_NewEnum", {__FILE__, __LINE__}};
+
+    Result<std::size_t> CountElements() const final { return {S_OK, m_Elements.size()}; }
+
+    HRESULT GetElement(std::size_t index, LONG* id) final
+    {
+        const CComVariant& element = m_Elements[index];
+        *id = element.vt == VT_I4 ? element.lVal : AsLong(element).value_or(0);
+        return S_OK;
+    }
+
+    HRESULT FindElement(const VARIANT& index, LONG* id) final
+    {
+        const Result<std::size_t> found = GetIndexFromVariant(index);
+        return found ? GetElement(found.value, id) : found.hr;
+    }
+
+    Result<CComVariant> GetElementValue(std::size_t index) final { return {S_OK, m_Elements[index]}; }
+
+    void CopyElementsTo(Class& copy) const final { static_cast<IEnumTypesImpl&>(copy).m_Elements = m_Elements; }
+
+    std::vector<CComVariant> m_Elements;
+    /// How many elements, from the first, are in the name map. Most collections are never asked for a name, and the
+    /// map costs many times what the IDs do, so it catches up only when one is.
+    std::size_t m_NamedCount = 0;
+};
