@@ -1,0 +1,38 @@
+// The base of every console page, with the services that any page may use. A page lives for one request, on one
+// thread. An operation that takes a PageContext ends the handler when it fails (see PageContext.h).
+#pragma once
+
+#include "BasicPage/PageContext.h"
+#include "vklib/Containers.h"
+#include "vklib/RefCount.h"
+
+// The bits of a kind mask.
+inline constexpr LONG KIND_MASK_FOLDER = 1;
+inline constexpr LONG KIND_MASK_OBJECT_PACKAGE = 2;
+inline constexpr LONG KIND_MASK_SHORTCUT = 4;
+inline constexpr LONG KIND_MASK_REPORT = 8;
+inline constexpr LONG KIND_MASK_OTHER = 16;
+
+class CBasicPage : public CRefCount {
+public:
+    /// S_OK when a page was written, be it an error page.
+    virtual HRESULT HandleRequest(IWASRequest* request, IWASErrorLog* log) = 0;
+
+    /// Keeps the response out of caches; false, after a report, when the request has no headers to set.
+    static bool SetPageTimeout(IWASRequest* request, IWASErrorLog* log, bool setDate);
+
+    // Object kinds and their icons
+
+    /// The kinds among the objects whose decimal IDs are joined by "*". Pieces that are no number do not count.
+    static Result<LONG> GetObjectKindMask(ISObjectRepository* repository, std::wstring_view ids);
+
+    // Rights and counts
+
+    // Paging
+
+    // Folders and paths
+
+    // Search
+
+    // Objects outside the folder tree
+};

@@ -1,0 +1,176 @@
+#include "BasicPage/PageContext.h"
+
+#include "BasicPage/BasicPage.h"
+#include "vklib/ErrorReporter.h"
+
+#include <new>
+
+namespace {
+
+/// The console fails the read of a value that is absent. A lack of memory must not pass for that.
+std::optional<SWCharString> IfPresent(Result<SWCharString> read)
+{
+    if (read.hr == E_OUTOFMEMORY)
+        throw std::bad_alloc();
+    if (!read)
+        return std::nullopt;
+    return std::move(read.value);
+}
+
+} // namespace
+
+CComPtr<IWASResponseWriter> PageContext::Writer(Where where) const
+{
+    return Facet<IWASResponseWriter>(where);
+}
+
+std::optional<SWCharString> PageContext::Parameter(std::wstring_view name, Where where) const
+{
+    return IfPresent(Get(Facet<IWASUrlData>(where), &IWASUrlData::GetParameter, CComBSTR(name)));
+}
+
+SWCharString PageContext::RequiredParameter(std::wstring_view name, Where where) const
+{
+    std::optional<SWCharString> value = Parameter(name, where);
+    if (!value)
+        FailMissingParameter(name);
+    return std::move(*value);
+}
+
+LONG PageContext::RequiredNumber(std::wstring_view name, Where where) const
+{
+    const std::optional<LONG> number = SWCharStringConv::FromString(RequiredParameter(name, where));
+    if (!number)
+        FailMissingParameter(name);
+    return *number;
+}
+
+std::optional<SWCharString> PageContext::Posted(std::wstring_view name, Where where) const
+{
+    return IfPresent(Get(Facet<IWASClientData>(where), &IWASClientData::GetPostValue, CComBSTR(name)));
+}
+
+SWCharString PageContext::RequiredPosted(std::wstring_view name, Where where) const
+{
+    std::optional<SWCharString> value = Posted(name, where);
+    if (!value)
+        End(WriteMissingPostValuePage(Writer(where), name), E_INVALIDARG);
+    return std::move(*value);
+}
+
+std::optional<SWCharString> PageContext::Cookie(std::wstring_view name, Where where) const
+{
+    return IfPresent(Get(Facet<IWASCookieData>(where), &IWASCookieData::GetCookie, CComBSTR(name)));
+}
+
+bool PageContext::IsEmbedded(Where where) const
+{
+    return Cookie(L"EMBED", where) == L"1";
+}
+
+UrlInfo PageContext::Url() const
+{
+    SWCharString missingName;
+    std::optional<UrlInfo> info = GetInfoFromURL(m_request, missingName);
+    if (!info)
+        FailMissingParameter(missingName);
+    return std::move(*info);
+}
+
+SWCharString PageContext::Directory() const
+{
+    SWCharString missingName;
+    std::optional<SWCharString> directory = GetDirectoryFromURL(m_request, missingName);
+    if (!directory)
+        FailMissingParameter(missingName);
+    return std::move(*directory);
+}
+
+void PageContext::PreventCaching() const
+{
+    if (!CBasicPage::SetPageTimeout(m_request, m_log, true))
+        End(WriteGenericErrorPage(Writer()));
+}
+
+BOOL PageContext::Write(const Markup& html, Where where) const
+{
+    if (SUCCEEDED(Writer(where)->Write(CComBSTR(html.Text()))))
+        return TRUE;
+    Report(LoadMessage(MSG_WRITE_FAILURE), where);
+    return FALSE;
+}
+
+BOOL PageContext::Redirect(std::wstring_view url, Where where) const
+{
+    return Write(FillTemplate(HTML_REDIRECT, Html(url)), where);
+}
+
+void PageContext::Report(std::wstring_view message, Where where) const
+{
+    ReportPageError(m_log, m_function, message, where);
+}
+
+SWCharString PageContext::ReportResult(HRESULT hr, Where where) const
+{
+    SWCharString text;
+    ReportPageHRESULT(m_log, hr, m_function, text, where);
+    return text;
+}
+
+void PageContext::Fail(HRESULT hr, OnFailure how, Where where) const
+{
+    switch (how) {
+    case OnFailure::ErrorPage:
+        FailWithText(ReportResult(hr, where), hr);
+    case OnFailure::GenericErrorPage:
+        ReportResult(hr, where);
+        End(WriteGenericErrorPage(Writer(where)), hr);
+    case OnFailure::InterfaceErrorPage:
+        Report(LoadMessage(MSG_INTERFACE_FAILURE), where);
+        FailWithText(GetCOMError(hr), hr);
+    case OnFailure::CommitPage:
+        if (hr == E_COMMIT_SPECIAL)
+            End(WriteSaveRejectedPage(Writer(where)), hr);
+        End(WriteCOMErrorPage(Writer(where), ReportResult(hr, where)), hr);
+    case OnFailure::NoPage:
+        break;
+    }
+    Report(LoadMessage(MSG_INTERFACE_FAILURE), where);
+    throw PageEnded{FALSE, hr};
+}
+
+void PageContext::FailWithText(std::wstring_view text, HRESULT cause) const
+{
+    End(WriteErrorPage(Writer(), text), cause);
+}
+
+void PageContext::FailMissingParameter(std::wstring_view name) const
+{
+    End(WriteMissingParameterPage(Writer(), name), E_INVALIDARG);
+}
+
+void PageContext::FailInvalidValue(std::wstring_view message) const
+{
+    End(WriteInvalidValuePage(Writer(), message), E_INVALIDARG);
+}
+
+void PageContext::End(HRESULT written, HRESULT cause)
+{
+    throw PageEnded{SUCCEEDED(written) ? TRUE : FALSE, cause};
+}
+
+BOOL ServePage(IWASRequest* request, IWASErrorLog* log, const char* function,
+               FunctionRef<BOOL(const PageContext&)> body, SourceLocation where)
+{
+    if (!SVerify(request != nullptr, "false", where))
+        return FALSE;
+    try {
+        // Asked for at once, so that nothing is changed for a request that cannot be answered.
+        const PageContext page(request, log, function);
+        page.Writer(where);
+        page.Facet<IWASUrlData>(where);
+        return body(page);
+    } catch (const PageEnded& ended) {
+        return ended.answer;
+    }
+}

@@ -1,0 +1,132 @@
+// One console request as a page handler sees it. It serves one thread.
+//
+// A handler's body runs inside ServePage and holds only its main path. When something that it needs is missing or
+// fails, the context reports that, writes the matching error page and ends the handler by throwing PageEnded:
+//
+//     return ServePage(request, log, "CObjectAdminPage::HandleGetTabFrameSet", [&](const PageContext& page) {
+//         page.PreventCaching();
+//         const SWCharString id = page.RequiredParameter(L"id");
+//         const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo));
+//         return page.Write(FillTemplate(HTML_TAB_FRAMESET, ...));
+//     });
+#pragma once
+
+#include "BasicPage/PageOutput.h"
+#include "api/Access.h"
+#include "api/Messages.h"
+#include "vklib/FunctionRef.h"
+
+/// The end of a handler that cannot go on. Its error page, if it has one, is written.
+struct PageEnded {
+    /// The handler's answer: whether a page was written.
+    BOOL answer;
+    /// The failure behind it.
+    HRESULT cause;
+};
+
+/// What the log and the user learn of a failed call.
+enum class OnFailure {
+    /// Both get the HRESULT's text.
+    ErrorPage,
+    /// The log gets the HRESULT's text, the user the generic error page.
+    GenericErrorPage,
+    /// The log gets MSG_INTERFACE_FAILURE, the user the HRESULT's text.
+    InterfaceErrorPage,
+    /// The log gets MSG_INTERFACE_FAILURE and no page is written.
+    NoPage,
+    /// For a commit: the save-rejected page for E_COMMIT_SPECIAL, else the COM error page.
+    CommitPage,
+};
+
+class PageContext {
+public:
+    using Where = SourceLocation;
+
+    /// `function` names the operation in reports. The request and the log must outlive the context.
+    PageContext(IWASRequest* request, IWASErrorLog* log, const char* function) noexcept
+        : m_request(request), m_log(log), m_function(function)
+    {
+    }
+
+    /// The same request, for an operation that reports under its own name.
+    PageContext For(const char* function) const noexcept { return {m_request, m_log, function}; }
+
+    IWASRequest* Request() const noexcept { return m_request; }
+    IWASErrorLog* Log() const noexcept { return m_log; }
+
+    /// A missing facet ends the handler without a page.
+    template <class Interface>
+    CComPtr<Interface> Facet(Where where = Where::Current()) const
+    {
+        return Require(GetInterface<Interface>(m_request), OnFailure::NoPage, where);
+    }
+
+    CComPtr<IWASResponseWriter> Writer(Where where = Where::Current()) const;
+
+    // Reading the request. A required value that is absent ends the handler with the page that names it.
+
+    std::optional<SWCharString> Parameter(std::wstring_view name, Where where = Where::Current()) const;
+    SWCharString RequiredParameter(std::wstring_view name, Where where = Where::Current()) const;
+    /// A parameter that is not a decimal number counts as missing.
+    LONG RequiredNumber(std::wstring_view name, Where where = Where::Current()) const;
+    std::optional<SWCharString> Posted(std::wstring_view name, Where where = Where::Current()) const;
+    SWCharString RequiredPosted(std::wstring_view name, Where where = Where::Current()) const;
+    std::optional<SWCharString> Cookie(std::wstring_view name, Where where = Where::Current()) const;
+    /// Whether another application shows the console inside itself.
+    bool IsEmbedded(Where where = Where::Current()) const;
+    UrlInfo Url() const;
+    SWCharString Directory() const;
+
+    // Answering it. Write and Redirect answer whether the page was written, and report when it was not.
+
+    void PreventCaching() const;
+    BOOL Write(const Markup& html, Where where = Where::Current()) const;
+    BOOL Redirect(std::wstring_view url, Where where = Where::Current()) const;
+
+    // Failures.
+
+    void Report(std::wstring_view message, Where where = Where::Current()) const;
+    /// Reports the text of `hr` and answers it.
+    SWCharString ReportResult(HRESULT hr, Where where = Where::Current()) const;
+
+    /// Passes a success code through, and ends the handler on a failure.
+    HRESULT Check(HRESULT hr, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const
+    {
+        if (FAILED(hr))
+            Fail(hr, how, where);
+        return hr;
+    }
+
+    template <class T>
+    T Require(Result<T> result, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const
+    {
+        Check(result.hr, how, where);
+        return std::move(result.value);
+    }
+
+    [[noreturn]] void Fail(HRESULT hr, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const;
+    [[noreturn]] void FailWithText(std::wstring_view text, HRESULT cause = E_FAIL) const;
+    [[noreturn]] void FailMissingParameter(std::wstring_view name) const;
+    [[noreturn]] void FailInvalidValue(std::wstring_view message) const;
+
+    /// Ends the handler after a page writer, given what that answered: `End(WriteGenericErrorPage(page.Writer()))`.
+    [[noreturn]] static void End(HRESULT written, HRESULT cause = E_FAIL);
+
+private:
+    IWASRequest* m_request;
+    IWASErrorLog* m_log;
+    const char* m_function;
+};
+
+/// Runs a handler's body for a request that has a writer and URL data. Answers what the body answers, or when it is
+/// ended early whether an error page was written.
+BOOL ServePage(IWASRequest* request, IWASErrorLog* log, const char* function,
+               FunctionRef<BOOL(const PageContext&)> body, SourceLocation where = SourceLocation::Current());
+
+/// A value that only describes: when its read failed, that is asserted and the page goes on with zero or nothing.
+template <class T>
+T Described(Result<T> result, SourceLocation where = SourceLocation::Current())
+{
+    SVerify(SUCCEEDED(result.hr), "SUCCEEDED(hr)", where);
+    return std::move(result.value);
+}

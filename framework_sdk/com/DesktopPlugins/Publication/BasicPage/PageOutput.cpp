@@ -1,0 +1,210 @@
+#include "BasicPage/PageOutput.h"
+
+#include "api/Messages.h"
+#include "com/Result.h"
+#include "vklib/DateTime.h"
+#include "vklib/ErrorReporter.h"
+#include "vklib/FunctionRef.h"
+#include "vklib/Paths.h"
+
+namespace {
+
+using PageMaker = FunctionRef<Markup(const Html& directory)>;
+
+/// What a page writer does when the page directory cannot be found.
+enum class WithoutDirectory { NameIt, Fail };
+
+HRESULT WriteUncachedPage(IWASResponseWriter* writer, PageMaker makePage,
+                          WithoutDirectory withoutDirectory = WithoutDirectory::NameIt)
+{
+    if (!SVerify(writer != nullptr, "false"))
+        return E_POINTER;
+    const auto header = GetInterface<IWASResponseHeader>(writer);
+    RETURN_IF_FAILED(header.hr);
+    SetNoCacheHeaders(header.value, true);
+
+    SWCharString missingName;
+    const std::optional<SWCharString> directory = GetPageDirectory(writer, missingName);
+    if (!directory)
+        return withoutDirectory == WithoutDirectory::NameIt ? WriteMissingParameterPage(writer, missingName) : E_FAIL;
+    return writer->Write(CComBSTR(makePage(Html(*directory)).Text()));
+}
+
+HRESULT WriteTextFirst(IWASResponseWriter* writer, HtmlTemplate<3> page, std::wstring_view text)
+{
+    return WriteUncachedPage(
+        writer, [&](const Html& directory) { return FillTemplate(page, Html(text), directory, directory); });
+}
+
+HRESULT WriteTextSecond(IWASResponseWriter* writer, HtmlTemplate<3> page, std::wstring_view text,
+                        WithoutDirectory withoutDirectory = WithoutDirectory::NameIt)
+{
+    return WriteUncachedPage(
+        writer, [&](const Html& directory) { return FillTemplate(page, directory, Html(text), directory); },
+        withoutDirectory);
+}
+
+} // namespace
+
+SResString LoadHTMLTemplate(ULONG number)
+{
+    return SResString(SResManager::LoadHTML(number));
+}
+
+std::optional<UrlInfo> GetInfoFromURL(IWASRequest* request, SWCharString& missingName)
+{
+    const auto log = InterfaceOf<IWASErrorLog>(request);
+    if (!log)
+        return std::nullopt;
+    const auto urlData = InterfaceOf<IWASUrlData>(request);
+    if (!urlData) {
+        ReportPageError(log, "GetInfoFromURL", LoadMessage(MSG_INTERFACE_FAILURE));
+        return std::nullopt;
+    }
+
+    const auto missing = [&](std::wstring_view name) {
+        missingName = name;
+        ReportPageError(log, "GetInfoFromURL()", LoadMessage(MSG_MISSING_VARIABLE) + missingName);
+        return std::nullopt;
+    };
+    auto pathInfo = Get(urlData, &IWASUrlData::GetPathInfo);
+    if (!pathInfo)
+        return missing(L"PATH_INFO");
+    auto scriptName = Get(urlData, &IWASUrlData::GetScriptName);
+    if (!scriptName)
+        return missing(L"SCRIPT_NAME");
+    return UrlInfo{std::move(scriptName.value), std::move(pathInfo.value),
+                   Get(urlData, &IWASUrlData::GetParameter, CComBSTR(L"server")).value};
+}
+
+std::optional<SWCharString> GetDirectoryFromURL(IWASRequest* request, SWCharString& missingName)
+{
+    const std::optional<UrlInfo> info = GetInfoFromURL(request, missingName);
+    if (!info)
+        return std::nullopt;
+    return SWCharString(SplitPath(info->pathInfo).directory);
+}
+
+std::optional<SWCharString> GetPageDirectory(IWASResponseWriter* writer, SWCharString& missingName)
+{
+    return GetDirectoryFromURL(InterfaceOf<IWASRequest>(writer), missingName);
+}
+
+void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate)
+{
+    const DATE now = SDateTime::GetCurrentDateTime().ToDATE(STimeZone::TZ_UTC);
+    if (setDate)
+        SVERIFY(SUCCEEDED(header->SetDataDate(now)));
+    SVERIFY(SUCCEEDED(header->SetDataExpiry(now - 1)));
+    header->AddHeader(CComBSTR(L"Pragma: No-cache"));
+    header->AddHeader(CComBSTR(L"Cache-Control: no-cache"));
+}
+
+HRESULT WriteMissingParameterPage(IWASResponseWriter* writer, std::wstring_view name)
+{
+    return WriteTextSecond(writer, HTML_MISSING_PARAMETER, name, WithoutDirectory::Fail);
+}
+
+HRESULT WriteMissingPostValuePage(IWASResponseWriter* writer, std::wstring_view name)
+{
+    return WriteTextSecond(writer, HTML_MISSING_POST_VALUE, name);
+}
+
+HRESULT WriteMessagePage(IWASResponseWriter* writer, std::wstring_view text)
+{
+    return WriteTextFirst(writer, HTML_MESSAGE, text);
+}
+
+HRESULT WriteErrorPage(IWASResponseWriter* writer, std::wstring_view text)
+{
+    return WriteTextFirst(writer, HTML_ERROR, text);
+}
+
+HRESULT WriteErrorPageBSTR(IWASResponseWriter* writer, BSTR text)
+{
+    return WriteTextFirst(writer, HTML_OBJECT_ERROR, BstrView(text));
+}
+
+HRESULT WriteGenericErrorPage(IWASResponseWriter* writer)
+{
+    return WriteUncachedPage(
+        writer, [](const Html& directory) { return FillTemplate(HTML_GENERIC_ERROR, directory, directory); });
+}
+
+HRESULT WriteCOMErrorPage(IWASResponseWriter* writer, std::wstring_view message)
+{
+    return WriteCOMErrorPageEx(writer, message, Markup());
+}
+
+HRESULT WriteCOMErrorPageEx(IWASResponseWriter* writer, std::wstring_view message, const Markup& extra)
+{
+    if (extra.IsEmpty())
+        return WriteTextSecond(writer, HTML_COM_ERROR, message);
+    return WriteUncachedPage(writer, [&](const Html& directory) {
+        return FillTemplate(HTML_COM_ERROR_WITH_DETAILS, directory, Html(message), extra);
+    });
+}
+
+HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view message)
+{
+    return WriteTextSecond(writer, HTML_INVALID_VALUE, message);
+}
+
+HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page)
+{
+    return WriteUncachedPage(writer, [&](const Html& directory) { return FillTemplate(page, directory); });
+}
+
+HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer)
+{
+    return WriteTemplatePage(writer, HTML_SAVE_REJECTED);
+}
+
+HRESULT WriteTemplatePage11649(IWASResponseWriter* writer)
+{
+    return WriteTemplatePage(writer, HTML_VIEW_REFUSED);
+}
+
+HRESULT WriteTemplatePage11650(IWASResponseWriter* writer)
+{
+    return WriteTemplatePage(writer, HTML_DELETE_REFUSED);
+}
+
+HRESULT ReportPageError(IWASErrorLog* log, std::string_view function, std::wstring_view message, SourceLocation where)
+{
+    if (!log)
+        return E_POINTER;
+    const SWCharString location = Concat({FromUtf8(where.file), L"(", SWCharStringConv::ToString(where.line), L")"});
+    return log->LogError(CComBSTR(location), CComBSTR(FromUtf8(function)), CComBSTR(message));
+}
+
+HRESULT ReportPageHRESULT(IWASErrorLog* log, HRESULT hr, std::string_view function, SWCharString& errorText,
+                          SourceLocation where)
+{
+    if (!SVerify(log != nullptr, "false"))
+        return E_POINTER;
+    errorText = GetCOMError(hr);
+    return ReportPageError(log, function, errorText, where);
+}
+
+HRESULT LogPageMessage(IWASErrorLog* log, std::wstring_view text)
+{
+    if (!SVerify(log != nullptr, "false"))
+        return E_POINTER;
+    return log->LogMessage(WAS_LOG_WARNING, CComBSTR(text));
+}
+
+HRESULT LogPageHRESULT(IWASErrorLog* log, HRESULT hr)
+{
+    return LogPageMessage(log, GetCOMError(hr));
+}
+
+HRESULT ReportAndWriteErrorPage(IWASErrorLog* log, HRESULT hr, std::string_view function, IWASResponseWriter* writer,
+                                SourceLocation where)
+{
+    if (!SVerify(log && writer, "false"))
+        return E_POINTER;
+    SWCharString text;
+    ReportPageHRESULT(log, hr, function, text, where);
+    return WriteErrorPage(writer, text);
+}

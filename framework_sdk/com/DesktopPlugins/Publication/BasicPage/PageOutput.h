@@ -1,0 +1,59 @@
+// What every page needs to answer a request: where it is, the fixed message pages, the headers that keep a page out
+// of caches, and the reports to the request's error log. Nothing here keeps state.
+#pragma once
+
+#include "api/Templates.h"
+#include "api/WebRequest.h"
+#include "vklib/Inserts.h"
+#include "vklib/Trace.h"
+
+/// A template's text, for a caller that fills it piece by piece. Prefer FillTemplate.
+SResString LoadHTMLTemplate(ULONG number);
+
+struct UrlInfo {
+    SWCharString scriptName;
+    SWCharString pathInfo;
+    /// The parameter "server"; empty when there is none.
+    SWCharString server;
+};
+
+// These three report what the request lacks, and name a missing variable in `missingName`.
+
+std::optional<UrlInfo> GetInfoFromURL(IWASRequest* request, SWCharString& missingName);
+/// The page directory: PATH_INFO up to and including its last separator.
+std::optional<SWCharString> GetDirectoryFromURL(IWASRequest* request, SWCharString& missingName);
+std::optional<SWCharString> GetPageDirectory(IWASResponseWriter* writer, SWCharString& missingName);
+
+void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate);
+
+// Each of these writes a whole page that is not to be cached, and answers the write's HRESULT. Texts are plain.
+
+HRESULT WriteMissingParameterPage(IWASResponseWriter* writer, std::wstring_view name);
+HRESULT WriteMissingPostValuePage(IWASResponseWriter* writer, std::wstring_view name);
+HRESULT WriteMessagePage(IWASResponseWriter* writer, std::wstring_view text);
+HRESULT WriteErrorPage(IWASResponseWriter* writer, std::wstring_view text);
+/// For an object that cannot be read; the text is its ID.
+HRESULT WriteErrorPageBSTR(IWASResponseWriter* writer, BSTR text);
+HRESULT WriteGenericErrorPage(IWASResponseWriter* writer);
+/// For a commit that failed.
+HRESULT WriteCOMErrorPage(IWASResponseWriter* writer, std::wstring_view message);
+HRESULT WriteCOMErrorPageEx(IWASResponseWriter* writer, std::wstring_view message, const Markup& extra);
+HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view message);
+HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page);
+HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer);
+HRESULT WriteTemplatePage11649(IWASResponseWriter* writer);
+HRESULT WriteTemplatePage11650(IWASResponseWriter* writer);
+
+// Each of these answers the log's HRESULT, or E_POINTER without a log.
+
+HRESULT ReportPageError(IWASErrorLog* log, std::string_view function, std::wstring_view message,
+                        SourceLocation where = SourceLocation::Current());
+/// Reports the text of `hr`, and leaves it in `errorText` for an error page.
+HRESULT ReportPageHRESULT(IWASErrorLog* log, HRESULT hr, std::string_view function, SWCharString& errorText,
+                          SourceLocation where = SourceLocation::Current());
+HRESULT LogPageMessage(IWASErrorLog* log, std::wstring_view text);
+HRESULT LogPageHRESULT(IWASErrorLog* log, HRESULT hr);
+
+/// Reports the text of `hr` and writes the error page with it. Answers the write's HRESULT.
+HRESULT ReportAndWriteErrorPage(IWASErrorLog* log, HRESULT hr, std::string_view function, IWASResponseWriter* writer,
+                                SourceLocation where = SourceLocation::Current());

@@ -1,0 +1,16 @@
+// Texts from a request on their way into a repository query.
+#pragma once
+
+#include "vklib/Strings.h"
+
+#include <vector>
+
+/// The decimal IDs among the pieces of a list, in order. The first empty piece ends the list; a piece that is no
+/// number is skipped, and asserted as `condition` when one is given.
+std::vector<LONG> ReadIDs(std::wstring_view list, wchar_t separator, const char* condition = nullptr);
+
+/// The text as it must stand between single quotes to mean itself.
+SWCharString QueryValue(std::wstring_view text);
+
+/// The same inside the pattern of a LIKE.
+SWCharString LikeValue(std::wstring_view text);

@@ -1,0 +1,36 @@
+#include "PluginAdminPage/PluginAdminPage.h"
+
+HRESULT CPluginAdminPage::HandleRequest(IWASRequest* request, IWASErrorLog* log)
+{
+    try {
+        const PageContext page(request, log, "CPluginAdminPage::HandleRequest");
+        page.Facet<IWASUrlData>();
+        page.Facet<IWASClientData>();
+        const auto writer = page.Writer();
+        return page.Parameter(L"cmd") ? E_FAIL : WriteMissingParameterPage(writer, L"cmd");
+    } catch (const PageEnded& ended) {
+        return ended.cause;
+    }
+}
+
+HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, std::wstring_view url)
+{
+    const auto writer = GetInterface<IWASResponseWriter>(request);
+    const HRESULT hr =
+        writer ? writer.value->Write(CComBSTR(FillTemplate(HTML_REDIRECT, Html(url)).Text())) : writer.hr;
+    if (FAILED(hr))
+        ReportPageError(log, "CPluginAdminPage::SendRedirect",
+                        LoadMessage(writer ? MSG_WRITE_FAILURE : MSG_INTERFACE_FAILURE));
+    return hr;
+}
+
+SWCharString CPluginAdminPage::BuildBasicURL(const PageContext& page)
+{
+    const UrlInfo url = page.Url();
+    return UrlQuery().With(L"action", ACTION_COMMAND).After(url.scriptName + url.pathInfo);
+}
+
+Result<CComPtr<ISLogonSession>> CPluginAdminPage::GetVantorSession() const
+{
+    return Then(GetRepository(m_pInfoObj), &ISObjectRepository::get_LogonSession);
+}

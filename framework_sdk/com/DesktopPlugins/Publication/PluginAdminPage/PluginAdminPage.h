@@ -1,0 +1,24 @@
+// The base of a plug-in's page about one object.
+#pragma once
+
+#include "BasicPage/BasicPage.h"
+
+class CPluginAdminPage : public CBasicPage {
+public:
+    /// `object` is the plug-in itself, not the platform object that it wraps.
+    explicit CPluginAdminPage(ISInfoObject* object) noexcept : m_pInfoObj(object) {}
+
+    /// For a request that no derived page handles: E_FAIL for a command, the missing-parameter page without one.
+    HRESULT HandleRequest(IWASRequest* request, IWASErrorLog* log) override;
+
+    static HRESULT SendRedirect(IWASRequest* request, IWASErrorLog* log, std::wstring_view url);
+
+    /// The URL of the request's own page with the command action.
+    static SWCharString BuildBasicURL(const PageContext& page);
+
+    /// The console user's logon session.
+    Result<CComPtr<ISLogonSession>> GetVantorSession() const;
+
+protected:
+    CComPtr<ISInfoObject> m_pInfoObj;
+};

@@ -1,0 +1,44 @@
+#include "PublicationAdminPage/PublicationAdminPage.h"
+
+CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
+{
+    using Page = CPublicationAdminPage;
+    const std::pair<const wchar_t*, Handler> commands[] = {
+        // Frames, the new-publication wizard and categories
+        {L"inst", &Page::HandleGetInstances},
+
+        // Scheduling
+
+        // Delivery and instances
+    };
+
+    CommandMap map;
+    for (const auto& [command, handler] : commands)
+        map.SetAt(SMapString(command), handler);
+    return map;
+}
+
+const CPublicationAdminPage::CommandMap& CPublicationAdminPage::Commands()
+{
+    static const CommandMap commands = BuildCommandMap();
+    return commands;
+}
+
+HRESULT CPublicationAdminPage::HandleRequest(IWASRequest* request, IWASErrorLog* log)
+{
+    if (!SVerify(request && log, "false"))
+        return E_POINTER;
+    return HandleCommand(request, log) ? S_OK : E_FAIL;
+}
+
+BOOL CPublicationAdminPage::HandleCommand(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CPublicationAdminPage::HandleCommand", [&](const PageContext& page) -> BOOL {
+        const std::optional<SWCharString> command = page.Parameter(L"cmd");
+        if (!command)
+            return HandleOpenObjectDefault(request, log);
+        if (const Handler* handler = Commands().Find(SMapString(*command)))
+            return (this->**handler)(request, log);
+        return SUCCEEDED(CPluginAdminPage::HandleRequest(request, log)); // NOLINT(bugprone-parent-virtual-call)
+    });
+}

@@ -1,0 +1,21 @@
+// The names of the HTML templates, by ascending number, each with the number of inserts that it takes.
+// Their texts are in platform/resources/templates.
+#pragma once
+
+#include "vklib/Resources.h"
+
+inline constexpr HtmlTemplate<1> HTML_REDIRECT{10014};
+inline constexpr HtmlTemplate<2> HTML_OBJECT_FRAMESET{11017};
+inline constexpr HtmlTemplate<3> HTML_OPTION_ROW{11228};
+inline constexpr HtmlTemplate<3> HTML_COM_ERROR{11232};
+inline constexpr HtmlTemplate<3> HTML_ERROR{11233};
+inline constexpr HtmlTemplate<3> HTML_OBJECT_ERROR{11234};
+inline constexpr HtmlTemplate<2> HTML_GENERIC_ERROR{11235};
+inline constexpr HtmlTemplate<3> HTML_MESSAGE{11236};
+inline constexpr HtmlTemplate<3> HTML_MISSING_POST_VALUE{11244};
+inline constexpr HtmlTemplate<3> HTML_MISSING_PARAMETER{11245};
+inline constexpr HtmlTemplate<1> HTML_SAVE_REJECTED{11648};
+inline constexpr HtmlTemplate<1> HTML_VIEW_REFUSED{11649};
+inline constexpr HtmlTemplate<1> HTML_DELETE_REFUSED{11650};
+inline constexpr HtmlTemplate<3> HTML_INVALID_VALUE{12118};
+inline constexpr HtmlTemplate<3> HTML_COM_ERROR_WITH_DETAILS{13030};
