@@ -47,6 +47,10 @@ struct VARIANT {
     };
 };
 
+/// The value itself, or the one at the end of its references. The result owns nothing and lives as long as that value.
+/// Nothing for a null reference, a cycle or an unknown type.
+std::optional<VARIANT> Dereferenced(const VARIANT& value) noexcept;
+
 /// Frees what the value owns and leaves it empty. DISP_E_BADVARTYPE, and no change, for an unknown type.
 HRESULT VariantClear(VARIANT* value) noexcept;
 /// Replaces `target` by a deep copy; a reference stays a reference.
