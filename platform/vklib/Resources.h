@@ -4,6 +4,7 @@
 // `templates/<number>-<purpose>.html`. The catalogue is English in every locale.
 #pragma once
 
+#include "com/Module.h"
 #include "vklib/Strings.h"
 
 inline namespace VKLib301 {
@@ -24,6 +25,8 @@ public:
     static SWCharString LoadStringW(ULONG number, LCID locale = 0);
     /// The template without the line break at the end of its file. Throws ComError for an unknown number.
     static SWCharString LoadHTML(ULONG number, LCID locale = 0);
+    /// Copies a resource that is built into a module; false when the module has none of that ID and type.
+    static bool LoadResource(WORD id, std::wstring_view type, std::vector<BYTE>& buffer, HINSTANCE module);
 };
 
 /// A text with the markers %1, %2 and so on, and the inserts that fill them in order.
@@ -49,6 +52,15 @@ struct Message {
     ULONG number;
 
     constexpr operator ULONG() const noexcept { return number; }
+};
+
+/// A run of messages without inserts, whose numbers are computed.
+struct MessageRange {
+    ULONG first;
+    ULONG last;
+
+    /// The message at `offset` from the first.
+    constexpr Message<> operator[](std::size_t offset) const noexcept { return {first + static_cast<ULONG>(offset)}; }
 };
 
 /// The number of an HTML template that takes `Inserts` inserts.

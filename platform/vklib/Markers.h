@@ -1,0 +1,15 @@
+// The markers %1, %2 and so on in messages, templates and trace formats.
+#pragma once
+
+#include "vklib/FunctionRef.h"
+#include "vklib/Strings.h"
+
+inline namespace VKLib301 {
+
+/// Gives the text for a marker's number, or nothing to leave the marker as it is.
+using MarkerFiller = FunctionRef<std::optional<std::wstring_view>(std::size_t number)>;
+
+/// Replaces the markers in one pass. A marker is "%" and all the digits that follow it, of which the first is not 0.
+SWCharString FillMarkers(std::wstring_view pattern, MarkerFiller fill);
+
+} // namespace VKLib301
