@@ -1,0 +1,88 @@
+// The resolution of the recipients into scopes.
+#include "FindScopes/Principals.h"
+#include "FindScopes/RecipientQueries.h"
+#include "FindScopes/ScopeHelper.h"
+#include "api/Messages.h"
+#include "vklib/ErrorReporter.h"
+#include "vklib/Trace.h"
+
+#include <new>
+
+HRESULT ScopeHelper::FindScopes(ScopeArray& result)
+{
+    STrace(L"FindScopes() start ...");
+    try {
+        RETURN_IF_FAILED(ReadPrincipals());
+        if (m_principals.IsEmpty())
+            return S_OK;
+        RETURN_IF_FAILED(ReadExcludedPrincipals());
+        RETURN_IF_FAILED(GetProfilesInUse());
+        RETURN_IF_FAILED(LoadProfileValues());
+        RETURN_IF_FAILED(ResolveRecipients(result));
+    } catch (const std::bad_alloc&) {
+        return ReportBrenlowError(GUID_NULL, GUID_NULL, MSG_OUT_OF_MEMORY, {}, E_OUTOFMEMORY);
+    }
+    STrace(L"FindScopes() end");
+    return S_OK;
+}
+
+HRESULT ScopeHelper::LoadProfileValues()
+{
+    if (m_profiles.IsEmpty())
+        return S_OK;
+    return ReadObjects(ProfileValueQuery(JoinIDs(m_profiles)), [&](LONG id, ISInfoObject* principal) {
+        const Result<ProfileTexts> values = GetOwnValues(principal, m_profiles);
+        if (values)
+            m_tree.SetOwnValues(id, values.value);
+        return values.hr;
+    });
+}
+
+HRESULT ScopeHelper::ResolveRecipients(ScopeArray& result)
+{
+    const SWCharString principals = BuildIDList();
+    if (principals.empty())
+        return S_OK;
+    ScopeBuilder builder(m_combinations, m_profiles, m_resolutionType, result);
+    return ReadPages(RecipientUserQuery(principals),
+                     [&](ISObjectCollection* page) { return ResolveUserPage(page, builder); });
+}
+
+HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& builder)
+{
+    struct User {
+        LONG id;
+        std::vector<LONG> groups;
+    };
+    std::vector<User> users;
+    std::vector<LONG> allGroups;
+    RETURN_IF_FAILED(ForEachObject(page, [&](LONG id, ISInfoObject* user) {
+        if (m_excludedPrincipals.Lookup(id))
+            return S_OK;
+        Result<std::vector<LONG>> groups = GetParentGroupIDs(user);
+        allGroups.insert(allGroups.end(), groups.value.begin(), groups.value.end());
+        users.push_back({id, std::move(groups.value)});
+        return groups.hr;
+    }));
+
+    // A repository may refuse an empty list of IDs, and then nothing is lost.
+    MakeAscending(allGroups);
+    if (const HRESULT hr = LoadGroupObjects(allGroups); FAILED(hr) && !allGroups.empty())
+        return hr;
+
+    for (const User& user : users)
+        builder.ApplyResolutionType(user.id, m_tree.WalkTree(user.id, user.groups));
+    return S_OK;
+}
+
+HRESULT ScopeHelper::LoadGroupObjects(const std::vector<LONG>& groups)
+{
+    return ReadObjects(GroupQuery(JoinIDs(groups)), [&](LONG id, ISInfoObject* group) {
+        if (m_tree.HasGroup(id))
+            return S_OK;
+        Result<std::vector<LONG>> parents = GetParentGroupIDs(group);
+        if (parents)
+            m_tree.AddGroup(id, std::move(parents.value));
+        return parents.hr;
+    });
+}

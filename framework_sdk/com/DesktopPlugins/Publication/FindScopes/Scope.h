@@ -1,0 +1,21 @@
+// The result of resolving a publication's recipients. Nothing changes it after the resolution, so threads may share it.
+#pragma once
+
+#include "vklib/Containers.h"
+#include "vklib/RefCount.h"
+#include "vklib/Strings.h"
+
+/// One value text, shared by every scope that holds it.
+struct ProfileValue : CRefCount {
+    SWCharString formula;
+};
+
+/// The users who receive one combination of profile values.
+struct Scope : CRefCount {
+    PXSet<LONG> principals;
+    /// By profile ID. Empty in the scope of the users who have no values.
+    PXMap<LONG, CSmartRefCountPtr<ProfileValue>> profileValues;
+};
+
+/// No two scopes of one resolution have equal values, but a user may stand in several.
+using ScopeArray = PXArray<CSmartRefCountPtr<Scope>>;

@@ -1,0 +1,104 @@
+// What both resolutions read, and how.
+#include "FindScopes/ScopeHelper.h"
+
+#include "FindScopes/RecipientQueries.h"
+#include "api/Directory.h"
+#include "vklib/Trace.h"
+
+HRESULT ScopeHelper::Init(ISPublication* publication, LONG resolutionType) noexcept
+{
+    m_publication = publication;
+    m_resolutionType = resolutionType;
+    return S_OK;
+}
+
+HRESULT ScopeHelper::ReadIDCollection(ListGetter getList, PXSet<LONG>& ids) const
+{
+    const auto list = Get(m_publication, getList);
+    RETURN_IF_FAILED(list.hr);
+    return ForEachItem(list.value, [&](LONG id) {
+        ids.Add(id);
+        return S_OK;
+    });
+}
+
+HRESULT ScopeHelper::ReadPrincipals()
+{
+    return ReadIDCollection(&ISPublication::get_Principals, m_principals);
+}
+
+HRESULT ScopeHelper::ReadExcludedPrincipals()
+{
+    return ReadIDCollection(&ISPublication::get_ExcludedPrincipals, m_excludedPrincipals);
+}
+
+HRESULT ScopeHelper::ReadTargetedProfiles(PXSet<LONG>& profiles) const
+{
+    const auto targets = Get(m_publication, &ISPublication::get_ProfileTargets);
+    RETURN_IF_FAILED(targets.hr);
+    return ForEachItem(targets.value, [&](ISPublicationProfileTarget* target) {
+        const Result<LONG> profile = Get(target, &ISPublicationProfileTarget::get_ProfileID);
+        if (profile)
+            profiles.Add(profile.value);
+        return profile.hr;
+    });
+}
+
+HRESULT ScopeHelper::GetProfilesInUse()
+{
+    PXSet<LONG> listed;
+    RETURN_IF_FAILED(ReadIDCollection(&ISPublication::get_Profiles, listed));
+    if (listed.IsEmpty())
+        return S_OK;
+    PXSet<LONG> targeted;
+    RETURN_IF_FAILED(ReadTargetedProfiles(targeted));
+
+    return ReadObjects(ProfileQuery(JoinIDs(listed)), [&](LONG id, ISInfoObject* profile) {
+        const auto targets = Then(GetInterface<ISProfileObject>(profile), &ISProfileObject::get_ProfileTargets);
+        const Result<LONG> ownTargets = Then(targets, &ISPropertyList::get_Count);
+        RETURN_IF_FAILED(ownTargets.hr);
+        if (ownTargets.value > 0 || targeted.Lookup(id))
+            m_profiles.Add(id);
+        return S_OK;
+    });
+}
+
+SWCharString ScopeHelper::BuildIDList() const
+{
+    std::vector<LONG> included;
+    for (const LONG id : m_principals) {
+        if (m_excludedPrincipals.Lookup(id))
+            SAssertFailed("false", L"The ID %1 is in both lists", id);
+        else
+            included.push_back(id);
+    }
+    return JoinIDs(included);
+}
+
+Result<CComPtr<ISObjectCollection>> ScopeHelper::QueryInfoObjects(const SWCharString& query) const
+{
+    STrace(L"ScopeHelper::QueryInfoObjects: query clause = %1", query);
+    auto page = Then(GetRepository(m_publication.Get()), &ISObjectRepository::Query, CComBSTR(query));
+    if (page)
+        STrace(L"ScopeHelper::QueryInfoObjects() end");
+    return page;
+}
+
+HRESULT ScopeHelper::ReadPages(const QueryByID& query, PageVisitor visit) const
+{
+    const auto run = [this](const SWCharString& text) { return QueryInfoObjects(text); };
+    return ForEachPage(query, run, visit);
+}
+
+HRESULT ScopeHelper::ReadObjects(const QueryByID& query, ObjectVisitor visit) const
+{
+    return ReadPages(query, [&](ISObjectCollection* page) { return ForEachObject(page, visit); });
+}
+
+HRESULT ScopeHelper::ForEachObject(ISObjectCollection* page, ObjectVisitor visit)
+{
+    return ForEachItem(page, [&](ISInfoObject* object) {
+        const Result<LONG> id = Get(object, &ISInfoObject::get_ID);
+        return id ? visit(id.value, object) : id.hr;
+    });
+}

@@ -1,0 +1,68 @@
+// Resolves a publication's recipients: it reads the publication and the repository, and leaves the computation to
+// GroupTree and ScopeBuilder. One helper serves one resolution, on one thread.
+//
+// Every failure of the platform fails the resolution: a result that lacked a group or a value would send somebody a
+// document with the wrong filter.
+#pragma once
+
+#include "FindScopes/GroupTree.h"
+#include "FindScopes/ScopeBuilder.h"
+#include "api/Publication.h"
+#include "common/QueryPager.h"
+
+class ScopeHelper : public CRefCount {
+public:
+    /// `resolutionType` is a QvProfileResolutionType.
+    HRESULT Init(ISPublication* publication, LONG resolutionType) noexcept;
+
+    /// Appends the scopes in the order in which the recipients, by ascending ID, first receive them. After a failure
+    /// `result` is incomplete and must be discarded.
+    HRESULT FindScopes(ScopeArray& result);
+
+    /// Appends, ascending, the recipients who hold no value of a profile in use. A failure appends nothing.
+    HRESULT FindNoProfileUsers(std::vector<LONG>& users);
+
+private:
+    using ObjectVisitor = FunctionRef<HRESULT(LONG id, ISInfoObject* object)>;
+    using ListGetter = HRESULT (ISPublication::*)(ISObjectRelativeIDs**) noexcept;
+
+    // Reading the publication.
+
+    HRESULT ReadIDCollection(ListGetter getList, PXSet<LONG>& ids) const;
+    HRESULT ReadPrincipals();
+    HRESULT ReadExcludedPrincipals();
+    HRESULT ReadTargetedProfiles(PXSet<LONG>& profiles) const;
+    /// A profile of the publication is in use when it has targets of its own or the publication has one for it.
+    HRESULT GetProfilesInUse();
+    /// The principals that are not excluded, as a query lists them. The members of an excluded group are still
+    /// recipients when another principal leads to them.
+    SWCharString BuildIDList() const;
+
+    // Reading the repository.
+
+    Result<CComPtr<ISObjectCollection>> QueryInfoObjects(const SWCharString& query) const;
+    HRESULT ReadPages(const QueryByID& query, PageVisitor visit) const;
+    HRESULT ReadObjects(const QueryByID& query, ObjectVisitor visit) const;
+    static HRESULT ForEachObject(ISObjectCollection* page, ObjectVisitor visit);
+
+    // The scopes.
+
+    HRESULT LoadProfileValues();
+    HRESULT ResolveRecipients(ScopeArray& result);
+    HRESULT ResolveUserPage(ISObjectCollection* page, ScopeBuilder& builder);
+    HRESULT LoadGroupObjects(const std::vector<LONG>& groups);
+
+    // The users without values. Both lists come out ascending.
+
+    HRESULT GetRecipientIDs(std::vector<LONG>& users) const;
+    HRESULT GetUsersWithProfileValues(std::vector<LONG>& users) const;
+
+    CComPtr<ISPublication> m_publication;
+    PXSet<LONG> m_principals;
+    PXSet<LONG> m_excludedPrincipals;
+    /// The profiles in use.
+    PXSet<LONG> m_profiles;
+    LONG m_resolutionType = qvTreeWalk;
+    CombinationTable m_combinations;
+    GroupTree m_tree{m_combinations};
+};
