@@ -26,11 +26,24 @@ public:
     /// The kinds among the objects whose decimal IDs are joined by "*". Pieces that are no number do not count.
     static Result<LONG> GetObjectKindMask(ISObjectRepository* repository, std::wstring_view ids);
 
+    /// Keeps the object's icon in the web session, under the ProgID of its kind.
+    static HRESULT StoreObjectGIF(const PageContext& page, ISInfoObject* object);
+    /// The same without an object of the kind at hand.
+    static HRESULT StoreKindGIF(const PageContext& page, ISObjectRepository* repository, std::wstring_view progId);
+    static Result<CComVariant> RetrieveObjectGIF(const PageContext& page, std::wstring_view progId);
+    /// Stores the icon first when the session lacks it. A failure of that still comes with the URL.
+    static Result<SWCharString> GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
+                                                std::wstring_view progId);
+    /// Serves the stored icon of the kind "obtype". Nonzero exactly when something was written.
+    static BOOL HandleGetGIF(IWASRequest* request, IWASErrorLog* log);
+
     // Rights and counts
 
     // Paging
 
     // Folders and paths
+
+    static SWCharString BuildHomeFolderURL(const PageContext& page, LONG folderId);
 
     // Search
 

@@ -29,6 +29,12 @@ std::optional<SWCharString> PageContext::Parameter(std::wstring_view name, Where
     return IfPresent(Get(Facet<IWASUrlData>(where), &IWASUrlData::GetParameter, CComBSTR(name)));
 }
 
+SWCharString PageContext::ParameterOr(std::wstring_view name, std::wstring_view fallback, Where where) const
+{
+    SWCharString value = Parameter(name, where).value_or(L"");
+    return value.empty() ? SWCharString(fallback) : value;
+}
+
 SWCharString PageContext::RequiredParameter(std::wstring_view name, Where where) const
 {
     std::optional<SWCharString> value = Parameter(name, where);

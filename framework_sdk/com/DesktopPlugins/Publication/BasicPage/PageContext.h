@@ -66,6 +66,8 @@ public:
     // Reading the request. A required value that is absent ends the handler with the page that names it.
 
     std::optional<SWCharString> Parameter(std::wstring_view name, Where where = Where::Current()) const;
+    /// `fallback` for a parameter that is absent or empty.
+    SWCharString ParameterOr(std::wstring_view name, std::wstring_view fallback, Where where = Where::Current()) const;
     SWCharString RequiredParameter(std::wstring_view name, Where where = Where::Current()) const;
     /// A parameter that is not a decimal number counts as missing.
     LONG RequiredNumber(std::wstring_view name, Where where = Where::Current()) const;

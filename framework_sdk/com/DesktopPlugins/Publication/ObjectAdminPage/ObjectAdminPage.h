@@ -33,6 +33,10 @@ public:
     virtual BOOL HandleOpenObjectDefault(IWASRequest* request, IWASErrorLog* log);
     /// Without a `tab` the request's is taken.
     virtual BOOL HandleOpenObject(IWASRequest* request, IWASErrorLog* log, LONG id, const wchar_t* tab);
+    /// Redirects to the object's tab frame set. Without a `tab` the request's is taken.
+    static BOOL HandleOpenObject(const PageContext& page, LONG id, const wchar_t* tab);
+    /// Redirects to a console action on the object.
+    static BOOL HandleOpenObject(const PageContext& page, LONG id, LONG action);
     virtual BOOL HandleOpenObjectByID(IWASRequest* request, IWASErrorLog* log, LONG id);
     virtual BOOL HandleGetInstances(IWASRequest* request, IWASErrorLog* log);
 

@@ -30,6 +30,12 @@ SWCharString CPluginAdminPage::BuildBasicURL(const PageContext& page)
     return UrlQuery().With(L"action", ACTION_COMMAND).After(url.scriptName + url.pathInfo);
 }
 
+SWCharString CPluginAdminPage::BuildNewURL(const PageContext& page, std::wstring_view progId)
+{
+    const UrlInfo url = page.Url();
+    return UrlQuery().With(L"action", ACTION_NEW_OBJECT).With(L"obtype", progId).After(url.scriptName + url.pathInfo);
+}
+
 Result<CComPtr<ISLogonSession>> CPluginAdminPage::GetVantorSession() const
 {
     return Then(GetRepository(m_pInfoObj), &ISObjectRepository::get_LogonSession);

@@ -15,6 +15,8 @@ public:
 
     /// The URL of the request's own page with the command action.
     static SWCharString BuildBasicURL(const PageContext& page);
+    /// The same with the action that makes a new object of the kind.
+    static SWCharString BuildNewURL(const PageContext& page, std::wstring_view progId);
 
     /// The console user's logon session.
     Result<CComPtr<ISLogonSession>> GetVantorSession() const;

@@ -1,0 +1,91 @@
+#include "BasicPage/ConsoleUrls.h"
+
+#include "BasicPage/BasicPage.h"
+
+namespace {
+
+SWCharString ObjectCommandURL(const PageContext& page, std::wstring_view command, LONG id, const UrlQuery& extra = {})
+{
+    return BuildAdminPageURL(page, L"report", UrlQuery().With(L"cmd", command).With(L"id", id).With(extra));
+}
+
+} // namespace
+
+SWCharString GetAdminBaseURL(const PageContext& page)
+{
+    const SWCharString scriptName = page.Url().scriptName;
+    return scriptName + page.Directory();
+}
+
+SWCharString BuildAdminPageURL(const PageContext& page, std::wstring_view name, const UrlQuery& parameters)
+{
+    return UrlQuery()
+        .With(L"server", L"")
+        .With(L"service", NativeChar_Services::ZRMa_KPQAdmin)
+        .With(L"page", name)
+        .With(parameters)
+        .After(GetAdminBaseURL(page) + L"admin.dkp");
+}
+
+SWCharString BuildInfoObjectActionURL(LONG action, const UrlQuery& query)
+{
+    return UrlQuery().With(L"action", action).With(query).After(L"infoobject.dkp");
+}
+
+SWCharString BuildHomePageURL(const PageContext& page)
+{
+    const UrlInfo url = page.Url();
+    return Concat({url.scriptName, url.pathInfo, L"?draw=contentframeset&contentsrc=homepage"});
+}
+
+SWCharString BuildRightsURL(const PageContext& page, LONG id)
+{
+    return ObjectCommandURL(page, L"rights", id);
+}
+
+SWCharString BuildRightsFramesetURL(const PageContext& page, LONG id)
+{
+    return ObjectCommandURL(page, L"rights_frmset", id);
+}
+
+SWCharString BuildCorporateAcfrmURL(const PageContext& page, LONG id)
+{
+    return ObjectCommandURL(page, L"acfrm", id, UrlQuery().With(L"accorp", L"true"));
+}
+
+SWCharString BuildPersonalAcfrmURL(const PageContext& page, LONG id)
+{
+    return ObjectCommandURL(page, L"acfrm", id, UrlQuery().With(L"accorp", L"false"));
+}
+
+SWCharString BuildInstanceLimitsURL(const PageContext& page, LONG id)
+{
+    return ObjectCommandURL(page, L"instance_limits", id);
+}
+
+SWCharString BuildSendCommandURL(const PageContext& page, std::wstring_view checkedItems, const UrlQuery& extra)
+{
+    return BuildAdminPageURL(page, L"report",
+                             UrlQuery().With(L"cmd", L"sendcomm").With(L"checkedItems", checkedItems).With(extra));
+}
+
+SWCharString BuildGeneralFramesetURL(const PageContext& page, std::wstring_view frameset)
+{
+    return BuildAdminPageURL(page, L"general", UrlQuery().With(L"frameset", frameset));
+}
+
+SWCharString BuildNewObjectURL(const PageContext& page, LONG id)
+{
+    return BuildAdminPageURL(page, L"new_obj", UrlQuery().With(L"cmd", L"display").With(L"id", id));
+}
+
+SWCharString BuildFolderPageURL(const PageContext& page)
+{
+    return BuildAdminPageURL(page, L"folder");
+}
+
+SWCharString CBasicPage::BuildHomeFolderURL(const PageContext& page, LONG folderId)
+{
+    page.For("CBasicPage::BuildHomeFolderURL").Facet<IWASCookieData>();
+    return BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", folderId));
+}

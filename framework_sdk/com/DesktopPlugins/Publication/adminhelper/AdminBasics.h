@@ -1,0 +1,57 @@
+// Small helpers that the console pages share. None keeps state.
+#pragma once
+
+#include "BasicPage/PageContext.h"
+
+/// Nothing happens without a log.
+void ReportAdminError(IWASErrorLog* log, std::string_view function, std::wstring_view message,
+                      SourceLocation where = SourceLocation::Current());
+
+// Kinds, by their ProgIDs. Case matters in the two tests.
+
+/// False for the kinds that are built into the console.
+bool IsPluginObjectKind(std::wstring_view progId);
+bool IsDocumentKind(std::wstring_view progId);
+/// A name that holds the ProgID prefix already is answered as it is.
+SWCharString CompleteKindProgID(std::wstring_view kind);
+
+// Parts of the destination forms
+
+struct FileNameOptions {
+    /// "CHECKED" when the file's extension is to be added.
+    Markup extensionMark;
+    /// "true" or "false": whether there is an `idOption`.
+    Markup hasIdOption;
+    /// The check box that adds the object's ID.
+    Markup idOption;
+};
+
+FileNameOptions GetFileNameOptionFlags(std::wstring_view fileName, bool editable, bool withIdOption);
+Markup BuildCheckboxRowHTML(LONG value, std::wstring_view name, bool checked, Message<> label, bool enabled);
+
+// Numbers and texts
+
+/// A number of bytes in the largest unit, up to "T", that it fills. A text that is no number is answered as it is.
+SWCharString FormatByteSize(std::wstring_view bytes, LCID locale);
+SWCharString FormatLocaleInteger(LONG value, LCID locale);
+bool IsTraditionalChineseLocale(std::wstring_view languageTag);
+
+/// For the inside of a string in a script block.
+Markup JavaScriptEncodeForPage(std::wstring_view text);
+SWCharString URLEncodeValue(std::wstring_view text);
+SAnsiString ToAnsiString(std::wstring_view text);
+
+/// Appends the list's IDs, separated by commas, to `text`. The list may be null. A failed read ends the handler.
+void ObjectRelativeIDsToString(const PageContext& page, SWCharString& text, ISObjectRelativeIDs* ids);
+
+// The console's administration frame set
+
+Result<SWCharString> GetCustomURLPath(IWASRequest* request);
+Result<SWCharString> GetSessionCookieText(IWASRequest* request);
+
+/// The frame set of an object of a plug-in kind, on the page that the request's web adapter serves; empty for a
+/// built-in kind. `basePath` is the page directory. An `id` that is not positive is left out.
+Result<SWCharString> BuildAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
+                                           LONG id, std::wstring_view javaPage, std::wstring_view dotNetPage);
+Result<SWCharString> GetAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
+                                         LONG id);

@@ -1,0 +1,15 @@
+// What the console user may do with an object. A check that cannot be made does not grant, and reports nothing.
+#pragma once
+
+#include "api/InfoObject.h"
+
+/// With `ownerOnly` the user must also own the object, which may be null.
+bool CheckObjectRight(ISInfoObject* object, LONG right, bool ownerOnly);
+
+/// Whether the user holds the right, or holds its owner form and owns the object.
+bool HasRight(ISInfoObject* object, LONG right);
+
+inline bool MayEdit(ISInfoObject* object)
+{
+    return HasRight(object, RIGHT_EDIT);
+}
