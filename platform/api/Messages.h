@@ -5,6 +5,7 @@
 #include "vklib/Resources.h"
 
 inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};
+inline constexpr Message<> MSG_BAD_SORT_PROPERTY{42194};
 inline constexpr Message<> MSG_CREATION_FAILED{42200};
 inline constexpr Message<1> MSG_ITEM_NOT_FOUND{42208};
 inline constexpr Message<> MSG_INTERFACE_FAILURE{42254};
@@ -14,6 +15,10 @@ inline constexpr Message<> MSG_VALUE_OUT_OF_RANGE{42503};
 inline constexpr Message<> MSG_NULL_POINTER{42505};
 inline constexpr Message<> MSG_MISSING_VARIABLE{47310};
 inline constexpr Message<> MSG_WRITE_FAILURE{47369};
+inline constexpr Message<> MSG_GROUP{47386};
 inline constexpr Message<1> MSG_MISSING_PARAMETER{47414};
 inline constexpr Message<1> MSG_INVALID_PARAMETER{47416};
+inline constexpr Message<> MSG_DOCUMENT_NOT_FOUND{48086};
 inline constexpr Message<> MSG_PUBLICATION{62112};
+inline constexpr Message<> MSG_NO_DOCUMENT{62305};
+inline constexpr Message<> MSG_NO_PRINCIPALS{62306};

@@ -6,6 +6,23 @@
 #include "PluginAdminPage/PluginAdminPage.h"
 #include "api/Scheduling.h"
 
+struct ISPublication;
+
+/// How a scheduling form was asked for.
+struct SchedulingMode {
+    /// The request's "id".
+    SWCharString id;
+    /// Whether the form is a step of the quick schedule.
+    bool quick = false;
+    /// Whether that quick schedule replaces an instance.
+    bool reschedule = false;
+    /// Always so in the quick schedule; it is the repository's commit that checks the rights.
+    bool editable = false;
+
+    /// "id" and, for a reschedule, "reschedmod".
+    UrlQuery Query() const;
+};
+
 /// The buttons under a scheduling form, in their order on the page. One that does not apply is empty.
 struct ScheduleButtons {
     Markup schedule;
@@ -42,7 +59,39 @@ public:
 
     // Categories
 
-    // Saving
+    // Saving. A failure ends the handler with its error page.
+
+    /// Ends the submit of a scheduling form whose changes are on the object: schedules the object, goes on to the quick
+    /// schedule's next step without storing anything, replaces a rescheduled instance, or else commits the object
+    /// and answers `showAgain`.
+    BOOL FinishSchedulingSubmit(const PageContext& page, FunctionRef<BOOL()> showAgain);
+    /// The scheduling commit, after the checks.
+    static void DoCommitHelper(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects);
+    /// When the first of the objects is a publication, it needs principals and a document.
+    static void DoPreCommitChecks(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects);
+    static void CheckPublicationPrincipals(const PageContext& page, ISPublication* publication);
+    /// Also has the publication take over its document's processing information.
+    static void CheckPublicationDocuments(const PageContext& page, ISObjectRepository* repository,
+                                          ISPublication* publication);
+    /// Deletes the page's object, which is one of `objects`, from the repository.
+    void DoDeleteHelper(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects) const;
+    /// Sends the browser to the instances of the object, or of the instance's parent.
+    BOOL GoToInstancePageHelper(const PageContext& page);
+
+    // What the scheduling forms share
+
+    /// Requires "id".
+    SchedulingMode ReadSchedulingMode(const PageContext& page) const;
+    /// `packageId` names the object package whose quick schedule the object is a member of.
+    ScheduleButtons BuildScheduleButtons(const PageContext& page, const SchedulingMode& mode,
+                                         std::wstring_view packageId, bool isPackage) const;
+    static Markup BuildButton(const PageContext& page, HtmlTemplate<2> button, bool enabled);
+    /// `button`, or the one that says that the user may not schedule.
+    static Markup BuildScheduleButton(const PageContext& page, HtmlTemplate<2> button, bool allowed);
+    /// Leaves the quick schedule for `object`, or for the parent of an instance.
+    Markup BuildCloseButton(const PageContext& page, const UrlQuery& object) const;
+    bool IsInstance() const;
+    bool MaySchedule() const;
 
     // Running, pausing and the quick schedule
 

@@ -1,0 +1,100 @@
+#include "ObjectAdminPage/ObjectAdminPage.h"
+
+#include "api/Publication.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Whether a browser that follows the URL stays on this console. It takes a backslash for a slash and drops blanks
+/// and control characters, so these could hide a scheme or a host.
+bool IsRelativeURL(std::wstring_view url)
+{
+    const auto misleads = [](wchar_t character) { return character <= L' ' || character == L'\\'; };
+    const std::wstring_view firstSegment = url.substr(0, url.find_first_of(L"/?#"));
+    return std::none_of(url.begin(), url.end(), misleads) && !url.starts_with(L"//") &&
+           firstSegment.find(L':') == std::wstring_view::npos;
+}
+
+} // namespace
+
+void CObjectAdminPage::DoCommitHelper(const PageContext& page, ISObjectRepository* repository,
+                                      ISObjectCollection* objects)
+{
+    DoPreCommitChecks(page, repository, objects);
+    page.Check(repository->Schedule(objects), OnFailure::CommitPage);
+}
+
+void CObjectAdminPage::DoPreCommitChecks(const PageContext& page, ISObjectRepository* repository,
+                                         ISObjectCollection* objects)
+{
+    const auto object = page.Require(GetItemAt(objects, 1));
+    if (page.Require(Get(object, &ISInfoObject::get_Kind)) != KIND_PUBLICATION)
+        return;
+    const auto publication = page.Require(GetInterface<ISPublication>(object));
+    CheckPublicationPrincipals(page, publication);
+    CheckPublicationDocuments(page, repository, publication);
+}
+
+void CObjectAdminPage::CheckPublicationPrincipals(const PageContext& page, ISPublication* publication)
+{
+    if (page.Require(GetCount(page.Require(Get(publication, &ISPublication::get_Principals)))) < 1)
+        page.FailWithText(LoadMessage(MSG_NO_PRINCIPALS), E_ABORT);
+}
+
+void CObjectAdminPage::CheckPublicationDocuments(const PageContext& page, ISObjectRepository* repository,
+                                                 ISPublication* publication)
+{
+    const auto documents = page.Require(Get(publication, &ISPublication::get_Documents));
+    if (page.Require(GetCount(documents)) < 1)
+        page.FailWithText(LoadMessage(MSG_NO_DOCUMENT), E_ABORT);
+
+    const SWCharString id = SWCharStringConv::ToString(page.Require(GetItemAt(documents, 1)));
+    const auto found =
+        page.Require(RunQuery(repository, L"select PX_ID, PX_PROCESSINFO from DX_INFOOBJECTS where PX_ID = " + id));
+    if (page.Require(GetCount(found)) < 1)
+        page.FailWithText(Concat({LoadMessage(MSG_NO_DOCUMENT), L"  ", LoadMessage(MSG_DOCUMENT_NOT_FOUND)}));
+
+    const auto processing = page.Require(Then(GetItemAt(found, 1), &ISInfoObject::get_ProcessingInfo));
+    page.Check(publication->RefreshProcessingInfo(processing));
+}
+
+void CObjectAdminPage::DoDeleteHelper(const PageContext& page, ISObjectRepository* repository,
+                                      ISObjectCollection* objects) const
+{
+    const LONG id = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ID), OnFailure::GenericErrorPage);
+    page.Check(objects->Delete(CComVariant(L"#" + SWCharStringConv::ToString(id))), OnFailure::GenericErrorPage);
+    page.Check(repository->Commit(objects), OnFailure::CommitPage);
+}
+
+BOOL CObjectAdminPage::GoToInstancePageHelper(const PageContext& page)
+{
+    const LONG id = Described(Get(m_pInfoObj, IsInstance() ? &ISInfoObject::get_ParentID : &ISInfoObject::get_ID));
+    return HandleOpenObject(page, id, ACTION_INSTANCES);
+}
+
+BOOL CObjectAdminPage::FinishSchedulingSubmit(const PageContext& page, FunctionRef<BOOL()> showAgain)
+{
+    const auto objects = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ParentInfoObjects));
+    const auto repository = page.Require(Get(objects, &ISObjectCollection::get_InfoStore));
+    const SWCharString nextPage = page.Posted(L"qschedulenextpage").value_or(L"");
+
+    if (page.Parameter(L"qschedrun")) {
+        DoCommitHelper(page, repository, objects);
+        return GoToInstancePageHelper(page);
+    }
+    if (!nextPage.empty()) {
+        if (!IsRelativeURL(nextPage))
+            page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"qschedulenextpage"));
+        return page.Redirect(nextPage);
+    }
+    if (page.Parameter(L"reschedmod")) {
+        const bool replacesInstance = page.Require(Get(m_pInfoObj, &ISInfoObject::get_Instance)) != VARIANT_FALSE;
+        DoCommitHelper(page, repository, objects);
+        if (replacesInstance)
+            DoDeleteHelper(page, repository, objects);
+        return GoToInstancePageHelper(page);
+    }
+    page.Check(repository->Commit(objects), OnFailure::CommitPage);
+    return showAgain();
+}
