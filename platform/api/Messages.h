@@ -4,6 +4,13 @@
 
 #include "vklib/Resources.h"
 
+inline constexpr Message<> MSG_CONSOLE_NO_SUCH_PAGE{19000};
+inline constexpr Message<1> MSG_CONSOLE_NO_SUCH_OBJECT{19001};
+inline constexpr Message<> MSG_CONSOLE_NO_SUCH_COMMAND{19002};
+inline constexpr Message<> MSG_CONSOLE_POST_ONLY{19003};
+inline constexpr Message<> MSG_CONSOLE_FOREIGN_REQUEST{19004};
+inline constexpr Message<> MSG_CONSOLE_UNREADABLE_REQUEST{19005};
+inline constexpr Message<2> MSG_CONSOLE_CANNOT_LISTEN{19006};
 inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};
 inline constexpr Message<> MSG_BAD_SORT_PROPERTY{42194};
 inline constexpr Message<> MSG_CREATION_FAILED{42200};

@@ -32,3 +32,6 @@ inline constexpr HtmlTemplate<5> HTML_NEW_OBJECT_FRAMESET{12036};
 inline constexpr HtmlTemplate<3> HTML_INVALID_VALUE{12118};
 inline constexpr HtmlTemplate<1> HTML_SCHEDULE_REFUSED{13028};
 inline constexpr HtmlTemplate<3> HTML_COM_ERROR_WITH_DETAILS{13030};
+inline constexpr HtmlTemplate<1> HTML_CONSOLE_ERROR{19000};
+inline constexpr HtmlTemplate<> HTML_CONSOLE_UNAVAILABLE{19001};
+inline constexpr HtmlTemplate<2> HTML_CONSOLE_LOGON{19002};

@@ -1,0 +1,118 @@
+#include "console/Console.h"
+
+#include "api/Messages.h"
+#include "api/Templates.h"
+#include "com/ErrorInfo.h"
+#include "console/ObjectActions.h"
+#include "console/Responses.h"
+#include "console/StaticFiles.h"
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+constexpr std::string_view STATIC_FOLDER = "/admin/static/";
+constexpr wchar_t HOME_PATH[] = L"/admin/home";
+constexpr wchar_t LOGON_PATH[] = L"/logon";
+
+Response GoHome(const Visit& /*visit*/)
+{
+    return Redirect(HOME_PATH);
+}
+
+struct PageRoute {
+    std::string_view path;
+    Response (*serve)(const Visit&);
+};
+
+constexpr PageRoute PAGES[] = {
+    {"/", GoHome},
+    {"/admin", GoHome},
+    {"/admin/", GoHome},
+    {"/admin/admin.dkp", ServeAdminCommand},
+    {"/admin/infoobject.dkp", ServeObjectAction},
+};
+
+/// Another site can point a name of its own at this machine, or have its visitors' browsers post to us.
+bool IsForeign(const Request& request)
+{
+    const std::string name = request.host.substr(0, request.host.rfind(':'));
+    return (name != "localhost" && name != "127.0.0.1") ||
+           (request.origin && request.origin != "http://" + request.host);
+}
+
+Response RedirectWithCookie(std::wstring_view url, std::wstring_view token)
+{
+    Response response = Redirect(url);
+    response.headers.push_back(
+        {"Set-Cookie", ToUtf8(Concat({SESSION_COOKIE, L"=", token, L"; Path=/; HttpOnly; SameSite=Strict",
+                                      token.empty() ? L"; Max-Age=0" : L""}))});
+    return response;
+}
+
+Response LogonPage(std::wstring_view user, bool refused)
+{
+    return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden")),
+                refused ? Status::Forbidden : Status::Ok);
+}
+
+} // namespace
+
+Response Console::Serve(const Request& request) noexcept
+{
+    // An earlier request of this thread, perhaps another user's, may have left a description behind.
+    GetErrorInfo();
+
+    Response response;
+    const HRESULT hr = CatchAll([&] { response = Route(request); });
+    if (FAILED(hr) && FAILED(CatchAll([&] { response = FailurePage(hr); }))) {
+        response.status = Status::InternalError;
+        response.result = hr;
+    }
+    return response;
+}
+
+Response Console::Route(const Request& request)
+{
+    if (IsForeign(request))
+        return ErrorPage(Status::Forbidden, LoadMessage(MSG_CONSOLE_FOREIGN_REQUEST));
+
+    const std::string_view path = request.path;
+    const auto notFound = [] { return ErrorPage(Status::NotFound, LoadMessage(MSG_CONSOLE_NO_SUCH_PAGE)); };
+    if (path.starts_with(STATIC_FOLDER) || path == "/favicon.ico") {
+        std::optional<Response> file =
+            ReadStaticFile(path.starts_with(STATIC_FOLDER) ? path.substr(STATIC_FOLDER.size()) : "icon.svg");
+        return file ? std::move(*file) : notFound();
+    }
+    if (path == "/logon")
+        return request.method == Method::Post ? LogOn(request) : LogonPage(L"", false);
+    if (path == "/logoff")
+        return request.method == Method::Post ? LogOff(request) : PostOnlyPage();
+
+    const Visit visit{request, m_sessions.Find(request.cookies.Text(SESSION_COOKIE))};
+    if (!visit.session)
+        return Redirect(LOGON_PATH);
+    const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
+    return page == std::end(PAGES) ? notFound() : page->serve(visit);
+}
+
+Response Console::LogOn(const Request& request)
+{
+    const std::wstring_view user = request.form.Text(L"user");
+    auto logon = Get(m_logons, &ISSessionManager::Logon, CComBSTR(user), CComBSTR(request.form.Text(L"password")));
+    if (logon.hr == E_ACCESSDENIED)
+        return LogonPage(user, true);
+
+    const std::wstring token = m_sessions.Open(std::move(logon).OrThrow());
+    m_sessions.Close(request.cookies.Text(SESSION_COOKIE));
+    return RedirectWithCookie(HOME_PATH, token);
+}
+
+Response Console::LogOff(const Request& request)
+{
+    m_sessions.Close(request.cookies.Text(SESSION_COOKIE));
+    return RedirectWithCookie(LOGON_PATH, L"");
+}
+
+} // namespace console

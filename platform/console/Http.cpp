@@ -1,0 +1,106 @@
+#include "console/Http.h"
+
+#include "api/Messages.h"
+#include "com/Boundary.h"
+
+#include <charconv>
+
+namespace console {
+namespace {
+
+/// Takes the text before the first separator, or all of it, away from `rest`.
+std::string_view TakeUntil(std::string_view& rest, char separator) noexcept
+{
+    const std::string_view taken = rest.substr(0, rest.find(separator));
+    rest.remove_prefix(std::min(taken.size() + 1, rest.size()));
+    return taken;
+}
+
+std::optional<char> LeadingEscape(std::string_view text) noexcept
+{
+    if (text.size() < 3 || text[0] != '%')
+        return std::nullopt;
+    unsigned char byte = 0;
+    const char* end = text.data() + 3;
+    if (std::from_chars(text.data() + 1, end, byte, 16).ptr != end)
+        return std::nullopt;
+    return static_cast<char>(byte);
+}
+
+std::wstring Decode(std::string_view text)
+{
+    std::string bytes;
+    while (!text.empty()) {
+        const std::optional<char> escaped = LeadingEscape(text);
+        bytes += escaped.value_or(text[0] == '+' ? ' ' : text[0]);
+        text.remove_prefix(escaped ? 3 : 1);
+    }
+    return FromUtf8(bytes);
+}
+
+} // namespace
+
+Values Values::FromUrlEncoded(std::string_view text)
+{
+    Values values;
+    while (!text.empty()) {
+        std::string_view pair = TakeUntil(text, '&');
+        const std::string_view name = TakeUntil(pair, '=');
+        values.Add(Decode(name), Decode(pair));
+    }
+    return values;
+}
+
+Values Values::FromCookieHeader(std::string_view text)
+{
+    Values values;
+    while (!text.empty()) {
+        std::string_view pair = TakeUntil(text, ';');
+        const std::wstring name = FromUtf8(TakeUntil(pair, '='));
+        values.Add(std::wstring(Trim(name)), FromUtf8(pair));
+    }
+    return values;
+}
+
+std::optional<std::wstring_view> Values::Find(std::wstring_view name) const noexcept
+{
+    const auto found = m_values.find(name);
+    if (found == m_values.end())
+        return std::nullopt;
+    return found->second;
+}
+
+LONG Values::Number(std::wstring_view name) const
+{
+    const std::optional<LONG> number = OptionalNumber(name);
+    if (!number)
+        throw ComError(E_INVALIDARG, LoadMessage(MSG_MISSING_PARAMETER, name));
+    return *number;
+}
+
+std::optional<LONG> Values::OptionalNumber(std::wstring_view name) const
+{
+    const std::wstring_view text = Text(name);
+    const std::optional<LONG> number = SWCharStringConv::FromString(text);
+    if (!number && !text.empty())
+        throw ComError(E_INVALIDARG, LoadMessage(MSG_INVALID_PARAMETER, name));
+    return number;
+}
+
+Request::Request(Method requestMethod, std::string_view target) : method(requestMethod)
+{
+    path = TakeUntil(target, '?');
+    query = Values::FromUrlEncoded(target);
+}
+
+std::string_view PageName(std::string_view html) noexcept
+{
+    constexpr std::string_view attribute = "data-page=\"";
+    const std::size_t position = html.find(attribute);
+    if (position == std::string_view::npos)
+        return {};
+    html.remove_prefix(position + attribute.size());
+    return TakeUntil(html, '"');
+}
+
+} // namespace console

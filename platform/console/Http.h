@@ -1,0 +1,84 @@
+// A request and its response as plain values, so that the console needs no network to be served or tested.
+#pragma once
+
+#include "com/Types.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+/// The named texts of a URL's query, a form or a Cookie header. Of two with one name the first counts.
+class Values {
+public:
+    /// Reads "a=1&b=two+words" in UTF-8. A name alone has an empty value, and a broken escape stands for itself.
+    static Values FromUrlEncoded(std::string_view text);
+    static Values FromCookieHeader(std::string_view text);
+
+    void Add(std::wstring name, std::wstring value) { m_values.emplace(std::move(name), std::move(value)); }
+
+    bool Has(std::wstring_view name) const noexcept { return m_values.contains(name); }
+    std::optional<std::wstring_view> Find(std::wstring_view name) const noexcept;
+    /// Empty when there is no such value.
+    std::wstring_view Text(std::wstring_view name) const noexcept { return Find(name).value_or(L""); }
+
+    /// Throws ComError when the value is missing or no number.
+    LONG Number(std::wstring_view name) const;
+    /// Nothing when the value is missing or empty. Throws ComError when it is no number.
+    std::optional<LONG> OptionalNumber(std::wstring_view name) const;
+
+private:
+    std::map<std::wstring, std::wstring, std::less<>> m_values;
+};
+
+enum class Method { Get, Post };
+
+struct Request {
+    /// `target` is a path with or without a query, encoded as on the wire.
+    Request(Method requestMethod, std::string_view target);
+
+    Method method;
+    /// Still encoded: no page has a name that needs an escape.
+    std::string path;
+    Values query;
+    Values form;
+    Values cookies;
+    std::string host = "localhost";
+    std::optional<std::string> origin;
+    std::string acceptLanguage;
+};
+
+enum class Status {
+    Ok = 200,
+    SeeOther = 303,
+    BadRequest = 400,
+    Forbidden = 403,
+    NotFound = 404,
+    MethodNotAllowed = 405,
+    InternalError = 500,
+};
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+
+struct Response {
+    Status status = Status::Ok;
+    /// HTML in UTF-8, unless a Content-Type header says otherwise.
+    std::string body;
+    std::vector<Header> headers;
+
+    // These two are not sent.
+    /// What the plug-in answered, or the failure that kept the request from being served.
+    HRESULT result = S_OK;
+    std::vector<std::string> errorLog;
+};
+
+/// The data-page attribute by which every whole page names its purpose; empty without one.
+std::string_view PageName(std::string_view html) noexcept;
+
+} // namespace console

@@ -1,0 +1,124 @@
+#include "console/ObjectActions.h"
+
+#include "api/Messages.h"
+#include "console/PluginRequest.h"
+#include "console/Responses.h"
+
+namespace console {
+namespace {
+
+bool ChangesRepository(std::wstring_view command) noexcept
+{
+    return command == L"new" || command == L"run" || command == L"pause" || command == L"resume" ||
+           command.starts_with(L"set_");
+}
+
+Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
+{
+    const auto request = MakeObject<PluginRequest>(visit.request, visit.session);
+    const HRESULT hr = object->DoHTMLAction(request, action, nullptr);
+
+    Response response = std::move(request->Output());
+    if (FAILED(hr) && response.body.empty()) {
+        const bool unknownCommand = hr == E_FAIL && response.errorLog.empty();
+        response.body =
+            (unknownCommand ? ErrorPage(StatusOf(hr), LoadMessage(MSG_CONSOLE_NO_SUCH_COMMAND)) : FailurePage(hr)).body;
+        response.headers.clear();
+    }
+    response.status = StatusOf(hr);
+    response.result = hr;
+    return response;
+}
+
+CComPtr<ISInfoObject> NewObject(const Visit& visit)
+{
+    const Values& query = visit.request.query;
+    const LONG folder = query.OptionalNumber(L"id").value_or(0);
+    const auto collection = Get(visit.Repository(), &ISObjectRepository::NewCollection).OrThrow();
+    auto added = AddNewObject(collection, query.Text(L"obtype"));
+    if (added.hr == E_ITEM_NOT_FOUND)
+        throw ComError(E_INVALIDARG, LoadMessage(MSG_INVALID_PARAMETER, L"obtype"));
+
+    CComPtr<ISInfoObject> object = std::move(added).OrThrow();
+    if (folder != 0)
+        ThrowIfFailed(object->put_ParentID(folder));
+    return object;
+}
+
+bool LeadsToNextStep(const Request& request) noexcept
+{
+    return !request.form.Text(L"qschedulenextpage").empty();
+}
+
+/// The wizard's forms are posted without "qsched", so each way of leaving a step has to count.
+bool BelongsToQuickSchedule(const Request& request) noexcept
+{
+    const Values& query = request.query;
+    return query.Has(L"qsched") || query.Has(L"qschedrun") || query.Has(L"reschedmod") || LeadsToNextStep(request);
+}
+
+/// Whether the request tried to schedule the object, with or without success. A form that was sent back for
+/// correction has not touched the object, and what the earlier steps set must still be there for the next try.
+bool EndsQuickSchedule(const Request& request, const Response& response) noexcept
+{
+    const Values& query = request.query;
+    const bool lastStep = query.Has(L"qschedrun") || (query.Has(L"reschedmod") && !LeadsToNextStep(request));
+    return lastStep && ChangesRepository(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
+}
+
+Response ServeQuickSchedule(const Visit& visit, LONG id, LONG action)
+{
+    QuickSchedules& wizards = visit.session->Wizards();
+    std::shared_ptr<QuickSchedules::Kept> kept = wizards.Find(id);
+    if (!kept) {
+        const CComPtr<ISInfoObject> object = visit.Open(id);
+        kept = wizards.Keep(id, IsInstance(object) ? Get(object, &ISInfoObject::get_ParentID).OrThrow() : id, object);
+    }
+
+    const std::lock_guard turn(kept->turn);
+    Response response = HandToPlugin(visit, kept->object, action);
+    if (EndsQuickSchedule(visit.request, response))
+        wizards.Drop(id);
+    return response;
+}
+
+} // namespace
+
+Response ServeObjectAction(const Visit& visit)
+{
+    const Values& query = visit.request.query;
+    const std::wstring_view command = query.Text(L"cmd");
+    if (ChangesRepository(command) && visit.request.method != Method::Post)
+        return PostOnlyPage();
+
+    const LONG action = query.Number(L"action");
+    if (action == ACTION_NEW_OBJECT)
+        return HandToPlugin(visit, NewObject(visit), action);
+
+    const LONG id = query.Number(L"id");
+    if (command == L"quickschedframe")
+        visit.session->Wizards().Drop(id);
+    else if (BelongsToQuickSchedule(visit.request))
+        return ServeQuickSchedule(visit, id, action);
+    else if (!query.Has(L"cmd")) // Where the wizard's Close button leads.
+        visit.session->Wizards().DropOpenedFrom(id);
+
+    return HandToPlugin(visit, visit.Open(id), action);
+}
+
+Response ServeAdminCommand(const Visit& visit)
+{
+    const Values& query = visit.request.query;
+    if (query.Text(L"cmd") != L"getgif")
+        return UnavailablePage();
+
+    const CComVariant icon = visit.session->Value(query.Text(L"obtype")).value_or(CComVariant());
+    const auto bytes = BytesOf(icon);
+    if (!bytes)
+        return ErrorPage(Status::NotFound, LoadMessage(MSG_CONSOLE_NO_SUCH_PAGE));
+    Response response{Status::Ok, std::string(bytes->begin(), bytes->end())};
+    response.headers.push_back({"Content-Type", "image/gif"});
+    return response;
+}
+
+} // namespace console

@@ -1,0 +1,68 @@
+#include "console/Responses.h"
+
+#include "api/Constants.h"
+#include "api/Messages.h"
+#include "api/Templates.h"
+#include "vklib/ErrorReporter.h"
+
+namespace console {
+
+Response Page(const Markup& html, Status status)
+{
+    return {status, ToUtf8(html.Text())};
+}
+
+Response Redirect(std::wstring_view url)
+{
+    Response response{Status::SeeOther};
+    response.headers.push_back({"Location", ToUtf8(url)});
+    return response;
+}
+
+Response ErrorPage(Status status, std::wstring_view reason)
+{
+    Response response = Page(FillTemplate(HTML_CONSOLE_ERROR, Html(reason)), status);
+    response.result = E_FAIL;
+    return response;
+}
+
+Response FailurePage(HRESULT hr)
+{
+    const SWCharString reason = GetCOMError(hr);
+    Response response = ErrorPage(StatusOf(hr), reason);
+    response.result = hr;
+    if (response.status == Status::InternalError)
+        response.errorLog.push_back(ToUtf8(reason));
+    return response;
+}
+
+Status StatusOf(HRESULT hr) noexcept
+{
+    switch (hr) {
+    case E_FAIL: // A plug-in's answer to a command that it does not know.
+    case E_INVALIDARG:
+    case E_NOTIMPL:
+        return Status::BadRequest;
+    case E_ACCESSDENIED:
+    case E_COMMIT_SPECIAL:
+        return Status::Forbidden;
+    case E_ITEM_NOT_FOUND:
+        return Status::NotFound;
+    default:
+        return SUCCEEDED(hr) ? Status::Ok : Status::InternalError;
+    }
+}
+
+Response PostOnlyPage()
+{
+    Response response = ErrorPage(Status::MethodNotAllowed, LoadMessage(MSG_CONSOLE_POST_ONLY));
+    response.headers.push_back({"Allow", "POST"});
+    return response;
+}
+
+Response UnavailablePage()
+{
+    return Page(FillTemplate(HTML_CONSOLE_UNAVAILABLE));
+}
+
+} // namespace console

@@ -1,0 +1,30 @@
+#include "console/Visit.h"
+
+#include "api/Messages.h"
+
+namespace console {
+
+CComPtr<ISObjectRepository> Visit::Repository() const
+{
+    return GetRepository(session->Logon()).OrThrow();
+}
+
+Objects Visit::Query(std::wstring_view query) const
+{
+    return GetItems(RunQuery(Repository(), query).OrThrow()).OrThrow();
+}
+
+CComPtr<ISInfoObject> Visit::Open(LONG id) const
+{
+    const Objects found = Query(L"SELECT * FROM DX_INFOOBJECTS WHERE PX_ID = " + SWCharStringConv::ToString(id));
+    if (found.empty())
+        throw ComError(E_ITEM_NOT_FOUND, LoadMessage(MSG_CONSOLE_NO_SUCH_OBJECT, id));
+    return found.front();
+}
+
+bool IsInstance(ISInfoObject* object)
+{
+    return Get(object, &ISInfoObject::get_Instance).OrThrow() != VARIANT_FALSE;
+}
+
+} // namespace console

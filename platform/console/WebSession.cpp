@@ -1,0 +1,80 @@
+#include "console/WebSession.h"
+
+#include "com/Boundary.h"
+#include "vklib/Strings.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+
+namespace console {
+namespace {
+
+std::wstring NewToken()
+{
+    if (sodium_init() < 0)
+        throw ComError(E_UNEXPECTED);
+    std::array<unsigned char, 32> bytes{};
+    randombytes_buf(bytes.data(), bytes.size());
+    std::array<char, 2 * bytes.size() + 1> digits{};
+    return FromUtf8(sodium_bin2hex(digits.data(), digits.size(), bytes.data(), bytes.size()));
+}
+
+std::string HashOf(std::wstring_view token)
+{
+    std::array<unsigned char, crypto_hash_sha256_BYTES> hash{};
+    crypto_hash_sha256(hash.data(), reinterpret_cast<const unsigned char*>(token.data()),
+                       token.size() * sizeof(wchar_t));
+    return {hash.begin(), hash.end()};
+}
+
+} // namespace
+
+void WebSession::SetValue(std::wstring_view name, const VARIANT& value)
+{
+    CComVariant copy;
+    ThrowIfFailed(VariantCopyInd(&copy, &value));
+    const std::lock_guard lock(m_lock);
+    m_values.insert_or_assign(std::wstring(name), std::move(copy));
+}
+
+std::optional<CComVariant> WebSession::Value(std::wstring_view name) const
+{
+    const std::lock_guard lock(m_lock);
+    const auto found = m_values.find(name);
+    if (found == m_values.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point now)
+{
+    std::wstring token = NewToken();
+    Entry entry{std::make_shared<WebSession>(std::move(logon)), now};
+
+    const std::lock_guard lock(m_lock);
+    std::erase_if(m_entries, [&](const auto& open) { return now - open.second.lastUse > MAX_IDLE_TIME; });
+    if (m_entries.size() >= MAX_SESSIONS)
+        m_entries.erase(std::ranges::min_element(m_entries, {}, [](const auto& open) { return open.second.lastUse; }));
+    m_entries.emplace(HashOf(token), std::move(entry));
+    return token;
+}
+
+std::shared_ptr<WebSession> WebSessions::Find(std::wstring_view token, Clock::time_point now)
+{
+    const std::lock_guard lock(m_lock);
+    const auto found = m_entries.find(HashOf(token));
+    if (found == m_entries.end() || now - found->second.lastUse > MAX_IDLE_TIME)
+        return nullptr;
+    found->second.lastUse = now;
+    return found->second.session;
+}
+
+void WebSessions::Close(std::wstring_view token)
+{
+    const std::lock_guard lock(m_lock);
+    m_entries.erase(HashOf(token));
+}
+
+} // namespace console

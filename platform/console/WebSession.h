@@ -1,0 +1,61 @@
+// What the console remembers of a browser between its requests. Threads may share everything here.
+#pragma once
+
+#include "api/Repository.h"
+#include "console/QuickSchedules.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace console {
+
+/// The cookie that holds a session's token.
+inline constexpr wchar_t SESSION_COOKIE[] = L"jsessionid";
+
+class WebSession {
+public:
+    explicit WebSession(CComPtr<ISLogonSession> logon) noexcept : m_logon(std::move(logon)) {}
+
+    ISLogonSession* Logon() const noexcept { return m_logon; }
+    QuickSchedules& Wizards() noexcept { return m_wizards; }
+
+    /// The values that plug-ins keep for the session.
+    void SetValue(std::wstring_view name, const VARIANT& value);
+    std::optional<CComVariant> Value(std::wstring_view name) const;
+
+private:
+    const CComPtr<ISLogonSession> m_logon;
+    QuickSchedules m_wizards;
+    mutable std::mutex m_lock;
+    std::map<std::wstring, CComVariant, std::less<>> m_values;
+};
+
+/// The open sessions, each under a secret token.
+class WebSessions {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// One more than this ends the session that has been idle longest.
+    static constexpr std::size_t MAX_SESSIONS = 1000;
+    static constexpr std::chrono::hours MAX_IDLE_TIME{2};
+
+    /// Answers the new session's token.
+    std::wstring Open(CComPtr<ISLogonSession> logon, Clock::time_point now = Clock::now());
+    /// Counts as a use of the session. Null for a token that is unknown or has expired.
+    std::shared_ptr<WebSession> Find(std::wstring_view token, Clock::time_point now = Clock::now());
+    void Close(std::wstring_view token);
+
+private:
+    struct Entry {
+        std::shared_ptr<WebSession> session;
+        Clock::time_point lastUse;
+    };
+
+    std::mutex m_lock;
+    /// By the token's hash, so that the time a lookup takes says nothing about any token.
+    std::map<std::string, Entry> m_entries;
+};
+
+} // namespace console
