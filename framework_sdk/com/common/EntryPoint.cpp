@@ -62,6 +62,11 @@ HRESULT Call::Run(const void* object, const char* method, TraceArguments argumen
     return call.Exit(CatchAll([&] { return body(call); }));
 }
 
+HRESULT Call::ExitOnly(const void* object, const char* method, HRESULT hr, SourceLocation where) noexcept
+{
+    return Call(object, method, Traced(), where).Exit(hr);
+}
+
 HRESULT Call::Exit(HRESULT hr) noexcept
 {
     if (!std::exchange(m_exited, true))

@@ -107,6 +107,10 @@ public:
     static HRESULT Run(const void* object, const char* method, TraceArguments arguments,
                        FunctionRef<HRESULT(Call&)> body, SourceLocation where) noexcept;
 
+    /// Writes an exit line, without arguments, for a step that has no entry line. Answers `hr`.
+    static HRESULT ExitOnly(const void* object, const char* method, HRESULT hr,
+                            SourceLocation where = SourceLocation::Current()) noexcept;
+
     /// Writes the exit line now, so that it comes before an error report: `ReportError(call.Exit(E_FAIL), ...)`.
     HRESULT Exit(HRESULT hr) noexcept;
 

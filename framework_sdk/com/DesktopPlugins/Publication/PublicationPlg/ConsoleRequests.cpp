@@ -1,0 +1,56 @@
+// Hands a console request to a page object, which lives for that request and writes all of the answer.
+#include "PublicationPlg/PublicationPlg.h"
+
+#include "PublicationAdminPage/PublicationAdminPage.h"
+#include "api/WebRequest.h"
+
+namespace {
+
+constexpr bool IsServed(LONG actionId) noexcept
+{
+    return actionId == ACTION_NEW_OBJECT || actionId == ACTION_COMMAND || actionId == ACTION_INSTANCES ||
+           actionId == ACTION_INSTANCE_LIMITS;
+}
+
+constexpr HRESULT ResultOfPage(BOOL written) noexcept
+{
+    return written ? S_OK : E_FAIL;
+}
+
+} // namespace
+
+HRESULT CPublicationPlg::DoHTMLAction(IWASRequest* request, LONG actionId, BSTR /*submitData*/) noexcept
+{
+    return TracedCall("CPublicationPlg::DoHTMLAction", Traced(In(TracePointer, request), actionId), [&](Call& call) {
+        const auto missingFacet = [&](ULONG message) {
+            call.Exit(E_FAIL);
+            SVerify(false, "FALSE");
+            return ReportError(E_FAIL, message, IID_ISInfoObject);
+        };
+
+        if (!request)
+            return call.NullPointer(L"Invalid parameter pReq", CLSID_Publication);
+        const auto log = InterfaceOf<IWASErrorLog>(request);
+        if (!log)
+            return missingFacet(MSG_REQUEST_WITHOUT_ERROR_LOG);
+        if (!IsServed(actionId))
+            return ReportError(call.Exit(E_NOTIMPL), MSG_UNKNOWN_ACTION, IID_ISInfoObject);
+
+        CSmartRefCountPtr<CPublicationAdminPage> page;
+        if (FAILED(CatchAll([&] { page = MakeRefCounted<CPublicationAdminPage>(InfoObjectFace()); })))
+            return ReportError(call.Exit(E_OUTOFMEMORY), MSG_SUBOBJECT_NOT_CREATED, IID_ISInfoObject);
+
+        if (actionId == ACTION_INSTANCES || actionId == ACTION_INSTANCE_LIMITS) {
+            const wchar_t* tab = actionId == ACTION_INSTANCES ? L"inst" : L"instance_limits";
+            return ResultOfPage(page->HandleOpenObject(request, log, CPublicationAdminPage::ID_FROM_REQUEST, tab));
+        }
+        if (actionId == ACTION_NEW_OBJECT) {
+            const auto url = InterfaceOf<IWASUrlData>(request);
+            if (!url)
+                return missingFacet(MSG_REQUEST_WITHOUT_URL_DATA);
+            if (!Get(url, &IWASUrlData::GetParameter, CComBSTR(L"cmd")))
+                return ResultOfPage(page->HandleGetNewPublicationFrameset(request, log));
+        }
+        return page->HandleRequest(request, log);
+    });
+}

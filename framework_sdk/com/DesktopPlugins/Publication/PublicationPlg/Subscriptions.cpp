@@ -1,0 +1,96 @@
+// One user's subscription, which is an edit of the principals and the excluded principals.
+#include "PublicationPlg/PublicationPlg.h"
+
+#include "api/Access.h"
+#include "common/QueryPager.h"
+#include "common/propbagutil.h"
+
+namespace {
+
+Result<bool> Holds(ISObjectRelativeIDs* list, LONG userId)
+{
+    const Result<LONG> found = Get(list, &ISObjectRelativeIDs::get_Item, CComVariant(MakeIDName(userId)));
+    if (found && found.value != userId)
+        SAssertFailed("retID == userID", L"The return id should equal to principal id, %1, %2", userId, found.value);
+    return {UnlessMissing(found.hr), SUCCEEDED(found.hr)};
+}
+
+Result<bool> IsInListedGroup(ISInfoObject* publication, ISObjectRelativeIDs* principals, LONG userId)
+{
+    const auto ids = GetItems(principals);
+    if (!ids)
+        return {ids.hr};
+    const SWCharString query = Concat(
+        {L"select top 1 px_id from dx_systemobjs where px_kind = 'UserGroup' and px_id in (", JoinIDs(ids.value),
+         L") and Ancestors(\"PX_NAME = 'UserGroup-User'\", \"PX_ID = ", SWCharStringConv::ToString(userId), L"\")"});
+    const auto groups = Then(GetRepository(publication), &ISObjectRepository::Query, CComBSTR(query));
+    const Result<LONG> count = Then(groups, &ISObjectCollection::get_Count);
+    return {count.hr, count.value > 0};
+}
+
+Result<bool> Receives(ISPublication* publication, ISObjectRelativeIDs* principals, LONG userId)
+{
+    const auto excluded = Get(publication, &ISPublication::get_ExcludedPrincipals);
+    if (!excluded)
+        return {excluded.hr};
+    if (const Result<bool> isExcluded = Holds(excluded.value, userId); !isExcluded || isExcluded.value)
+        return {isExcluded.hr, false};
+    if (const Result<bool> isListed = Holds(principals, userId); !isListed || isListed.value)
+        return isListed;
+    return IsInListedGroup(publication, principals, userId);
+}
+
+} // namespace
+
+HRESULT CPublicationPlg::Subscribe(LONG userId) noexcept
+{
+    return MoveUser("CPublicationPlg::Subscribe", userId, &ISPublication::get_ExcludedPrincipals,
+                    &ISPublication::get_Principals);
+}
+
+HRESULT CPublicationPlg::Unsubscribe(LONG userId) noexcept
+{
+    return MoveUser("CPublicationPlg::Unsubscribe", userId, &ISPublication::get_Principals,
+                    &ISPublication::get_ExcludedPrincipals);
+}
+
+HRESULT CPublicationPlg::MoveUser(const char* method, LONG userId, ListGetter from, ListGetter to) noexcept
+{
+    return GuardedCall(method, Traced(userId), [&](Call& call) {
+        if (!HasInfoObject())
+            return call.WithoutExitLine(E_FAIL);
+        const auto lock = Lock();
+
+        const auto source = Get(PublicationFace(), from);
+        RETURN_IF_FAILED(source.hr);
+        const Result<bool> inSource = Holds(source.value, userId);
+        RETURN_IF_FAILED(inSource.hr);
+        if (inSource.value)
+            RETURN_IF_FAILED(source.value->Delete(CComVariant(MakeIDName(userId))));
+
+        const auto target = Get(PublicationFace(), to);
+        RETURN_IF_FAILED(target.hr);
+        const Result<bool> inTarget = Holds(target.value, userId);
+        RETURN_IF_FAILED(inTarget.hr);
+        return inTarget.value ? S_OK : target.value->Add(userId);
+    });
+}
+
+HRESULT CPublicationPlg::IsSubscribed(LONG userId, VARIANT_BOOL* subscribed) noexcept
+{
+    const auto shown = Traced(userId, Out(TraceVariantBoolPtr, subscribed));
+    return GuardedCall("CPublicationPlg::IsSubscribed", shown, [&](Call& call) {
+        RETURN_IF_FAILED(CheckCall(call, subscribed, L"Invalid pointer pisSubscribed"));
+        const auto principals = Get(PublicationFace(), &ISPublication::get_Principals);
+        RETURN_IF_FAILED(principals.hr);
+        const Result<LONG> count = GetCount(principals.value);
+        if (!count)
+            return call.WithoutExitLine(count.hr);
+        if (count.value == 0)
+            return AnswerBool(false, subscribed);
+
+        const Result<bool> receives = Receives(PublicationFace(), principals.value, userId);
+        RETURN_IF_FAILED(receives.hr);
+        return AnswerBool(receives.value, subscribed);
+    });
+}

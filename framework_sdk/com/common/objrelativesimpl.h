@@ -1,0 +1,136 @@
+// The editable collection over one relation list of an object. Any thread may call it; each edit holds its lock.
+#pragma once
+
+#include "api/InfoObject.h"
+#include "common/enumtypesimpl.h"
+
+/// A relation list and its two edit lists, as they stand in the object's property bag. An addition first cancels a
+/// pending deletion of the same ID, and a deletion a pending addition; only otherwise is the change recorded.
+/// Threads may not share it.
+class StoredRelation {
+public:
+    /// An empty edit-list name stands for the list's own.
+    void SetNames(std::wstring_view list, std::wstring_view addList, std::wstring_view deleteList);
+    const SWCharString& Name() const noexcept { return m_RelationName; }
+
+    /// Binds to the bag and reads the list, whose items become pending additions when the object is new.
+    /// E_ITEM_NOT_FOUND for a missing list, which the first addition then creates.
+    /// `transientEditLists` says that a commit stores the list itself rather than its edits.
+    Result<std::vector<CComVariant>> Load(ISPropertyCollection* bag, bool transientEditLists);
+
+    bool Exists() const noexcept { return m_pRelationList != nullptr; }
+
+    /// Appends the ID and records that: both, or neither. `refused` is set when it is the list that does not take it.
+    HRESULT Add(LONG id, bool& refused);
+    /// `index` counts from 0.
+    HRESULT DeleteAt(std::size_t index);
+    HRESULT RecordDeletion(LONG id);
+
+    /// Has `deleteItem` delete the first item, given as an index, until none is left.
+    HRESULT Clear(FunctionRef<HRESULT(const VARIANT& index)> deleteItem);
+
+private:
+    struct EditList {
+        SWCharString name;
+        /// Null until it is first needed.
+        CComPtr<ISPropertyList> view;
+    };
+
+    HRESULT Open(EditList& list, bool create);
+    HRESULT Record(LONG id, EditList& list, EditList& opposite);
+
+    SWCharString m_RelationName;
+    bool m_bTransientEditLists = false;
+    CComPtr<ISPropertyCollection> m_pObjectBag;
+    /// Null while the list is missing.
+    CComPtr<ISPropertyList> m_pRelationList;
+    EditList m_AddList;
+    EditList m_DeleteList;
+};
+
+/// The elements mirror the list's items. A clone is a snapshot that is bound to no list, so its edits change nothing.
+template <class Class>
+class IObjectRelatives : public IEnumTypesImpl<Class, ISObjectRelativeIDs, CLSID_ObjectRelativeIDs> {
+public:
+    /// Exactly one of the two initializations runs, before the collection is handed out.
+    HRESULT InitWithNames(ISPropertyCollection* bag, std::wstring_view list, std::wstring_view addList,
+                          std::wstring_view deleteList, LCID locale, bool allowMissing, bool transientEditLists)
+    {
+        m_relation.SetNames(list, addList, deleteList);
+        return InitFromBag(bag, locale, allowMissing, transientEditLists);
+    }
+
+    HRESULT InitWithDefaultNames(ISPropertyCollection* bag, std::wstring_view list, LCID locale, bool allowMissing,
+                                 bool transientEditLists)
+    {
+        return InitWithNames(bag, list, {}, {}, locale, allowMissing, transientEditLists);
+    }
+
+    HRESULT Add(LONG id) noexcept override
+    {
+        return this->GuardedCall("IObjectRelatives::Add", Traced(id), [&](Call& call) {
+            const auto lock = this->Lock();
+            // The element comes first because it, unlike a recorded edit, can always be taken back.
+            this->AppendElement(CComVariant(id));
+            bool refused = false;
+            const HRESULT hr = CatchAll([&] { return m_relation.Add(id, refused); });
+            if (FAILED(hr))
+                this->RemoveElement(this->Elements().size() - 1);
+            return refused ? call.WithoutExitLine(hr) : hr;
+        });
+    }
+
+    /// Of an ID that the list holds twice, the later copy goes.
+    HRESULT Delete(VARIANT index) noexcept override
+    {
+        return this->GuardedCall("IObjectRelatives::Delete", Traced(In(TraceVariant, &index)), [&](Call& call) {
+            const auto lock = this->Lock();
+            LONG id = 0;
+            if (const HRESULT hr = this->get_Item(index, &id); FAILED(hr))
+                return call.WithoutExitLine(hr);
+            const std::optional<std::size_t> position = this->FindName(MakeIDName(id));
+            if (!position || !m_relation.Exists())
+                return this->ReportError(call.Exit(E_ID_NOT_IN_LIST), MSG_ID_NOT_IN_LIST);
+
+            RETURN_IF_FAILED(m_relation.DeleteAt(*position));
+            this->RemoveElement(*position);
+            return m_relation.RecordDeletion(id);
+        });
+    }
+
+    HRESULT Clear() noexcept override
+    {
+        return this->GuardedCall("IObjectRelatives::Clear", Traced(), [&](Call&) {
+            const auto lock = this->Lock();
+            return m_relation.Clear([&](const VARIANT& index) { return Delete(index); });
+        });
+    }
+
+private:
+    HRESULT InitFromBag(ISPropertyCollection* bag, LCID locale, bool allowMissing, bool transientEditLists)
+    {
+        this->m_ObjectLocale = locale;
+        auto items = m_relation.Load(bag, transientEditLists);
+        if (items.hr == E_ITEM_NOT_FOUND)
+            return allowMissing ? S_OK : this->ReportError(items.hr, MSG_ITEM_NOT_FOUND, m_relation.Name());
+        for (CComVariant& item : items.value)
+            this->AppendElement(item.vt == VT_I4 || item.vt == VT_BSTR ? std::move(item) : CComVariant());
+        return items.hr;
+    }
+
+    StoredRelation m_relation;
+};
+
+/// Creates a `Collection` over a list of the object. A list that the object lacks is empty, and an empty edit-list
+/// name stands for the list's own.
+template <class Collection>
+HRESULT CreateRelativeIDs(std::wstring_view list, ISInfoObject* object, LCID locale, ISObjectRelativeIDs** ids,
+                          std::wstring_view addList, std::wstring_view deleteList, bool transientEditLists)
+{
+    ObjectPtr<Collection> collection;
+    RETURN_IF_FAILED(CComObject<Collection>::CreateInstance(collection));
+    const auto bag = Get(object, &ISInfoObject::get_Properties);
+    RETURN_IF_FAILED(bag.hr);
+    RETURN_IF_FAILED(collection->InitWithNames(bag.value, list, addList, deleteList, locale, true, transientEditLists));
+    return collection.CopyTo(ids);
+}

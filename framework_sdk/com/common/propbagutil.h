@@ -1,0 +1,50 @@
+// Opens, empties and copies property bags. The functions keep no state and take no lock.
+#pragma once
+
+#include "api/PropertyBag.h"
+#include "com/Result.h"
+
+using BagResult = Result<CComPtr<ISPropertyCollection>>;
+
+constexpr bool IsPropBitSet(QvPropFlags flags, QvPropFlags mask) noexcept
+{
+    return (flags & mask) != 0;
+}
+
+/// S_OK in place of the answer for a missing property; any other answer as it is.
+constexpr HRESULT UnlessMissing(HRESULT hr) noexcept
+{
+    return hr == E_ITEM_NOT_FOUND ? S_OK : hr;
+}
+
+/// As UnlessMissing, also for a property that holds no nested bag.
+constexpr HRESULT UnlessNoBag(HRESULT hr) noexcept
+{
+    return hr == E_NOINTERFACE ? S_OK : UnlessMissing(hr);
+}
+
+/// Adds a property with an empty nested bag, in place of any of that name, and answers the bag.
+BagResult AddNestedBag(ISPropertyCollection* bag, std::wstring_view name, QvPropFlags flags = qvPropFlagBag);
+
+/// The nested bag of a property. A missing one is added with `flags` on request, and E_ITEM_NOT_FOUND otherwise.
+BagResult OpenNestedBag(ISPropertyCollection* bag, std::wstring_view name, bool create,
+                        QvPropFlags flags = qvPropFlagBag);
+
+/// The flags for a copy of a credential: an encrypted one is hidden too.
+constexpr QvPropFlags CredentialFlags(QvPropFlags flags) noexcept
+{
+    return IsPropBitSet(flags, qvPropFlagEncrypted) ? flags | CWireObject::ePropHidden : flags;
+}
+
+/// False for a null bag. A property that cannot be deleted stays.
+bool DeleteAllProperties(ISPropertyCollection* bag) noexcept;
+
+/// Copies those of PX_CRED_KEY and PX_CUSTOM_CRED_KEY that are encrypted, and hides the copies.
+HRESULT CopyCredentialProperties(ISPropertyCollection* destination, ISPropertyCollection* source);
+
+/// Copies every property with its flags, nested bags and credentials included. A transient property that is not a bag
+/// is copied only on request. A null bag is nothing to do; a failure leaves what has been copied.
+HRESULT CopyPropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient);
+
+/// As CopyPropertyBag, into an emptied destination. The source is read first, so the two may be views of one bag.
+HRESULT ReplacePropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient);
