@@ -10,7 +10,7 @@ namespace {
 constexpr local_days DAY_ZERO{1899y / December / 30};
 constexpr local_days FIRST_DAY{100y / January / 1};
 constexpr local_days END_DAY{10000y / January / 1};
-constexpr double SECONDS_PER_DAY = 86400;
+constexpr double MILLISECONDS_PER_DAY = 86'400'000;
 
 } // namespace
 
@@ -22,7 +22,8 @@ std::optional<ClockTime> DateToClockTime(DATE date) noexcept
         return std::nullopt;
     double wholeDays = 0;
     const double fraction = std::abs(std::modf(date, &wholeDays));
-    const ClockTime time = DAY_ZERO + days(std::lround(wholeDays)) + seconds(std::lround(fraction * SECONDS_PER_DAY));
+    const ClockTime time =
+        DAY_ZERO + days(std::lround(wholeDays)) + milliseconds(std::lround(fraction * MILLISECONDS_PER_DAY));
     if (time < FIRST_DAY || time >= END_DAY)
         return std::nullopt;
     return time;
@@ -32,14 +33,15 @@ DATE ClockTimeToDate(ClockTime time) noexcept
 {
     const local_days midnight = floor<days>(time);
     const auto wholeDays = static_cast<double>((midnight - DAY_ZERO).count());
-    return wholeDays + std::copysign(static_cast<double>((time - midnight).count()) / SECONDS_PER_DAY, wholeDays);
+    return wholeDays + std::copysign(static_cast<double>((time - midnight).count()) / MILLISECONDS_PER_DAY, wholeDays);
 }
 
 std::wstring ClockTimeToText(ClockTime time)
 {
-    const local_days midnight = floor<days>(time);
+    const local_seconds rounded = round<seconds>(time);
+    const local_days midnight = floor<days>(rounded);
     const year_month_day date(midnight);
-    const hh_mm_ss clock(time - midnight);
+    const hh_mm_ss clock(rounded - midnight);
     wchar_t text[32];
     std::swprintf(text, std::size(text), L"%04d-%02u-%02u %02ld:%02ld:%02ld", int{date.year()}, unsigned{date.month()},
                   unsigned{date.day()}, clock.hours().count(), clock.minutes().count(), clock.seconds().count());

@@ -12,6 +12,7 @@
 #include <vector>
 
 inline constexpr std::wstring_view HKEY_CLASSES_ROOT = L"HKEY_CLASSES_ROOT";
+inline constexpr std::wstring_view HKEY_CURRENT_USER = L"HKEY_CURRENT_USER";
 inline constexpr std::wstring_view HKEY_LOCAL_MACHINE = L"HKEY_LOCAL_MACHINE";
 
 /// Joins the levels into a path.

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "com/Boundary.h"
-#include "vklib/Strings.h"
+#include "vklib/DateTime.h"
 
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include <memory>
 
 inline namespace VKLib301 {
 
@@ -19,6 +22,21 @@ inline SWCharString FromIcu(const icu::UnicodeString& text)
     for (int32_t index = 0; index < text.length(); index = text.moveIndex32(index, 1))
         wide.push_back(text.char32At(index));
     return wide;
+}
+
+/// Takes over an object that ICU created. ICU gives null when memory is short.
+template <class T>
+std::unique_ptr<T> Owned(T* created)
+{
+    if (!created)
+        throw std::bad_alloc();
+    return std::unique_ptr<T>(created);
+}
+
+inline std::unique_ptr<icu::TimeZone> ToIcu(const STimeZone& zone)
+{
+    return Owned(zone.Name().empty() ? icu::TimeZone::createDefault()
+                                     : icu::TimeZone::createTimeZone(ToIcu(zone.Name())));
 }
 
 inline void ThrowIfIcuFailed(UErrorCode status)
