@@ -2,6 +2,7 @@
 
 #include "com/Boundary.h"
 #include "com/Date.h"
+#include "com/Decimal.h"
 #include "com/Dispatch.h"
 #include "com/Unicode.h"
 
@@ -23,13 +24,8 @@ HRESULT ParseNumber(std::wstring_view text, double& number) noexcept
     text = unicode::Trim(text);
     if (text.starts_with(L'+') && !text.starts_with(L"+-"))
         text.remove_prefix(1);
-
-    char narrow[128];
-    if (text.size() > std::size(narrow) || text.find_first_not_of(L"0123456789+-.eE") != std::wstring_view::npos)
-        return DISP_E_TYPEMISMATCH;
-    const char* end = std::copy(text.begin(), text.end(), narrow);
-    const auto [stop, error] = std::from_chars(narrow, end, number);
-    if (stop != end || error == std::errc::invalid_argument)
+    const std::errc error = ParseDecimal(text, number);
+    if (error == std::errc::invalid_argument)
         return DISP_E_TYPEMISMATCH;
     return error == std::errc() ? S_OK : DISP_E_OVERFLOW;
 }

@@ -1,5 +1,6 @@
 #include "vklib/Strings.h"
 
+#include "com/Decimal.h"
 #include "com/Unicode.h"
 
 #include <unicode/uchar.h>
@@ -131,13 +132,8 @@ SWCharString ToString(const void* address)
 template <class Number>
 std::optional<Number> FromString(std::wstring_view text) noexcept
 {
-    char narrow[128];
-    if (text.size() > std::size(narrow) || text.find_first_not_of(L"0123456789+-.eE") != std::wstring_view::npos)
-        return std::nullopt;
-    const char* end = std::copy(text.begin(), text.end(), narrow);
     Number number{};
-    const auto [stop, error] = std::from_chars(narrow, end, number);
-    return stop == end && error == std::errc() ? std::optional(number) : std::nullopt;
+    return ParseDecimal(text, number) == std::errc() ? std::optional(number) : std::nullopt;
 }
 
 template std::optional<SHORT> FromString(std::wstring_view) noexcept;
