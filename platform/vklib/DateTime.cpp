@@ -19,7 +19,8 @@ milliseconds Offset(const STimeZone& zone, milliseconds sinceEpoch, bool onClock
     int32_t standard = 0;
     int32_t daylight = 0;
     UErrorCode status = U_ZERO_ERROR;
-    ToIcu(zone)->getOffset(static_cast<UDate>(sinceEpoch.count()), onClock, standard, daylight, status);
+    ToIcu(zone)->getOffset(static_cast<UDate>(sinceEpoch.count()), static_cast<UBool>(onClock), standard, daylight,
+                           status);
     ThrowIfIcuFailed(status);
     return milliseconds(standard + daylight);
 }
