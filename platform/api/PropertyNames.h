@@ -62,6 +62,8 @@ inline constexpr wchar_t WP_PX_FORMAT_INFO_W[] = L"PX_FORMAT_INFO";
 inline constexpr wchar_t WP_PX_FORMAT_W[] = L"PX_FORMAT";
 inline constexpr wchar_t WP_PX_FILES_W[] = L"PX_FILES";
 inline constexpr wchar_t WP_PX_NUM_FILES_W[] = L"PX_NUM_FILES";
+/// Followed by its number from 1, a file's address in the file repository.
+inline constexpr wchar_t WP_PX_FILE_W[] = L"PX_FILE";
 
 // Schedules and instances
 inline constexpr wchar_t WP_PX_SCHEDULEINFO_W[] = L"PX_SCHEDULEINFO";
@@ -70,7 +72,11 @@ inline constexpr wchar_t WP_PX_RECURRING_W[] = L"PX_RECURRING";
 inline constexpr wchar_t WP_PX_STARTTIME_W[] = L"PX_STARTTIME";
 inline constexpr wchar_t WP_PX_ENDTIME_W[] = L"PX_ENDTIME";
 inline constexpr wchar_t WP_PX_NEXTRUNTIME_W[] = L"PX_NEXTRUNTIME";
+
+// An instance's state, inside its PX_SCHEDULEINFO
+inline constexpr wchar_t WP_PX_SCHEDULE_STATUS_W[] = L"PX_SCHEDULE_STATUS";
 inline constexpr wchar_t WP_PX_MACHINE_USED_W[] = L"PX_MACHINE_USED";
+inline constexpr wchar_t WP_PX_ERROR_MESSAGE_W[] = L"PX_ERROR_MESSAGE";
 
 // Destinations
 inline constexpr wchar_t WP_PX_DESTINATION_W[] = L"PX_DESTINATION";
