@@ -1,0 +1,53 @@
+#include "repository/Secrets.h"
+
+#include "com/Boundary.h"
+#include "host/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace repository {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Secrets, OnlyTheStoresOwnKeyDecrypts)
+{
+    const host::TemporaryFolder folder;
+    const std::string encrypted = Secrets(folder.Path() / "key", Secrets::Store::New).Encrypt("open sesame");
+    EXPECT_EQ(fs::status(folder.Path() / "key").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const Secrets reopened(folder.Path() / "key", Secrets::Store::Existing);
+    EXPECT_EQ(reopened.Decrypt(encrypted), "open sesame");
+    EXPECT_EQ(reopened.Decrypt(reopened.Encrypt("")), "");
+    EXPECT_NE(reopened.Encrypt("open sesame"), encrypted);
+
+    EXPECT_THROW(Secrets(folder.Path() / "other", Secrets::Store::New).Decrypt(encrypted), ComError);
+    for (const std::string& damaged : {std::string(), encrypted.substr(4), encrypted.substr(0, 44), '!' + encrypted})
+        EXPECT_THROW(reopened.Decrypt(damaged), ComError) << damaged;
+}
+
+TEST(Secrets, AMissingOrDamagedKeyIsNeverReplaced)
+{
+    const host::TemporaryFolder folder;
+    const fs::path key = folder.Path() / "key";
+    EXPECT_THROW(Secrets(key, Secrets::Store::Existing), ComError);
+    EXPECT_FALSE(fs::exists(key));
+
+    std::ofstream(key) << "short";
+    EXPECT_THROW(Secrets(key, Secrets::Store::New), ComError);
+    EXPECT_EQ(fs::file_size(key), 5);
+}
+
+TEST(Secrets, AHashMatchesOnlyItsPassword)
+{
+    const std::string hash = HashPassword(L"smørrebrød");
+    EXPECT_THAT(hash, testing::StartsWith("$argon2id$"));
+    EXPECT_TRUE(VerifyPassword(hash, L"smørrebrød"));
+    EXPECT_FALSE(VerifyPassword(hash, L"Smørrebrød"));
+    EXPECT_FALSE(VerifyPassword("", L""));
+}
+
+} // namespace
+} // namespace repository
