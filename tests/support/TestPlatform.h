@@ -3,25 +3,14 @@
 
 #include "api/Access.h"
 #include "api/Publication.h"
+#include "host/TemporaryFolder.h"
 #include "repository/Repository.h"
 
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
-/// A new, empty folder that is removed with its content.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder();
-
-    const std::filesystem::path& Path() const noexcept { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using host::TemporaryFolder;
 
 class TestPlatform {
 public:

@@ -1,0 +1,13 @@
+// Puts a failure into words for the person at the command line.
+#pragma once
+
+#include "com/Boundary.h"
+
+#include <string>
+
+namespace host {
+
+/// The error's own description, or else the one that its call left in the thread's error info, or else its code.
+std::wstring Describe(const ComError& error);
+
+} // namespace host

@@ -1,0 +1,407 @@
+#include "host/ImportFile.h"
+
+#include "api/Access.h"
+#include "com/Date.h"
+#include "host/StoredObjects.h"
+#include "vklib/Strings.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+
+namespace host {
+namespace {
+
+using namespace shape;
+
+constexpr LONG LARGEST = std::numeric_limits<LONG>::max();
+// The store needs room above the highest ID for the objects that are made later.
+constexpr LONG LAST_ID = 2'000'000'000;
+constexpr LONG MOST_PROFILE_TARGETS = 1000;
+constexpr std::size_t IDS_PER_QUERY = 10'000;
+
+constexpr wchar_t THE_FILE[] = L"The file";
+
+/// The file's arrays, in the order of Role.
+constexpr const char* ARRAYS[] = {"profiles",  "groups", "users",        "folders",      "documents", "categories",
+                                  "calendars", "events", "serverGroups", "publications", "instances"};
+
+/// Stands for the kind of a stored instance, whatever it is an instance of.
+constexpr wchar_t INSTANCE[] = L"(instance)";
+
+constexpr std::pair<std::wstring_view, Role> STORED_ROLES[] = {
+    {L"Profile", Role::Profile},
+    {KIND_USER_GROUP, Role::Group},
+    {KIND_USER, Role::User},
+    {L"Folder", Role::Folder},
+    {L"FavoritesFolder", Role::Folder},
+    {L"ObjectPackage", Role::Folder},
+    {L"FullClient", Role::Document},
+    {L"Report", Role::Document},
+    {L"Pelm", Role::Document},
+    {L"Program", Role::Document},
+    {L"Shortcut", Role::Document},
+    {KIND_CATEGORY, Role::Category},
+    {KIND_PERSONAL_CATEGORY, Role::Category},
+    {KIND_PUBLICATION, Role::Publication},
+};
+
+const char* ArrayOf(Role role)
+{
+    return ARRAYS[static_cast<std::size_t>(role)];
+}
+
+void Anything(const Json& /*value*/) {}
+
+void Name(const Json& value)
+{
+    Text(value);
+    if (Trim(FromUtf8(value.get_ref<const std::string&>())).empty())
+        throw Mismatch{"must not be empty"};
+}
+
+void Time(const Json& value)
+{
+    if (!value.is_string() || !ParseTime(value))
+        throw Mismatch{R"(must be a time such as "2026-03-02 06:00")"};
+}
+
+void SettingName(const Json& value)
+{
+    Name(value);
+    if (FindNoCase(FromUtf8(value.get_ref<const std::string&>()), L"PX_") == 0)
+        throw Mismatch{"is one of the platform's own names"};
+}
+
+void SettingValue(const Json& value)
+{
+    if (value.is_number())
+        Number(-LARGEST, LARGEST)(value);
+    else
+        Text(value);
+}
+
+Shape WordOf(std::span<const Word> words)
+{
+    std::vector<std::string_view> spellings;
+    for (const Word& word : words)
+        spellings.push_back(word.spelling);
+    return OneOf(std::move(spellings));
+}
+
+Shape Range(LONG most)
+{
+    return [numbers = ListOf(Number(1, most))](const Json& value) {
+        numbers(value);
+        if (value.size() != 2)
+            throw Mismatch{"must hold a first and a last number"};
+    };
+}
+
+/// The ID of an object with one of the roles (without any, of any object), or one of the `roots`.
+Shape Reference(const ImportFile& file, const char* expected, std::vector<Role> roles, std::vector<LONG> roots = {})
+{
+    return [&file, expected, roles = std::move(roles), roots = std::move(roots)](const Json& value) {
+        Number(0, LARGEST)(value);
+        const LONG id = value;
+        if (std::ranges::count(roots, id) > 0)
+            return;
+        const std::optional<Role> role = file.RoleOf(id);
+        if (!role)
+            throw Mismatch{"refers to " + std::to_string(id) + ", which does not exist"};
+        if (!roles.empty() && std::ranges::count(roles, *role) == 0)
+            throw Mismatch{"refers to " + std::to_string(id) + ", which is not " + expected};
+    };
+}
+
+Shape Principal(const ImportFile& file)
+{
+    return Reference(file, "a user or a group", {Role::User, Role::Group});
+}
+
+/// The keys of an entry besides those that every object has.
+std::vector<Key> OwnKeys(const ImportFile& file, Role role)
+{
+    const Shape profile = Reference(file, "a profile", {Role::Profile});
+    const Shape document = Reference(file, "a document", {Role::Document});
+    const Shape profileKey = [profile](const Json& key) {
+        const auto id = SWCharStringConv::FromString(FromUtf8(key.get_ref<const std::string&>()));
+        profile(id ? Json(*id) : key);
+    };
+    const Shape oneDocument = [documents = ListOf(document)](const Json& value) {
+        documents(value);
+        if (value.size() > 1)
+            throw Mismatch{"must not hold more than one document"};
+    };
+    const Key groups{"groups", ListOf(Reference(file, "a group", {Role::Group}))};
+    const Key values{"values", MapOf(profileKey, Text)};
+    const Key folder{"parent",
+                     Reference(file, "a folder", {Role::Folder}, {0, SEC_ID_ROOT_FOLDER, SEC_ID_USER_FOLDERS})};
+
+    switch (role) {
+    case Role::Profile:
+        return {{"targets", Number(0, MOST_PROFILE_TARGETS)}};
+    case Role::Group:
+        return {groups, values};
+    case Role::User:
+        return {groups, values, {"password", Text}, {"settings", MapOf(SettingName, SettingValue)}};
+    case Role::Folder:
+        return {folder, {"kind", OneOf({"Folder", "FavoritesFolder", "ObjectPackage"})}};
+    case Role::Document:
+        return {folder, {"kind", OneOf({"FullClient", "Report", "Pelm", "Program", "Shortcut", "ObjectPackage"})}};
+    case Role::Category:
+        return {{"parent", Reference(file, "a category", {Role::Category},
+                                     {SEC_ID_CORPORATE_CATEGORIES, SEC_ID_PERSONAL_CATEGORIES})}};
+    case Role::Calendar:
+        return {{"rules", ListOf(Record({{"years", Range(9999)},
+                                         {"months", Range(12)},
+                                         {"days", Range(31)},
+                                         {"weekday", Number(1, 7)},
+                                         {"week", Number(1, qvLastWeekOfMonth)}}))}};
+    case Role::Event:
+        return {{"type", WordOf(EVENT_TYPES)}, {"outcome", WordOf(EVENT_OUTCOMES)}};
+    case Role::Publication:
+        return {folder,
+                {"resolution", Number(qvTreeWalk, qvWalkMerge)},
+                {"format", WordOf(OUTPUT_FORMATS)},
+                {"documents", oneDocument},
+                {"profiles", ListOf(profile)},
+                {"principals", ListOf(Principal(file))},
+                {"excluded", ListOf(Principal(file))},
+                {"categories", ListOf(Reference(file, "a category", {Role::Category}))},
+                {"targets",
+                 ListOf(Record({{"profile", profile, Key::Required}, {"document", document}, {"variable", Text}}))}};
+    case Role::Instance:
+        return {{"parent", Reference(file, "a publication", {Role::Publication}), Key::Required},
+                {"status", WordOf(STATUSES)},
+                {"recurring", Flag},
+                {"start", Time},
+                {"end", Time},
+                {"next", Time},
+                {"machine", Text},
+                {"error", Text},
+                {"file", Text}};
+    default:
+        return {};
+    }
+}
+
+Shape EntryShape(const ImportFile& file, Role role)
+{
+    std::vector<Key> keys = {{"id", Anything, Key::Required},
+                             {"name", Name, Key::Required},
+                             {"description", Text},
+                             {"owner", Reference(file, "a user", {Role::User})}};
+    std::ranges::move(OwnKeys(file, role), std::back_inserter(keys));
+    return Record(std::move(keys));
+}
+
+Shape FileShape(Shape right)
+{
+    std::vector<Key> keys = {{"rights", ListOf(std::move(right))}};
+    for (const char* array : ARRAYS)
+        keys.push_back({array, ListOf(Anything)});
+    return Record(std::move(keys));
+}
+
+Shape RightShape(const ImportFile& file)
+{
+    return Record({{"principal", Principal(file), Key::Required},
+                   {"object", Reference(file, "an object", {}, {0}), Key::Required},
+                   {"rights", ListOf(Number(1, LARGEST)), Key::Required}});
+}
+
+/// The groups that an entry belongs to, or its parent.
+std::vector<LONG> Above(const Entry& entry)
+{
+    if (entry.keys->contains("parent"))
+        return {entry.keys->at("parent").get<LONG>()};
+    return Part(*entry.keys, "groups");
+}
+
+} // namespace
+
+std::optional<DATE> ParseTime(const std::string& text)
+{
+    const std::optional<ClockTime> time = ParseClockTime(FromUtf8(text));
+    return time ? std::optional(ClockTimeToDate(*time)) : std::nullopt;
+}
+
+std::wstring Entry::Label() const
+{
+    std::string label = ArrayOf(role) + ('[' + std::to_string(position) + ']');
+    const bool hasId = keys->contains("id") && keys->at("id").is_number_integer();
+    const bool hasName = keys->contains("name") && keys->at("name").is_string();
+    if (hasName)
+        label += ' ' + keys->at("name").dump();
+    if (hasId)
+        label += " (ID " + keys->at("id").dump() + ')';
+    return FromUtf8(label);
+}
+
+ImportFile::ImportFile(std::string_view text, ISObjectRepository* store) : m_store(store), m_root(Parse(text, THE_FILE))
+{
+    const auto theFile = [] { return THE_FILE; };
+    Check(FileShape(Anything), m_root, theFile);
+    ListEntries();
+    CheckNothingIsStored();
+
+    std::unordered_map<Role, Shape> shapes;
+    for (const Entry& entry : m_entries) {
+        Shape& shape = shapes[entry.role];
+        if (!shape)
+            shape = EntryShape(*this, entry.role);
+        Check(shape, *entry.keys, [&] { return entry.Label(); });
+        if (entry.keys->contains("outcome") && entry.keys->value("type", "") != "schedule")
+            Refuse(entry.Label(), "only a schedule event has an outcome");
+    }
+    Check(FileShape(RightShape(*this)), m_root, theFile);
+    CheckUserNames();
+    CheckForCycles();
+}
+
+const Json& ImportFile::Rights() const
+{
+    return Part(m_root, "rights");
+}
+
+const Entry* ImportFile::Find(LONG id) const
+{
+    const auto found = m_positions.find(id);
+    return found == m_positions.end() ? nullptr : &m_entries[found->second];
+}
+
+std::optional<Role> ImportFile::RoleOf(LONG id) const
+{
+    if (const Entry* entry = Find(id))
+        return entry->role;
+    const std::wstring& kind = StoredKind(id);
+    if (kind.empty())
+        return std::nullopt;
+
+    const auto* known = std::ranges::find(STORED_ROLES, kind, [](const auto& row) { return row.first; });
+    const Role role = known == std::end(STORED_ROLES) ? Role::Other : known->second;
+    // The platform's own folders are roots, which each key names for itself.
+    return id < FIRST_FREE_ID && role != Role::User && role != Role::Group ? Role::Other : role;
+}
+
+bool ImportFile::IsPersonal(LONG category) const
+{
+    while (const Entry* entry = Find(category))
+        category = entry->keys->value("parent", SEC_ID_CORPORATE_CATEGORIES);
+    return category == SEC_ID_PERSONAL_CATEGORIES || StoredKind(category) == KIND_PERSONAL_CATEGORY;
+}
+
+void ImportFile::ListEntries()
+{
+    for (std::size_t role = 0; role < std::size(ARRAYS); ++role) {
+        std::size_t position = 0;
+        for (const Json& keys : Part(m_root, ARRAYS[role])) {
+            Entry entry{0, static_cast<Role>(role), position++, &keys};
+            if (!keys.contains("id"))
+                Refuse(entry.Label(), R"(must be an object with the key "id")");
+            const Json& id = keys.at("id");
+            if (!id.is_number_integer() || id.get<double>() > LAST_ID)
+                Refuse(entry.Label(), "id must be a whole number up to " + std::to_string(LAST_ID));
+            if (id.get<double>() < FIRST_FREE_ID)
+                Refuse(entry.Label(), "IDs below " + std::to_string(FIRST_FREE_ID) + " are reserved for the platform");
+
+            entry.id = id;
+            if (const Entry* other = Find(entry.id))
+                Refuse(entry.Label(), "the ID is a duplicate of " + ToUtf8(other->Label()));
+            m_positions.emplace(entry.id, m_entries.size());
+            m_entries.push_back(entry);
+        }
+    }
+}
+
+void ImportFile::CheckNothingIsStored() const
+{
+    for (std::size_t first = 0; first < m_entries.size(); first += IDS_PER_QUERY) {
+        std::wstring ids;
+        for (const Entry& entry :
+             std::span(m_entries).subspan(first, std::min(IDS_PER_QUERY, m_entries.size() - first)))
+            AppendSeparated(ids, L",", std::to_wstring(entry.id));
+        const auto stored = QueryStored(m_store, L"TOP 1 PX_ID", Concat({L"PX_ID IN (", ids, L")"}));
+        for (const auto& object : GetItems(stored).OrThrow())
+            Refuse(Find(Get(object, &ISInfoObject::get_ID).OrThrow())->Label(), "the ID is stored already");
+    }
+}
+
+void ImportFile::CheckUserNames() const
+{
+    std::unordered_map<std::wstring, const Entry*> users;
+    for (const Entry& entry : m_entries) {
+        if (entry.role != Role::User)
+            continue;
+        const auto [other, isNew] =
+            users.emplace(FoldCase(FromUtf8(entry.keys->at("name").get<std::string>())), &entry);
+        if (!isNew)
+            Refuse(entry.Label(), "the name is a duplicate of " + ToUtf8(other->second->Label()));
+    }
+    if (users.empty())
+        return;
+
+    const auto stored = QueryStored(m_store, Concat({L"TOP ", std::to_wstring(LARGEST), L" PX_NAME"}),
+                                    Concat({L"PX_KIND = '", KIND_USER, L"'"}));
+    for (const auto& user : GetItems(stored).OrThrow()) {
+        const auto same = users.find(FoldCase(Get(user, &ISInfoObject::get_Title).OrThrow()));
+        if (same != users.end())
+            Refuse(same->second->Label(), "a user of that name is stored already");
+    }
+}
+
+// A depth-first walk with a stack of its own, since a chain of groups may be thousands long. Stored objects never lead
+// back into the file.
+void ImportFile::CheckForCycles() const
+{
+    enum class State : char { Unseen, OnPath, Done };
+    struct Step {
+        std::size_t entry;
+        std::vector<LONG> ahead;
+    };
+    std::vector<State> states(m_entries.size(), State::Unseen);
+    std::vector<Step> path;
+
+    const auto enter = [&](std::size_t entry) {
+        if (states[entry] == State::OnPath)
+            Refuse(m_entries[entry].Label(), "is in a cycle with " + ToUtf8(m_entries[path.back().entry].Label()));
+        if (states[entry] == State::Unseen) {
+            states[entry] = State::OnPath;
+            path.push_back({entry, Above(m_entries[entry])});
+        }
+    };
+    for (std::size_t start = 0; start < m_entries.size(); ++start) {
+        for (enter(start); !path.empty();) {
+            Step& step = path.back();
+            if (step.ahead.empty()) {
+                states[step.entry] = State::Done;
+                path.pop_back();
+                continue;
+            }
+            const auto next = m_positions.find(step.ahead.back());
+            step.ahead.pop_back();
+            if (next != m_positions.end())
+                enter(next->second);
+        }
+    }
+}
+
+const std::wstring& ImportFile::StoredKind(LONG id) const
+{
+    const auto [known, isNew] = m_storedKinds.try_emplace(id);
+    if (const auto object = isNew ? FindStored(m_store, id, L"PX_KIND, PX_INSTANCE") : nullptr) {
+        const bool instance = Get(object, &ISInfoObject::get_Instance).OrThrow() != VARIANT_FALSE;
+        known->second = instance ? INSTANCE : Get(object, &ISInfoObject::get_Kind).OrThrow();
+    }
+    return known->second;
+}
+
+const Json& Part(const Json& keys, const char* key)
+{
+    static const Json none = Json::array();
+    const auto found = keys.find(key);
+    return found == keys.end() ? none : *found;
+}
+
+} // namespace host

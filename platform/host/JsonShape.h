@@ -1,0 +1,55 @@
+// Says what a JSON value must look like, and where it does not.
+#pragma once
+
+#include "com/Types.h"
+#include "vklib/FunctionRef.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+using Json = nlohmann::json;
+
+namespace shape {
+
+/// What is wrong with a value, and the way to it from the value that was checked, such as "targets[0].profile".
+struct Mismatch {
+    std::string problem;
+    std::string path;
+};
+
+/// Throws Mismatch for a value that does not have the shape.
+using Shape = std::function<void(const Json&)>;
+
+struct Key {
+    enum Presence { Optional, Required };
+
+    std::string name;
+    Shape shape;
+    Presence presence = Optional;
+};
+
+void Flag(const Json& value);
+/// A text without a NUL character.
+void Text(const Json& value);
+Shape Number(LONG least, LONG most);
+Shape OneOf(std::vector<std::string_view> words);
+Shape ListOf(Shape element);
+/// An object with these keys and no others.
+Shape Record(std::vector<Key> keys);
+/// An object with any keys that, as texts, have the first shape.
+Shape MapOf(Shape key, Shape element);
+
+/// Throws ComError with the line "<subject>: <problem>."
+[[noreturn]] void Refuse(std::wstring_view subject, const std::string& problem);
+/// Refuses a text that is not JSON.
+Json Parse(std::string_view text, std::wstring_view subject);
+/// Refuses a value that does not have the shape.
+void Check(const Shape& shape, const Json& value, FunctionRef<std::wstring()> subject);
+
+} // namespace shape
+} // namespace host
