@@ -101,6 +101,15 @@ public:
 
     // Destinations
 
+    /// The delivery plug-in whose name is the ProgID `kind`, from the repository of `object`; null when there is none.
+    static CComPtr<ISDeliveryPlugin> GetDestinationPlugin(const PageContext& caller, ISInfoObject* object,
+                                                          std::wstring_view kind, OnFailure how = OnFailure::ErrorPage);
+    /// A plug-in that the user cannot see ends the handler with the save-rejected page.
+    CComPtr<ISDeliveryPlugin> RequireDestinationPlugin(const PageContext& page, std::wstring_view kind,
+                                                       OnFailure how = OnFailure::ErrorPage) const;
+    /// Whether the server's defaults apply.
+    static bool IsDestinationEmpty(ISDestination* destination);
+
     // Notification and schedule-for
 
     // Instances
