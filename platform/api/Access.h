@@ -58,6 +58,11 @@ inline Result<CComPtr<ISObjectRepository>> GetRepository(ISLogonSession* session
     return service ? GetInterface<ISObjectRepository>(service.value) : Result<CComPtr<ISObjectRepository>>{service.hr};
 }
 
+inline Result<LONG> GetUserID(ISLogonSession* session)
+{
+    return Then(Get(session, &ISLogonSession::get_UserInfo), &ISLogonUserInfo::get_UserId);
+}
+
 inline Result<CComPtr<ISObjectCollection>> RunQuery(ISObjectRepository* repository, std::wstring_view query)
 {
     return Get(repository, &ISObjectRepository::Query, CComBSTR(query));

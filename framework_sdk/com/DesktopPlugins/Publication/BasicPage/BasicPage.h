@@ -2,6 +2,8 @@
 // thread. An operation that takes a PageContext ends the handler when it fails (see PageContext.h).
 #pragma once
 
+#include "BasicPage/FolderBrowser.h"
+#include "BasicPage/Keyset.h"
 #include "BasicPage/PageContext.h"
 #include "vklib/Containers.h"
 #include "vklib/RefCount.h"
@@ -12,6 +14,29 @@ inline constexpr LONG KIND_MASK_OBJECT_PACKAGE = 2;
 inline constexpr LONG KIND_MASK_SHORTCUT = 4;
 inline constexpr LONG KIND_MASK_REPORT = 8;
 inline constexpr LONG KIND_MASK_OTHER = 16;
+
+/// The link that leaves a page for the console's list of objects.
+inline constexpr wchar_t LINK_TO_OBJECT_LIST[] = L"javascript:window.top.goReports()";
+
+struct FavouriteFolder {
+    bool found = false;
+    LONG id = -1;
+    SWCharString name;
+    SWCharString description;
+    SWCharString iconUrl;
+};
+
+/// The object whose own link ends a folder path.
+struct PathEnd {
+    LONG id;
+    SWCharString title;
+};
+
+struct ReturnTo {
+    /// Empty when the value names none.
+    SWCharString section;
+    SWCharString url;
+};
 
 class CBasicPage : public CRefCount {
 public:
@@ -39,11 +64,61 @@ public:
 
     // Rights and counts
 
-    // Paging
+    /// Whether the session's user holds the right on an object that is not at hand. A failure is reported and does
+    /// not grant.
+    static Result<bool> CheckSecurity(const PageContext& page, ISLogonSession* session, LONG right, LONG id,
+                                      std::wstring_view progId);
+    /// Follows the principal's groups upwards. The log may be null.
+    static bool IsInAdminsitrators(ISObjectRepository* repository, LONG principal, IWASErrorLog* log);
+    static bool IsCurrentUserInAdministrators(ISLogonSession* session, IWASErrorLog* log);
+    /// `queryTail` is the query from its FROM on. Every failure but an empty answer is reported.
+    static Result<LONG> GetAggregateCount(const PageContext& page, ISObjectRepository* repository,
+                                          std::wstring_view queryTail);
+
+    // Paging. The keys of a list are given from the most significant on.
+
+    /// The condition for the rows beyond the one with these keys, whose values must be fit for a query already.
+    static SWCharString BuildKeysetCondition(const std::vector<KeyValue>& keys, bool ascending, bool inclusive);
+    /// For the rows from the start values on; without all of those, beyond the end values; else for all rows.
+    static KeysetClause BuildPageWhereClause(bool descending, std::wstring_view prevOrNext,
+                                             const std::vector<PageKey>& keys);
+    /// For the rows beyond the values, in the direction `prevOrNext`; without all of them for all rows.
+    static KeysetClause BuildIndexWhereClause(bool descending, std::wstring_view prevOrNext,
+                                              const std::vector<KeyValue>& keys);
+    static SWCharString BuildOrderByClause(std::wstring_view sortField, std::wstring_view nameField,
+                                           std::wstring_view idField, std::wstring_view sortOrder);
+    static SWCharString BuildOrderByClause(std::wstring_view sortField, std::wstring_view idField,
+                                           std::wstring_view sortOrder);
+    /// Cuts the rows of an index window into pages. Nothing without a session, or after a reported failure.
+    static std::optional<PageIndex> BuildPageIndex(const PageContext& page, ISLogonSession* session,
+                                                   ISObjectCollection* window, bool reversed,
+                                                   std::wstring_view labelKey, std::wstring_view idKey,
+                                                   std::wstring_view sortKey = {});
+    /// The search form's condition, without an "AND"; empty for an empty value.
+    static SWCharString BuildSearchCondition(std::wstring_view fieldCode, std::wstring_view conditionCode,
+                                             std::wstring_view value);
 
     // Folders and paths
 
     static SWCharString BuildHomeFolderURL(const PageContext& page, LONG folderId);
+    /// Where a value of the form "returnto-section-rest" leads. Nothing, after a report, for an unknown section.
+    static std::optional<ReturnTo> BuildReturnToURL(const PageContext& page, std::wstring_view value);
+
+    /// Links to the folders above the object. A long path shows its top two levels and its lowest.
+    static Markup BuildFolderPath(const PageContext& page, ISInfoObject* object,
+                                  const std::optional<PathEnd>& self = std::nullopt, bool appObject = false);
+    static Markup BuildAppObjectFolderPath(const PageContext& page, ISInfoObject* object,
+                                           const std::optional<PathEnd>& self = std::nullopt);
+    /// The link of one level of a PX_PATH bag; empty for a level that paths do not show.
+    static Markup BuildFolderPathLink(ISPropertyCollection* path, LONG level, bool appObject);
+    /// How many of the levels from `level` down a path shows.
+    static LONG CountFolderPathLevels(ISPropertyCollection* path, LONG level);
+    static Markup BuildPathLink(std::wstring_view url, std::wstring_view name);
+
+    /// Not found for a user who sees the parent of all favourites folders; E_FAIL for one who has no such folder.
+    static Result<FavouriteFolder> CheckAndGetFavouriteFolder(const PageContext& page, ISObjectRepository* repository);
+    static FolderBrowser DisplayHTMLDestination(const PageContext& page, ISObjectRepository* repository,
+                                                const FolderBrowserRequest& request);
 
     // Search
 

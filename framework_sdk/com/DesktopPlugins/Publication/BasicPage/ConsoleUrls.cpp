@@ -89,3 +89,23 @@ SWCharString CBasicPage::BuildHomeFolderURL(const PageContext& page, LONG folder
     page.For("CBasicPage::BuildHomeFolderURL").Facet<IWASCookieData>();
     return BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", folderId));
 }
+
+std::optional<ReturnTo> CBasicPage::BuildReturnToURL(const PageContext& page, std::wstring_view value)
+{
+    constexpr std::wstring_view prefix = L"returnto-";
+    if (!value.starts_with(prefix))
+        return ReturnTo{{}, SWCharString(value)};
+    const std::wstring_view rest = value.substr(prefix.size());
+    const std::size_t dash = rest.find(L'-');
+    if (dash == std::wstring_view::npos)
+        return ReturnTo{{}, SWCharString(rest)};
+
+    const SWCharString section(rest.substr(0, dash));
+    const SWCharString tail(rest.substr(dash + 1));
+    if (section == L"general")
+        return ReturnTo{section, BuildGeneralFramesetURL(page, tail)};
+    if (section == L"server" || section == L"server_group" || section == L"webapps")
+        return ReturnTo{section, tail};
+    page.For("CBasicPage::BuildReturnToURL").Report(LoadMessage(MSG_INVALID_PARAMETER, L"returnto"));
+    return std::nullopt;
+}

@@ -3,6 +3,7 @@
 // Each setting is read from the registry once per process. A user's own setting takes its place for that user.
 #pragma once
 
+#include "BasicPage/Keyset.h"
 #include "api/Repository.h"
 #include "vklib/Inserts.h"
 
@@ -14,6 +15,40 @@ LONG GetMaxPageIndexChars(ISLogonSession* session);
 /// At least 1.
 LONG GetPageCount(ISLogonSession* session, LONG rows);
 
+/// The step that led to a page.
+enum class PageMove { None, Next, Previous };
+
+struct PageNeighbours {
+    bool noPrevious = true;
+    bool noNext = true;
+};
+
+/// `exhausted` tells that the page holds all that its query matched, so that nothing lies further that way.
+inline PageNeighbours NeighboursAfter(PageMove move, bool exhausted)
+{
+    if (move == PageMove::Previous)
+        return {exhausted, false};
+    return {move == PageMove::None, exhausted};
+}
+
 /// The links are URLs that are not HTML-encoded yet. Empty when there is neither a previous nor a next page.
 Markup BuildPrevNextNavigation(std::wstring_view base, bool noPrevious, bool noNext, std::wstring_view nextLink,
                                std::wstring_view previousLink);
+
+/// A link for each page of the index but the one whose first row is `selectedId`. The pages are numbered from
+/// `pageOffset` + 1, or for a negative offset labelled by their first keys. Nothing without a session, or when the
+/// lists of the index are not in step.
+std::optional<Markup> BuildPageIndexLinks(ISLogonSession* session, std::wstring_view selectedId, const PageIndex& index,
+                                          LONG pageOffset);
+
+/// A link is empty where there is no such window.
+struct WindowLinks {
+    Markup previous;
+    Markup next;
+};
+
+/// The window's query, run in the direction `prevOrNext`, matched `total` rows and gave `count` of them.
+WindowLinks BuildPageIndexWindowLinks(const PageIndex& index, std::wstring_view prevOrNext, LONG total, LONG count);
+
+/// The position, from 1, of the first difference among the first `length` characters; `length` without one.
+LONG GetDistinguishingPrefixLength(std::wstring_view first, std::wstring_view second, LONG length);

@@ -3,6 +3,17 @@
 #include "vklib/QueryString.h"
 #include "vklib/Trace.h"
 
+namespace {
+
+constexpr std::pair<LONG, ExplicitCodeSet> CODE_SETS[] = {
+    {-1, ExplicitCodeSet::None},
+    {932, ExplicitCodeSet::ShiftJis},
+    {1252, ExplicitCodeSet::Windows1252},
+    {65001, ExplicitCodeSet::Utf8},
+};
+
+} // namespace
+
 std::vector<LONG> ReadIDs(std::wstring_view list, wchar_t separator, const char* condition)
 {
     std::vector<LONG> ids;
@@ -26,4 +37,29 @@ SWCharString QueryValue(std::wstring_view text)
 SWCharString LikeValue(std::wstring_view text)
 {
     return QueryValue(SQueryString::WrapWildCardCharsFromString(text));
+}
+
+SWCharString FormatQueryTimeStamp(DATE date, const STimeZone& zone)
+{
+    return sicDATEToSDateTime(date, zone).Format(L"yyyy-MM-dd HH:mm:ss.SSS", STimeZone::TZ_UTC);
+}
+
+ExplicitCodeSet GetClientCodeSet(IWASRequest* request)
+{
+    const auto client = InterfaceOf<IWASClientData>(request);
+    if (!client)
+        return ExplicitCodeSet::None;
+    LONG codePage = -1;
+    SVERIFY(SUCCEEDED(client->GetCodePage(&codePage)));
+    for (const auto& [page, codeSet] : CODE_SETS) {
+        if (page == codePage)
+            return codeSet;
+    }
+    SAssertFailed("false", L"Unknown codepage!");
+    return ExplicitCodeSet::None;
+}
+
+SWCharString URLEncodeBytewise(std::wstring_view text, ExplicitCodeSet codeSet, bool blankAsPlus)
+{
+    return CNameValuePairs::URLStrEncodeBytewise(text, codeSet, blankAsPlus);
 }

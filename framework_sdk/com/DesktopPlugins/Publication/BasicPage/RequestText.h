@@ -1,7 +1,9 @@
-// Texts from a request on their way into a repository query.
+// Texts from a request on their way into a repository query, or back into a URL.
 #pragma once
 
-#include "vklib/Strings.h"
+#include "api/WebRequest.h"
+#include "vklib/DateTime.h"
+#include "vklib/WebEncode.h"
 
 #include <vector>
 
@@ -14,3 +16,10 @@ SWCharString QueryValue(std::wstring_view text);
 
 /// The same inside the pattern of a LIKE.
 SWCharString LikeValue(std::wstring_view text);
+
+/// A time on the clocks of `zone`, as the repository compares it.
+SWCharString FormatQueryTimeStamp(DATE date, const STimeZone& zone);
+
+/// The bytes in which the client expects a text in a URL. The request may be null.
+ExplicitCodeSet GetClientCodeSet(IWASRequest* request);
+SWCharString URLEncodeBytewise(std::wstring_view text, ExplicitCodeSet codeSet, bool blankAsPlus);

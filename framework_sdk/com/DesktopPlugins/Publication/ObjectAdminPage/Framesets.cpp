@@ -1,7 +1,13 @@
 #include "BasicPage/ConsoleUrls.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
+#include "adminhelper/Rights.h"
+
+#include <algorithm>
 
 namespace {
+
+constexpr std::wstring_view KNOWN_TABS[] = {L"inst",    L"rights",  L"category",
+                                            L"corpcat", L"perscat", L"instance_limits"};
 
 SWCharString ChosenTab(const PageContext& page, const wchar_t* tab = nullptr)
 {
@@ -32,4 +38,71 @@ BOOL CObjectAdminPage::HandleOpenObject(const PageContext& page, LONG id, LONG a
 {
     return page.For("CObjectAdminPage::HandleOpenObject")
         .Redirect(BuildInfoObjectActionURL(action, UrlQuery().With(L"id", id)));
+}
+
+BOOL CObjectAdminPage::HandleGetTabFrameSet(IWASRequest* request, IWASErrorLog* log, bool knownTab)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleGetTabFrameSet", [&](const PageContext& page) {
+        page.PreventCaching();
+        const UrlQuery object = UrlQuery().With(L"id", page.RequiredParameter(L"id"));
+        const SWCharString tab = ChosenTab(page);
+        LONG id = 0;
+        SVERIFY(SUCCEEDED(m_pInfoObj->get_ID(&id)));
+
+        const auto content = [&] {
+            if (tab == L"rights")
+                return BuildRightsURL(page, id);
+            return tab == L"instance_limits" ? BuildInstanceLimitsURL(page, id) : BuildCommandURL(page, tab, object);
+        };
+        return page.Write(FillTemplate(HTML_TAB_FRAMESET, Flag(knownTab || std::ranges::count(KNOWN_TABS, tab) != 0),
+                                       Html(BuildCommandURL(page, tab + L"_tab", object)), Html(content())));
+    });
+}
+
+BOOL CObjectAdminPage::HandleGetTabFrameSetCmd(IWASRequest* request, IWASErrorLog* log)
+{
+    return HandleGetTabFrameSet(request, log, false);
+}
+
+BOOL CObjectAdminPage::HandleGetTabsCore(IWASRequest* request, IWASErrorLog* log, const TabList& mainRow,
+                                         const TabList& subRow, bool flag)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleGetTabsCore", [&](const PageContext& page) {
+        page.PreventCaching();
+        const Html directory(page.Directory());
+        const std::optional<SWCharString> id = page.Parameter(L"id");
+        if (!SVerify(id.has_value(), "SUCCEEDED ( hr )"))
+            page.FailMissingParameter(L"id");
+
+        const auto cells = [&](const TabList& row, bool subTabs) {
+            Markup html;
+            for (const TabElement& tab : row.tabs)
+                AppendTabHTML(page, tab.text, tab.status, UrlQuery().With(L"id", *id).With(L"tab", tab.key), html,
+                              subTabs);
+            return html;
+        };
+        return page.Write(FillTemplate(HTML_TAB_STRIP, directory, cells(mainRow, false), Html(mainRow.text), Flag(flag),
+                                       cells(subRow, true), Flag(MayEdit(m_pInfoObj))));
+    });
+}
+
+BOOL CObjectAdminPage::HandleGetTabs(IWASRequest* request, IWASErrorLog* log, const TabList& mainRow, bool flag)
+{
+    return HandleGetTabsCore(request, log, mainRow, {}, flag);
+}
+
+BOOL CObjectAdminPage::HandleGetNewObjectBreadCrumb(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleGetNewObjectBreadCrumb", [](const PageContext& page) {
+        page.PreventCaching();
+        return page.Write(FillTemplate(HTML_NEW_OBJECT_BREADCRUMB, Html(page.Directory())));
+    });
+}
+
+BOOL CObjectAdminPage::HandleGetNewObjectBottomFrame(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleGetNewObjectBottomFrame", [](const PageContext& page) {
+        page.PreventCaching();
+        return page.Write(FillTemplate(HTML_NEW_OBJECT_BUTTONS, Html(page.Directory()), Html(LINK_TO_OBJECT_LIST)));
+    });
 }

@@ -31,6 +31,9 @@ struct ScheduleButtons {
     Markup cancel;
 };
 
+/// The name, in square brackets when the object is an object package.
+SWCharString BuildObjectDisplayName(ISInfoObject* object, std::wstring_view name);
+
 class CObjectAdminPage : public CPluginAdminPage {
 public:
     using CPluginAdminPage::CPluginAdminPage;
@@ -57,7 +60,38 @@ public:
     virtual BOOL HandleOpenObjectByID(IWASRequest* request, IWASErrorLog* log, LONG id);
     virtual BOOL HandleGetInstances(IWASRequest* request, IWASErrorLog* log);
 
+    struct TabElement {
+        SWCharString text;
+        TabStatus status;
+        /// The "tab" that its link opens.
+        SWCharString key;
+    };
+
+    struct TabList {
+        PXArray<TabElement> tabs;
+        /// Shown beside the main row.
+        SWCharString text;
+    };
+
+    BOOL HandleGetTabFrameSet(IWASRequest* request, IWASErrorLog* log, bool knownTab);
+    BOOL HandleGetTabFrameSetCmd(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetTabsCore(IWASRequest* request, IWASErrorLog* log, const TabList& mainRow, const TabList& subRow,
+                           bool flag);
+    BOOL HandleGetTabs(IWASRequest* request, IWASErrorLog* log, const TabList& mainRow, bool flag);
+    /// `html` is the template for an object that is shown in its folder.
+    virtual BOOL HandleGetBreadCrumb2Core(IWASRequest* request, IWASErrorLog* log, HtmlTemplate<6> html);
+    BOOL HandleGetBreadCrumb2(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetNewObjectBreadCrumb(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetNewObjectBottomFrame(IWASRequest* request, IWASErrorLog* log);
+
     // Categories
+
+    /// The wizard's frame in which the categories of the new object are picked.
+    BOOL GetNewObjectCategoryProperties(IWASRequest* request, IWASErrorLog* log);
+    /// Lists the categories that hold the object: its personal ones for the kind "personal", else the corporate ones.
+    BOOL GetCategories(IWASRequest* request, IWASErrorLog* log, std::wstring_view kind);
+    /// Files the stored object in all the categories whose IDs are joined by "*", or in none. S_FALSE without an ID.
+    HRESULT AddObjectToCategories(std::wstring_view categoryIds) const;
 
     // Saving. A failure ends the handler with its error page.
 

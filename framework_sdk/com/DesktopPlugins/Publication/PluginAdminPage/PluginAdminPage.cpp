@@ -40,3 +40,24 @@ Result<CComPtr<ISLogonSession>> CPluginAdminPage::GetVantorSession() const
 {
     return Then(GetRepository(m_pInfoObj), &ISObjectRepository::get_LogonSession);
 }
+
+bool CPluginAdminPage::IsCurrentUserAdministrator(IWASErrorLog* log) const
+{
+    const auto session = GetVantorSession();
+    return SVerify(SUCCEEDED(session.hr), "SUCCEEDED(GetVantorSession(&pEntSession))") &&
+           IsCurrentUserInAdministrators(session.value, log);
+}
+
+SWCharString CPluginAdminPage::GetPluginInfoTexts() const
+{
+    const auto face = Get(m_pInfoObj, &ISInfoObject::get_PluginInterface, CComBSTR(L"ISDesktopPluginInfo"));
+    if (!face) {
+        SAssertFailed("false", L"Couldn't get ISDesktopPluginInfo interface");
+        return {};
+    }
+    const auto patterns = Then(GetInterface<ISDesktopPluginInfo>(face.value), &ISDesktopPluginInfo::get_FileTypes);
+    SWCharString text;
+    for (const SWCharString& pattern : GetItems(patterns.value).Or({}))
+        AppendSeparated(text, L";", pattern);
+    return ReplaceAll(text, L"*", L"");
+}

@@ -5,7 +5,16 @@ CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
     using Page = CPublicationAdminPage;
     const std::pair<const wchar_t*, Handler> commands[] = {
         // Frames, the new-publication wizard and categories
+        {L"path2", &Page::HandleGetBreadCrumb2},
+        {L"tabf", &Page::HandleGetTabFrameSetCmd},
         {L"inst", &Page::HandleGetInstances},
+        {L"newpubprop", &Page::HandleGetNewPublicationProperties},
+        {L"newl", &Page::HandleGetNewObjectFolder},
+        {L"newc", &Page::GetNewObjectCategoryProperties},
+        {L"newbot", &Page::HandleGetNewObjectBottomFrame},
+        {L"category", &Page::HandleGetCorporateCategories},
+        {L"corpcat", &Page::HandleGetCorporateCategories},
+        {L"perscat", &Page::HandleGetPersonalCategories},
 
         // Scheduling
 

@@ -57,3 +57,13 @@ BOOL CPublicationAdminPage::HandleGetInstances(IWASRequest* request, IWASErrorLo
 {
     return HandleOpenObject(request, log, ID_FROM_REQUEST, L"inst");
 }
+
+BOOL CPublicationAdminPage::HandleGetCorporateCategories(IWASRequest* request, IWASErrorLog* log)
+{
+    return GetCategories(request, log, L"corporate");
+}
+
+BOOL CPublicationAdminPage::HandleGetPersonalCategories(IWASRequest* request, IWASErrorLog* log)
+{
+    return GetCategories(request, log, L"personal");
+}

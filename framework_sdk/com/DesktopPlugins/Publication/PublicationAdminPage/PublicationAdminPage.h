@@ -16,11 +16,16 @@ public:
     BOOL HandleOpenObject(IWASRequest* request, IWASErrorLog* log, LONG id, const wchar_t* tab) override;
     BOOL HandleGetInstances(IWASRequest* request, IWASErrorLog* log) override;
 
+    BOOL HandleGetCorporateCategories(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetPersonalCategories(IWASRequest* request, IWASErrorLog* log);
+
     // The new-publication wizard. The page's object is the new publication, which only "new" commits.
 
     static SWCharString BuildNewCommandURL(const PageContext& page, std::wstring_view command,
                                            const UrlQuery& extra = {});
     BOOL HandleGetNewPublicationFrameset(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetNewPublicationProperties(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetNewObjectFolder(IWASRequest* request, IWASErrorLog* log);
 
     using Handler = BOOL (CPublicationAdminPage::*)(IWASRequest*, IWASErrorLog*);
     using CommandMap = PXMap<SMapString, Handler>;

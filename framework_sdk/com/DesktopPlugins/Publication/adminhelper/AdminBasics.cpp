@@ -1,5 +1,7 @@
 #include "adminhelper/AdminBasics.h"
 
+#include "vklib/Locale.h"
+
 #include <algorithm>
 
 namespace {
@@ -109,6 +111,33 @@ Markup BuildCheckboxRowHTML(LONG value, std::wstring_view name, bool checked, Me
 {
     return FillTemplate(HTML_CHECKBOX_ROW, value, Html(name), Mark(checked, L"checked"), Html(label),
                         Mark(!enabled, L"DISABLED"));
+}
+
+SWCharString FormatByteSize(std::wstring_view bytes, LCID locale)
+{
+    constexpr std::wstring_view units[] = {L" ", L" K", L" M", L" G", L" T"};
+    constexpr int decimals = 2;
+    const std::optional<double> number = SWCharStringConv::FromString<double>(bytes);
+    if (!number)
+        return SWCharString(bytes);
+    if (*number == 0)
+        return Concat({L"0", units[0]});
+
+    double value = *number;
+    std::size_t unit = 0;
+    for (; value >= 1024 && unit + 1 < std::size(units); ++unit)
+        value /= 1024;
+    return Concat(
+        {SStringConvByLocale::ToString(value, decimals, locale).value_or(SWCharStringConv::ToString(value, decimals)),
+         units[unit]});
+}
+
+SWCharString FormatLocaleInteger(LONG value, LCID locale)
+{
+    const std::optional<SWCharString> text = SStringConvByLocale::ToString(value, 0, locale);
+    if (!text)
+        return SWCharStringConv::ToString(value);
+    return text->substr(0, text->find(SLocale::GetDecimalSeparatorForNumber(locale)));
 }
 
 bool IsTraditionalChineseLocale(std::wstring_view languageTag)

@@ -8,7 +8,7 @@ namespace {
 bool IsOwnedBySessionUser(ISInfoObject* object)
 {
     const auto session = Then(GetRepository(object), &ISObjectRepository::get_LogonSession);
-    const Result<LONG> user = Then(Then(session, &ISLogonSession::get_UserInfo), &ISLogonUserInfo::get_UserId);
+    const Result<LONG> user = GetUserID(session.value);
     if (!user || FAILED(object->QueryProperties(CComVariant(WP_PX_OWNERID_W))))
         return false;
 

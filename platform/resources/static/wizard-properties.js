@@ -1,0 +1,31 @@
+// Sends the wizard's one form, with what was chosen in the other frames.
+import { offerWhileShown, wizard } from "./wizard.js";
+
+const form = document.forms.object;
+const { title, categories } = form.elements;
+let sent = false;
+
+const checkTitle = () => title.setCustomValidity(title.value.trim() ? "" : "Enter a title.");
+title.addEventListener("input", checkTitle);
+checkTitle();
+
+addEventListener("pageshow", () => {
+  sent = false;
+  checkTitle();
+});
+
+form.addEventListener("submit", (event) => {
+  const { folder } = wizard;
+  wizard.showProblem(folder?.mayAdd ? "" : "Open a folder that you may add to.");
+  if (sent || !folder?.mayAdd) {
+    event.preventDefault();
+    return;
+  }
+  const target = new URL(form.action);
+  target.searchParams.set("id", folder.id);
+  form.action = target;
+  categories.value = wizard.categories.join("*");
+  sent = true;
+});
+
+offerWhileShown("form", form);
