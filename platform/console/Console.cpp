@@ -6,6 +6,7 @@
 #include "console/ObjectActions.h"
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
+#include "console/pages/Pages.h"
 
 #include <algorithm>
 
@@ -30,7 +31,11 @@ constexpr PageRoute PAGES[] = {
     {"/", GoHome},
     {"/admin", GoHome},
     {"/admin/", GoHome},
+    {"/admin/AdminFrameset.jsp", ServeFrameset},
     {"/admin/admin.dkp", ServeAdminCommand},
+    {"/admin/candidates", ServeCandidates},
+    {"/admin/history", ServeHistory},
+    {"/admin/home", ServeHome},
     {"/admin/infoobject.dkp", ServeObjectAction},
 };
 

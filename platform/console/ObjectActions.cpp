@@ -3,9 +3,13 @@
 #include "api/Messages.h"
 #include "console/PluginRequest.h"
 #include "console/Responses.h"
+#include "console/pages/Pages.h"
+#include "console/pages/Parts.h"
 
 namespace console {
 namespace {
+
+constexpr std::wstring_view TAB_STRIP_SUFFIX = L"_tab";
 
 bool ChangesRepository(std::wstring_view command) noexcept
 {
@@ -72,6 +76,8 @@ Response ServeQuickSchedule(const Visit& visit, LONG id, LONG action)
     std::shared_ptr<QuickSchedules::Kept> kept = wizards.Find(id);
     if (!kept) {
         const CComPtr<ISInfoObject> object = visit.Open(id);
+        if (!IsPublication(object))
+            return ServeOtherObject(object);
         kept = wizards.Keep(id, IsInstance(object) ? Get(object, &ISInfoObject::get_ParentID).OrThrow() : id, object);
     }
 
@@ -96,6 +102,13 @@ Response ServeObjectAction(const Visit& visit)
         return HandToPlugin(visit, NewObject(visit), action);
 
     const LONG id = query.Number(L"id");
+    if (IsRootFolder(id))
+        return Redirect(FolderUrl(id));
+    if (command == L"prop")
+        return ServeProperties(visit);
+    if (command.ends_with(TAB_STRIP_SUFFIX))
+        return ServeTabStrip(id, command.substr(0, command.size() - TAB_STRIP_SUFFIX.size()));
+
     if (command == L"quickschedframe")
         visit.session->Wizards().Drop(id);
     else if (BelongsToQuickSchedule(visit.request))
@@ -103,7 +116,8 @@ Response ServeObjectAction(const Visit& visit)
     else if (!query.Has(L"cmd")) // Where the wizard's Close button leads.
         visit.session->Wizards().DropOpenedFrom(id);
 
-    return HandToPlugin(visit, visit.Open(id), action);
+    const CComPtr<ISInfoObject> object = visit.Open(id);
+    return IsPublication(object) ? HandToPlugin(visit, object, action) : ServeOtherObject(object);
 }
 
 Response ServeAdminCommand(const Visit& visit)

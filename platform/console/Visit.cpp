@@ -1,6 +1,7 @@
 #include "console/Visit.h"
 
 #include "api/Messages.h"
+#include "api/Publication.h"
 
 namespace console {
 
@@ -20,6 +21,11 @@ CComPtr<ISInfoObject> Visit::Open(LONG id) const
     if (found.empty())
         throw ComError(E_ITEM_NOT_FOUND, LoadMessage(MSG_CONSOLE_NO_SUCH_OBJECT, id));
     return found.front();
+}
+
+bool IsPublication(ISInfoObject* object) noexcept
+{
+    return InterfaceOf<ISPublication>(object) != nullptr;
 }
 
 bool IsInstance(ISInfoObject* object)

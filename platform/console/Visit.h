@@ -20,6 +20,8 @@ struct Visit {
     CComPtr<ISInfoObject> Open(LONG id) const;
 };
 
+/// True for the instances of a publication too.
+bool IsPublication(ISInfoObject* object) noexcept;
 bool IsInstance(ISInfoObject* object);
 
 } // namespace console

@@ -1,7 +1,7 @@
 #include "console/WebSession.h"
 
 #include "com/Boundary.h"
-#include "vklib/Strings.h"
+#include "console/RandomToken.h"
 
 #include <sodium.h>
 
@@ -11,15 +11,7 @@
 namespace console {
 namespace {
 
-std::wstring NewToken()
-{
-    if (sodium_init() < 0)
-        throw ComError(E_UNEXPECTED);
-    std::array<unsigned char, 32> bytes{};
-    randombytes_buf(bytes.data(), bytes.size());
-    std::array<char, 2 * bytes.size() + 1> digits{};
-    return FromUtf8(sodium_bin2hex(digits.data(), digits.size(), bytes.data(), bytes.size()));
-}
+constexpr std::size_t TOKEN_BYTES = 32;
 
 std::string HashOf(std::wstring_view token)
 {
@@ -50,7 +42,7 @@ std::optional<CComVariant> WebSession::Value(std::wstring_view name) const
 
 std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point now)
 {
-    std::wstring token = NewToken();
+    std::wstring token = RandomToken(TOKEN_BYTES);
     Entry entry{std::make_shared<WebSession>(std::move(logon)), now};
 
     const std::lock_guard lock(m_lock);

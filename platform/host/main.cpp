@@ -3,6 +3,7 @@
 #include "host/Import.h"
 #include "host/Installation.h"
 #include "host/ScopesReport.h"
+#include "host/Serve.h"
 #include "vklib/Strings.h"
 
 #include <CLI/CLI.hpp>
@@ -20,7 +21,13 @@ struct Options {
     std::string dataFolder;
     std::string file;
     std::string id;
+    int port = 8080;
 };
+
+void Serve(const Options& options)
+{
+    host::Serve(options.dataFolder, options.port);
+}
 
 void Import(const Options& options)
 {
@@ -60,6 +67,10 @@ void Run(int argc, char** argv)
     program.require_subcommand(0, 1);
     Options options;
 
+    AddCommand(program, options, "serve", "Serve the console; a folder without a store gets the sample", Serve)
+        ->add_option("--port", options.port, "The port on 127.0.0.1; 0 for any free one")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
     AddCommand(program, options, "import", "Add the objects of a file: all of them, or none", Import)
         ->add_option("FILE", options.file, "A JSON file, as docs/import-format.md describes it")
         ->required();

@@ -1,0 +1,123 @@
+#include "api/Messages.h"
+#include "api/Templates.h"
+#include "console/Responses.h"
+#include "console/pages/Pages.h"
+#include "console/pages/Parts.h"
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+struct Tab {
+    /// A request names a tab by its number or by its name.
+    std::wstring_view number;
+    std::wstring_view name;
+    Message<> label;
+    /// The plug-in's command for the content, or else the console's own page.
+    std::wstring_view command;
+    std::wstring_view page;
+    std::span<const Tab> subTabs;
+};
+
+constexpr Tab HISTORY_TABS[] = {
+    {L"0", L"Instances", MSG_CONSOLE_TAB_INSTANCES, {}, L"history"},
+    {L"1", L"Limits", MSG_CONSOLE_TAB_LIMITS, {}, L"admin.dkp"},
+};
+
+constexpr Tab CATEGORY_TABS[] = {
+    {L"1", L"CorpCats", MSG_CONSOLE_TAB_CORPORATE, L"corpcat"},
+    {L"2", L"PersCats", MSG_CONSOLE_TAB_PERSONAL, L"perscat"},
+};
+
+constexpr Tab TABS[] = {
+    {L"1", L"Properties", MSG_CONSOLE_TAB_PROPERTIES, L"prop"},
+    {L"2", L"Schedule", MSG_CONSOLE_TAB_SCHEDULE, L"recurr"},
+    {L"3", L"History", MSG_CONSOLE_TAB_HISTORY, {}, {}, HISTORY_TABS},
+    {L"4", L"Destination", MSG_CONSOLE_TAB_DESTINATION, L"dest"},
+    {L"5", L"Notification", MSG_CONSOLE_TAB_NOTIFICATION, L"notification"},
+    {L"7", L"ScheduleFor", MSG_CONSOLE_TAB_SCHEDULE_FOR, L"schedulefor"},
+    {L"8", L"ServerGroup", MSG_CONSOLE_TAB_SERVER_GROUP, L"get_proc"},
+    {L"6", L"Categories", MSG_CONSOLE_TAB_CATEGORIES, {}, {}, CATEGORY_TABS},
+};
+
+/// A plug-in sends both selectors and leaves one of them at its default, so the one that names another tab than
+/// the first counts.
+const Tab& Choose(std::span<const Tab> tabs, std::wstring_view number, std::wstring_view name)
+{
+    const std::span<const Tab> others = tabs.subspan(1);
+    auto chosen = std::ranges::find(others, number, &Tab::number);
+    if (chosen == others.end())
+        chosen = std::ranges::find_if(others, [&](const Tab& tab) { return EqualsNoCase(tab.name, name); });
+    return chosen == others.end() ? tabs.front() : *chosen;
+}
+
+Markup Links(std::span<const Tab> tabs, const Tab* current, const UrlQuery& base, std::wstring_view selector)
+{
+    Markup links;
+    for (const Tab& tab : tabs) {
+        links += FillTemplate(HTML_CONSOLE_TAB, Html(base.With(selector, tab.name).After(L"AdminFrameset.jsp")),
+                              Html(tab.label), Mark(&tab == current, L"aria-current=\"page\""));
+    }
+    return links;
+}
+
+SWCharString ContentUrl(const Tab& tab, LONG id)
+{
+    return tab.command.empty() ? UrlQuery().With(L"id", id).After(tab.page) : CommandUrl(id, tab.command);
+}
+
+/// Nothing for the top folder, and for one that the user may not view.
+Markup FolderCrumb(const Visit& visit, LONG folder)
+{
+    if (IsRootFolder(folder))
+        return {};
+    const Objects found =
+        visit.Query(L"SELECT PX_NAME FROM DX_INFOOBJECTS WHERE PX_ID = " + SWCharStringConv::ToString(folder));
+    return found.empty() ? Markup()
+                         : FillTemplate(HTML_CONSOLE_CRUMB, Html(FolderUrl(folder)), Html(TitleOf(found.front())));
+}
+
+} // namespace
+
+Response ServeFrameset(const Visit& visit)
+{
+    const Values& query = visit.request.query;
+    const LONG id = query.Number(L"id");
+    const CComPtr<ISInfoObject> object = visit.Open(id);
+    if (!IsPublication(object))
+        return ServeOtherObject(object);
+    const LONG parent = Get(object, &ISInfoObject::get_ParentID).OrThrow();
+    if (IsInstance(object))
+        return Redirect(FramesetUrl(parent) + L"&seltab=History");
+
+    const Tab& tab = Choose(TABS, query.Text(L"tabid"), query.Text(L"seltab"));
+    const Tab& content =
+        tab.subTabs.empty() ? tab : Choose(tab.subTabs, query.Text(L"subtabid"), query.Text(L"selsubtab"));
+    const UrlQuery base = UrlQuery().With(L"id", id);
+    const Markup scheduleButton = HasRight(visit, id, RIGHT_SCHEDULE)
+                                      ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(CommandUrl(id, L"quickschedframe")),
+                                                     Html(MSG_CONSOLE_QUICK_SCHEDULE), Markup(L"_top"))
+                                      : Markup();
+    return Page(FillTemplate(HTML_CONSOLE_FRAMESET, Html(ShownTitle(object)), TopBar(visit), FolderCrumb(visit, parent),
+                             scheduleButton, Links(TABS, &tab, base, L"seltab"),
+                             Links(tab.subTabs, &content, base.With(L"seltab", tab.name), L"selsubtab"),
+                             Html(content.label), Html(ContentUrl(content, id))));
+}
+
+Response ServeTabStrip(LONG id, std::wstring_view command)
+{
+    const auto shows = [&](const Tab& tab) { return tab.command == command; };
+    const Tab* current = std::ranges::find_if(
+        TABS, [&](const Tab& tab) { return shows(tab) || std::ranges::any_of(tab.subTabs, shows); });
+    return Page(FillTemplate(HTML_CONSOLE_TAB_STRIP, Links(TABS, current, UrlQuery().With(L"id", id), L"seltab")));
+}
+
+Response ServeOtherObject(ISInfoObject* object)
+{
+    const SWCharString progId = Get(object, &ISInfoObject::get_ProgID).OrThrow();
+    const bool isFolder = progId == PROGID_FOLDER_W || progId == PROGID_FAVORITES_FOLDER_W;
+    return isFolder ? Redirect(FolderUrl(IdOf(object))) : UnavailablePage();
+}
+
+} // namespace console

@@ -1,0 +1,101 @@
+#include "api/Messages.h"
+#include "api/Scheduling.h"
+#include "api/Templates.h"
+#include "console/Responses.h"
+#include "console/pages/Pages.h"
+#include "console/pages/Parts.h"
+#include "vklib/DateTime.h"
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+using SWCharStringConv::ToString;
+
+struct StatusLook {
+    QvScheduleStatus status;
+    Message<> label;
+    std::wstring_view style;
+    /// What holds back or lets go an instance that is still to run; empty for the others.
+    std::wstring_view command;
+    Message<> commandLabel;
+};
+
+constexpr StatusLook STATUS_LOOKS[] = {
+    {qvStatusPending, MSG_CONSOLE_PENDING, L"pending", L"pause", MSG_CONSOLE_PAUSE},
+    {qvStatusPaused, MSG_CONSOLE_PAUSED, L"paused", L"resume", MSG_CONSOLE_RESUME},
+    {qvStatusRunning, MSG_CONSOLE_RUNNING, L"running"},
+    {qvStatusSuccess, MSG_CONSOLE_SUCCEEDED, L"succeeded"},
+    {qvStatusFailure, MSG_CONSOLE_FAILED, L"failed"},
+};
+constexpr StatusLook UNKNOWN_STATUS{qvStatusFailure, MSG_CONSOLE_UNKNOWN_STATUS, L"unknown"};
+
+const StatusLook& LookOf(ISInfoObject* instance)
+{
+    const QvScheduleStatus status =
+        Then(Get(instance, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Status).OrThrow();
+    const StatusLook* look = std::ranges::find(STATUS_LOOKS, status, &StatusLook::status);
+    return look == std::end(STATUS_LOOKS) ? UNKNOWN_STATUS : *look;
+}
+
+Html Time(ISInfoObject* instance, std::wstring_view property)
+{
+    return Html(sicVariantDateToSString(OrUnset(GetProperty(instance, property))));
+}
+
+Markup Actions(LONG publication, LONG instance, const StatusLook& look, bool maySchedule)
+{
+    const auto link = [](const SWCharString& url, Message<> label) {
+        return FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(url), Html(label), Markup(L"_top"));
+    };
+    if (look.status == qvStatusSuccess)
+        return link(CommandUrl(publication, L"sendtofrm", UrlQuery().With(L"checkedItems", instance)),
+                    MSG_CONSOLE_SEND_TO);
+    if (look.command.empty() || !maySchedule)
+        return {};
+    return FillTemplate(HTML_CONSOLE_INSTANCE_BUTTON, Html(CommandUrl(publication, look.command)), instance,
+                        Html(look.commandLabel)) +
+           link(CommandUrl(instance, L"quickschedframe", UrlQuery().With(L"reschedmod", L"true")),
+                MSG_CONSOLE_RESCHEDULE);
+}
+
+Markup Row(LONG publication, ISInfoObject* instance, bool maySchedule)
+{
+    const LONG id = IdOf(instance);
+    const StatusLook& look = LookOf(instance);
+    const bool recurring = AsBool(OrUnset(GetProperty(instance, WP_PX_RECURRING_W))).value_or(false);
+    return FillTemplate(HTML_CONSOLE_HISTORY_ROW,
+                        Html(CommandUrl(publication, L"instpropframe", UrlQuery().With(L"iid", id))), id,
+                        Html(look.style), Html(look.label), Mark(recurring, Html(MSG_CONSOLE_RECURRING)),
+                        Time(instance, look.command.empty() ? WP_PX_STARTTIME_W : WP_PX_NEXTRUNTIME_W),
+                        look.command.empty() ? Time(instance, WP_PX_ENDTIME_W) : Markup(),
+                        Html(TextProperty(instance, WP_PX_OWNER_W)), Actions(publication, id, look, maySchedule));
+}
+
+} // namespace
+
+Response ServeHistory(const Visit& visit)
+{
+    const LONG id = IdOf(OpenPublication(visit));
+    const std::optional<LONG> before = visit.request.query.OptionalNumber(L"before");
+    const Excerpt found = ReadExcerpt(
+        visit, PAGE_SIZE,
+        Concat({L"PX_ID, PX_OWNER, PX_RECURRING, PX_SCHEDULE_STATUS, PX_SCHEDULEINFO, PX_STARTTIME, PX_ENDTIME, "
+                L"PX_NEXTRUNTIME FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1 AND PX_PARENTID = ",
+                ToString(id), before ? L" AND PX_ID < " + ToString(*before) : L"", L" ORDER BY PX_ID DESC"}));
+
+    const bool maySchedule = HasRight(visit, id, RIGHT_SCHEDULE);
+    Markup rows;
+    for (const auto& instance : found.objects)
+        rows += Row(id, instance, maySchedule);
+    const Markup list = rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_INSTANCES))
+                                       : FillTemplate(HTML_CONSOLE_HISTORY_TABLE, rows);
+    const UrlQuery same = UrlQuery().With(L"id", id);
+    const Markup pager = Pager(before ? same.After(L"history") : L"",
+                               found.more ? same.With(L"before", IdOf(found.objects.back())).After(L"history") : L"");
+    return Page(
+        FillTemplate(HTML_CONSOLE_HISTORY, Html(CommandUrl(id, L"run")), Mark(!maySchedule, L"disabled"), list, pager));
+}
+
+} // namespace console

@@ -1,0 +1,117 @@
+#include "console/pages/Parts.h"
+
+#include "api/Messages.h"
+#include "api/Templates.h"
+#include "vklib/QueryString.h"
+
+namespace console {
+
+using SWCharStringConv::ToString;
+
+LONG IdOf(ISInfoObject* object)
+{
+    return Get(object, &ISInfoObject::get_ID).OrThrow();
+}
+
+SWCharString TitleOf(ISInfoObject* object)
+{
+    return Get(object, &ISInfoObject::get_Title).OrThrow();
+}
+
+SWCharString ShownTitle(ISInfoObject* object)
+{
+    SWCharString title = TitleOf(object);
+    return Trim(title).empty() ? LoadMessage(MSG_CONSOLE_UNTITLED) : title;
+}
+
+SWCharString TextProperty(ISInfoObject* object, std::wstring_view name)
+{
+    return AsText(OrUnset(GetProperty(object, name))).value_or(L"");
+}
+
+CComPtr<ISPublication> OpenPublication(const Visit& visit)
+{
+    const LONG id = visit.request.query.Number(L"id");
+    CComPtr<ISPublication> publication = InterfaceOf<ISPublication>(visit.Open(id));
+    if (!publication || IsInstance(publication))
+        throw ComError(E_INVALIDARG, LoadMessage(MSG_CONSOLE_NO_PUBLICATION, id));
+    return publication;
+}
+
+bool HasRight(const Visit& visit, LONG id, LONG right)
+{
+    const auto checker = Get(visit.session->Logon(), &ISLogonSession::get_RightsChecker);
+    const CComBSTR object(L"#" + ToString(id));
+    return Then(checker, &ISRightsChecker::Check, right, object, CComBSTR(PROGID_PUBLICATION_T)).OrThrow() == 1;
+}
+
+SWCharString Literal(std::wstring_view text)
+{
+    SWCharString value(text);
+    SInfoQueryString::ValidateAStringValue(value);
+    return Concat({L"'", value, L"'"});
+}
+
+SWCharString NameContains(std::wstring_view text)
+{
+    return L"PX_NAME LIKE " + Literal(Concat({L"%", SQueryString::WrapWildCardCharsFromString(text), L"%"}));
+}
+
+Excerpt ReadExcerpt(const Visit& visit, std::size_t limit, std::wstring_view rest)
+{
+    Excerpt excerpt{visit.Query(Concat({L"SELECT TOP ", std::to_wstring(limit + 1), L" ", rest}))};
+    excerpt.more = excerpt.objects.size() > limit;
+    if (excerpt.more)
+        excerpt.objects.pop_back();
+    return excerpt;
+}
+
+Titles::Titles(const Visit& visit, std::wstring_view table, std::span<const LONG> ids)
+{
+    if (ids.empty())
+        return;
+    SWCharString list;
+    for (const LONG id : ids)
+        AppendSeparated(list, L",", ToString(id));
+    const SWCharString query = Concat({L"PX_ID, PX_NAME FROM ", table, L" WHERE PX_ID IN (", list, L")"});
+    for (const auto& object : ReadExcerpt(visit, ids.size(), query).objects)
+        m_titles.emplace(IdOf(object), TitleOf(object));
+}
+
+SWCharString Titles::Of(LONG id) const
+{
+    const auto found = m_titles.find(id);
+    return found == m_titles.end() ? LoadMessage(MSG_CONSOLE_UNKNOWN_OBJECT, id) : found->second;
+}
+
+SWCharString CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extra)
+{
+    const UrlQuery query = UrlQuery().With(L"action", ACTION_COMMAND).With(L"cmd", command).With(L"id", id);
+    return query.With(extra).After(L"infoobject.dkp");
+}
+
+SWCharString FramesetUrl(LONG id)
+{
+    return UrlQuery().With(L"id", id).After(L"AdminFrameset.jsp");
+}
+
+SWCharString FolderUrl(LONG id)
+{
+    return IsRootFolder(id) ? L"home" : UrlQuery().With(L"folder", id).After(L"home");
+}
+
+Markup TopBar(const Visit& visit)
+{
+    const auto user = Get(visit.session->Logon(), &ISLogonSession::get_UserInfo);
+    return FillTemplate(HTML_CONSOLE_TOP_BAR, Html(Then(user, &ISLogonUserInfo::get_UserName).OrThrow()));
+}
+
+Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl)
+{
+    const auto link = [](std::wstring_view url, Message<> text) {
+        return url.empty() ? Markup() : FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(url), Html(text), Markup(L"_self"));
+    };
+    return link(firstUrl, MSG_CONSOLE_FIRST_PAGE) + link(nextUrl, MSG_CONSOLE_NEXT_PAGE);
+}
+
+} // namespace console

@@ -1,0 +1,77 @@
+// What several of the console's pages are built from. Whatever fails throws ComError.
+#pragma once
+
+#include "api/Publication.h"
+#include "console/Visit.h"
+#include "vklib/Inserts.h"
+
+#include <map>
+#include <span>
+
+namespace console {
+
+inline constexpr wchar_t INFO_OBJECTS[] = L"DX_INFOOBJECTS";
+inline constexpr wchar_t SYSTEM_OBJECTS[] = L"DX_SYSTEMOBJECTS";
+
+/// The rows of a paged table.
+inline constexpr std::size_t PAGE_SIZE = 50;
+
+/// The value, or an empty one for something that was never set.
+template <class T>
+T OrUnset(Result<T> read)
+{
+    return read.hr == E_ITEM_NOT_FOUND ? T() : std::move(read).OrThrow();
+}
+
+LONG IdOf(ISInfoObject* object);
+SWCharString TitleOf(ISInfoObject* object);
+/// Never empty, so that it can be a link or a heading.
+SWCharString ShownTitle(ISInfoObject* object);
+SWCharString TextProperty(ISInfoObject* object, std::wstring_view name);
+
+/// The publication that the request's "id" names. An instance is refused.
+CComPtr<ISPublication> OpenPublication(const Visit& visit);
+/// Whether the user has the right on the publication, be it only as its owner.
+bool HasRight(const Visit& visit, LONG id, LONG right);
+
+/// The text as a query's literal, with its quotes.
+SWCharString Literal(std::wstring_view text);
+/// A query's condition that PX_NAME holds the text.
+SWCharString NameContains(std::wstring_view text);
+
+/// The start of a query's result.
+struct Excerpt {
+    Objects objects;
+    bool more = false;
+};
+
+/// `rest` is the query after "SELECT".
+Excerpt ReadExcerpt(const Visit& visit, std::size_t limit, std::wstring_view rest);
+
+/// The titles of some objects of one table, read with one query.
+class Titles {
+public:
+    Titles(const Visit& visit, std::wstring_view table, std::span<const LONG> ids);
+
+    /// For an object that is gone or that the user may not view, a text that gives its ID.
+    SWCharString Of(LONG id) const;
+
+private:
+    std::map<LONG, SWCharString> m_titles;
+};
+
+constexpr bool IsRootFolder(LONG id) noexcept
+{
+    return id == 0 || id == SEC_ID_ROOT_FOLDER;
+}
+
+SWCharString CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extra = {});
+SWCharString FramesetUrl(LONG id);
+SWCharString FolderUrl(LONG id);
+
+/// The bar at the top of a page that fills the window.
+Markup TopBar(const Visit& visit);
+/// The links below a paged table. An empty URL has no link.
+Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl);
+
+} // namespace console

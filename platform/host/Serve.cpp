@@ -1,0 +1,90 @@
+#include "host/Serve.h"
+
+#include "api/Access.h"
+#include "api/Directory.h"
+#include "console/HttpServer.h"
+#include "console/RandomToken.h"
+#include "host/Import.h"
+#include "host/Installation.h"
+#include "host/StoredObjects.h"
+#include "vklib/Strings.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+namespace host {
+namespace {
+
+using repository::Repository;
+
+constexpr char PASSWORD_VARIABLE[] = "VANTOR_ADMIN_PASSWORD";
+constexpr std::size_t PASSWORD_BYTES = 10;
+
+/// Threads inherit the mask, so that only sigwait sees these signals.
+sigset_t BlockStopSignals() noexcept
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signals;
+}
+
+Repository OpenStore(const std::filesystem::path& dataFolder)
+{
+    if (Repository::Exists(dataFolder))
+        return Repository(dataFolder);
+
+    // An empty store would pass for the user's own at the next start.
+    const std::string sample = SampleObjects();
+    CheckForNewStore(sample);
+    Repository repository(dataFolder);
+    ImportObjects(repository, sample);
+    return repository;
+}
+
+void SetAdministratorsPassword(const Repository& repository, std::wstring_view password)
+{
+    const CComPtr<ISInfoObject> user = FindStored(AdministratorsStore(repository), SEC_ID_ADMINISTRATOR);
+    ThrowIfFailed(GetInterface<ISUserObject>(user).OrThrow()->put_NewPassword(CComBSTR(password)));
+    ThrowIfFailed(user->Save());
+}
+
+/// Sees to it that the administrator has a password, and says which.
+std::string PreparePassword(const Repository& repository)
+{
+    const std::string variable = PASSWORD_VARIABLE;
+    if (const char* given = std::getenv(PASSWORD_VARIABLE); given && *given) {
+        SetAdministratorsPassword(repository, FromUtf8(given));
+        return "the password in " + variable + ".";
+    }
+    if (repository.HasPassword(SEC_ID_ADMINISTRATOR))
+        return "the password that was set before. To change it, start with " + variable + " set.";
+
+    const std::wstring made = console::RandomToken(PASSWORD_BYTES);
+    SetAdministratorsPassword(repository, made);
+    return "the password " + ToUtf8(made) + "\nIt is shown only this once. To change it, start with " + variable +
+           " set.";
+}
+
+} // namespace
+
+void Serve(const std::filesystem::path& dataFolder, int port)
+{
+    const sigset_t stopSignals = BlockStopSignals();
+    const Repository repository = OpenStore(dataFolder);
+    console::Console console(repository.SessionManager());
+    const console::HttpServer server(console, port, std::cerr);
+
+    // Only now, or a port in use would leave a new password stored and never shown.
+    const std::string password = PreparePassword(repository);
+    std::cout << "The console is at http://127.0.0.1:" << server.Port() << "/\n"
+              << "Log on as Administrator with " << password << "\nCtrl+C stops it." << std::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+}
+
+} // namespace host
