@@ -12,6 +12,7 @@ CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
         {L"newl", &Page::HandleGetNewObjectFolder},
         {L"newc", &Page::GetNewObjectCategoryProperties},
         {L"newbot", &Page::HandleGetNewObjectBottomFrame},
+        {L"new", &Page::HandleCreateNewPublication},
         {L"category", &Page::HandleGetCorporateCategories},
         {L"corpcat", &Page::HandleGetCorporateCategories},
         {L"perscat", &Page::HandleGetPersonalCategories},

@@ -1,4 +1,7 @@
+#include "BasicPage/ConsoleUrls.h"
 #include "PublicationAdminPage/PublicationAdminPage.h"
+#include "api/Delivery.h"
+#include "api/Publication.h"
 
 SWCharString CPublicationAdminPage::BuildNewCommandURL(const PageContext& page, std::wstring_view command,
                                                        const UrlQuery& extra)
@@ -55,4 +58,53 @@ BOOL CPublicationAdminPage::HandleGetNewObjectFolder(IWASRequest* request, IWASE
             page.ReportResult(written);
         return SUCCEEDED(written);
     });
+}
+
+BOOL CPublicationAdminPage::HandleCreateNewPublication(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CPublicationAdminPage::HandleCreateNewPublication", [&](const PageContext& page) {
+        const CComBSTR title(page.RequiredPosted(L"title"));
+        const CComBSTR description(page.RequiredPosted(L"desc"));
+        const CComBSTR keywords(page.RequiredPosted(L"keywords"));
+        const SWCharString categories = page.RequiredPosted(L"categories");
+
+        page.Check(m_pInfoObj->put_Title(title));
+        page.Check(m_pInfoObj->put_Description(description));
+        page.Check(m_pInfoObj->put_Keyword(keywords));
+        AddInboxDestination(page);
+        const auto publication = page.Require(GetInterface<ISPublication>(m_pInfoObj), OnFailure::NoPage);
+        page.Check(publication->put_OutputFormat(qvOutputFormatHTML));
+
+        const LONG id = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ID));
+        const auto objects = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ParentInfoObjects));
+        const auto repository = page.Require(Get(objects, &ISObjectCollection::get_InfoStore));
+        page.Check(repository->Commit(objects), OnFailure::CommitPage);
+
+        if (const HRESULT filed = AddObjectToCategories(categories); FAILED(filed)) {
+            const Html reason(page.ReportResult(filed));
+            page.PreventCaching();
+            return page.Write(FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
+                                           Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
+        }
+        return HandleOpenObject(request, log, id, L"prop");
+    });
+}
+
+void CPublicationAdminPage::AddInboxDestination(const PageContext& page) const
+{
+    const CComBSTR kind(PROGID_MANAGED_W);
+    const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
+    const auto destinations = page.Require(Get(schedule, &ISScheduleSettings::get_Destinations));
+    const auto destination = page.Require(Get(destinations, &ISDestinationCollection::Add, kind));
+    page.Check(destination->Clear());
+    page.Check(destination->put_Name(kind));
+    page.Check(destination->put_DeliverPerUser(VARIANT_FALSE));
+
+    const auto plugin = RequireDestinationPlugin(page, kind.View());
+    const auto options = page.Require(
+        GetInterface<ISManagedDeliveryOptions>(page.Require(Get(plugin, &ISDeliveryPlugin::get_ScheduleOptions))),
+        OnFailure::NoPage);
+    page.Check(options->put_CreateNewObject(VARIANT_TRUE));
+    page.Check(options->put_InstanceAsParent(VARIANT_TRUE));
+    page.Check(destination->SetFromPlugin(plugin));
 }

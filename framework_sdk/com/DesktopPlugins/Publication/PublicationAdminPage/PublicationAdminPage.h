@@ -26,6 +26,7 @@ public:
     BOOL HandleGetNewPublicationFrameset(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetNewPublicationProperties(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetNewObjectFolder(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleCreateNewPublication(IWASRequest* request, IWASErrorLog* log);
 
     using Handler = BOOL (CPublicationAdminPage::*)(IWASRequest*, IWASErrorLog*);
     using CommandMap = PXMap<SMapString, Handler>;
@@ -36,4 +37,5 @@ public:
 private:
     static CommandMap BuildCommandMap();
     BOOL HandleCommand(IWASRequest* request, IWASErrorLog* log);
+    void AddInboxDestination(const PageContext& page) const;
 };
