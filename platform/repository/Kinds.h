@@ -1,0 +1,56 @@
+// The kinds of object that the repository knows. Constant data.
+#pragma once
+
+#include "com/Unknown.h"
+#include "repository/query/Parser.h"
+
+#include <span>
+#include <string>
+
+namespace repository {
+
+class InfoObject;
+
+/// The parent of the platform's topmost folders.
+inline constexpr LONG NO_PARENT = -1;
+
+inline constexpr LONG SEC_ID_SERVERS_FOLDER = 16;
+inline constexpr LONG SEC_ID_SERVER_GROUPS_FOLDER = 17;
+inline constexpr LONG SEC_ID_USERS_FOLDER = 19;
+inline constexpr LONG SEC_ID_USER_GROUPS_FOLDER = 20;
+inline constexpr LONG SEC_ID_EVENTS_FOLDER = 21;
+inline constexpr LONG SEC_ID_CALENDARS_FOLDER = 22;
+inline constexpr LONG SEC_ID_PROFILES_FOLDER = 59;
+
+inline constexpr wchar_t KIND_FOLDER[] = L"Folder";
+inline constexpr wchar_t KIND_SYSTEM_FOLDER[] = L"SystemFolder";
+inline constexpr wchar_t KIND_APPLICATION_FOLDER[] = L"ApplicationFolder";
+inline constexpr wchar_t KIND_PROFILE[] = L"Profile";
+
+/// An interface that the objects of a kind answer besides ISInfoObject.
+struct FacetMaker {
+    IID iid;
+    CComPtr<IUnknown> (*make)(InfoObject& object) = nullptr;
+};
+
+struct Kind {
+    std::wstring_view name;
+    LONG objectType;
+    query::Table table;
+    /// Where new objects start.
+    LONG rootFolder;
+    const FacetMaker* facet = nullptr;
+    /// The ProgID of the class that wraps the kind's objects; empty for a built-in kind.
+    std::wstring_view plugin;
+
+    std::wstring ProgID() const;
+};
+
+std::span<const Kind> AllKinds() noexcept;
+/// By name or by ProgID, in any letter case; null for an unknown one.
+const Kind* FindKind(std::wstring_view name) noexcept;
+
+/// The ID of the object that a PX_PARENTID stands for.
+LONG ParentObject(LONG parentId) noexcept;
+
+} // namespace repository

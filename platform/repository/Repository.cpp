@@ -1,0 +1,92 @@
+#include "repository/Repository.h"
+
+#include "repository/InfoStoreLibrary.h"
+#include "repository/bag/ListView.h"
+#include "repository/objects/Session.h"
+#include "repository/store/Page.h"
+
+namespace repository {
+namespace {
+
+struct Account {
+    LONG user = 0;
+    /// Empty when there is no such user, or the user has no password.
+    std::string passwordHash;
+};
+
+/// Names match without regard to case. Among users with a password and such a name, the exact spelling wins, then
+/// the lowest ID.
+Account FindAccount(Store& store, std::wstring_view name)
+{
+    const std::string folded = ToUtf8(FoldCase(name));
+    Transaction transaction(store);
+    Statement account = transaction.Data().Select(
+        "SELECT o.id, p.hash FROM objects o JOIN passwords p ON p.object = o.id "
+        "WHERE o.kind = ? AND o.name_key >= ? AND o.name_key < ? ORDER BY o.name_key <> ?, o.id",
+        ToUtf8(KIND_USER), Blob{folded + '\0'}, Blob{folded + '\1'}, SortKey(name));
+    return account.Step() ? Account{account.Long(0), std::string(account.Bytes(1))} : Account();
+}
+
+class PasswordLogon : public Implements<ISSessionManager> {
+public:
+    explicit PasswordLogon(std::shared_ptr<Store> store) noexcept : m_store(std::move(store)) {}
+
+    HRESULT Logon(BSTR user, BSTR password, ISLogonSession** session) noexcept override
+    {
+        return Answer(session, [&] {
+            // An unknown name costs the same time and gets the same answer as a wrong password.
+            const Account account = FindAccount(*m_store, BstrView(user));
+            if (!VerifyPassword(account.passwordHash, BstrView(password)))
+                throw ComError(E_ACCESSDENIED, L"The user name or the password is wrong.");
+            return MakeObject<Session>(m_store, account.user);
+        });
+    }
+
+private:
+    const std::shared_ptr<Store> m_store;
+};
+
+std::shared_ptr<Store> OpenStore(const std::filesystem::path& dataFolder)
+{
+    try {
+        return std::make_shared<Store>(dataFolder);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw ComError(E_FAIL, Concat({L"The data folder ", FromUtf8(dataFolder.string()), L" cannot be used: ",
+                                       FromUtf8(error.code().message()), L"."}));
+    }
+}
+
+} // namespace
+
+bool Repository::Exists(const std::filesystem::path& dataFolder)
+{
+    std::error_code unreadable;
+    return std::filesystem::exists(Store::FileIn(dataFolder), unreadable);
+}
+
+Repository::Repository(const std::filesystem::path& dataFolder) : m_store(OpenStore(dataFolder))
+{
+    ThrowIfFailed(RegisterTypeLib(InfoStoreLibrary()));
+}
+
+CComPtr<ISSessionManager> Repository::SessionManager() const
+{
+    return MakeObject<PasswordLogon>(m_store);
+}
+
+CComPtr<ISLogonSession> Repository::TrustedSession(LONG userId) const
+{
+    Transaction transaction(*m_store);
+    const std::optional<Identity> user = ReadIdentity(transaction.Data(), userId);
+    if (!user || user->kind->objectType != OBTYPE_USER)
+        throw ComError(E_ITEM_NOT_FOUND, L"There is no user " + std::to_wstring(userId) + L".");
+    return MakeObject<Session>(m_store, userId);
+}
+
+bool Repository::HasPassword(LONG userId) const
+{
+    Transaction transaction(*m_store);
+    return transaction.Data().Select("SELECT 1 FROM passwords WHERE object = ?", userId).Step();
+}
+
+} // namespace repository

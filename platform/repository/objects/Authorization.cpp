@@ -1,0 +1,120 @@
+#include "repository/objects/Authorization.h"
+
+#include "com/Boundary.h"
+#include "repository/store/Writer.h"
+#include "vklib/Strings.h"
+
+namespace repository {
+namespace {
+
+void Require(bool allowed, std::wstring_view action, LONG id)
+{
+    if (!allowed)
+        throw ComError(E_COMMIT_SPECIAL, Concat({L"You may not ", action, L" object ", std::to_wstring(id), L"."}));
+}
+
+LONG ParentOfNew(const Change& change)
+{
+    return change.WrittenLong(WP_PX_PARENTID_W).value_or(change.kind->rootFolder);
+}
+
+BagPtr DestinationsOf(const Property* schedule)
+{
+    return schedule && schedule->bag ? schedule->bag->Nested(WP_PX_DESTINATIONS_W) : nullptr;
+}
+
+} // namespace
+
+void Authorization::ExpectNew(const Change& change)
+{
+    if (!m_rights.IsAdministrator())
+        m_newObjects.insert(change.id);
+}
+
+void Authorization::CheckChange(const Change& change, LONG givenId) const
+{
+    if (m_rights.IsAdministrator())
+        return;
+
+    const LONG id = change.id;
+    const std::optional<LONG> owner = change.WrittenLong(WP_PX_OWNERID_W);
+    const std::optional<LONG> instance = change.WrittenLong(WP_PX_INSTANCE_W);
+    Require(change.grants.empty(), L"grant rights on", id);
+    if (change.isNew) {
+        Require(id == givenId, L"choose the ID of", id);
+        Require(owner.value_or(m_rights.User()) == m_rights.User(), L"choose the owner of", id);
+        // Such an instance would run without the rights to schedule and to choose a destination.
+        Require(instance.value_or(0) == 0 || m_newObjects.contains(ParentOfNew(change)), L"make an instance of", id);
+    } else {
+        Require(m_rights.Allows(RIGHT_EDIT, id), L"edit", id);
+        Require(!owner, L"choose the owner of", id);
+        Require(!instance, L"make an instance of", id);
+        CheckDestinations(change);
+    }
+    CheckPlacement(change);
+    CheckLinks(change);
+}
+
+void Authorization::CheckScheduling(const Change& change) const
+{
+    if (change.isNew) {
+        Require(m_rights.Allows(RIGHT_SCHEDULE, ParentOfNew(change), m_rights.User()), L"schedule", change.id);
+        return;
+    }
+    Require(m_rights.Allows(RIGHT_SCHEDULE, change.id), L"schedule", change.id);
+    CheckDestinations(change);
+
+    // An instance is made beside the scheduled one, wherever the caller says that is.
+    const bool isInstance = change.baseline->Long(WP_PX_INSTANCE_W).value_or(0) != 0;
+    const bool displaced = change.Written(WP_PX_INSTANCE_W) || (isInstance && change.Written(WP_PX_PARENTID_W));
+    Require(!displaced || m_rights.IsAdministrator(), L"move", change.id);
+}
+
+void Authorization::CheckDeletion(LONG id) const
+{
+    Require(m_rights.Allows(RIGHT_EDIT, id), L"delete", id);
+}
+
+bool Authorization::StoresWhenScheduled(const Change& change) const
+{
+    if (change.isNew)
+        return true;
+    return change.baseline->Long(WP_PX_INSTANCE_W).value_or(0) == 0 && m_rights.Allows(RIGHT_EDIT, change.id);
+}
+
+void Authorization::CheckPlacement(const Change& change) const
+{
+    const std::optional<LONG> parent = change.isNew ? ParentOfNew(change) : change.WrittenLong(WP_PX_PARENTID_W);
+    if (!parent || m_newObjects.contains(*parent))
+        return;
+    const std::optional<LONG> before = change.isNew ? std::nullopt : change.baseline->Long(WP_PX_PARENTID_W);
+    if (!before || ParentObject(*before) != ParentObject(*parent))
+        Require(m_rights.Allows(RIGHT_ADD, *parent), L"add to", ParentObject(*parent));
+}
+
+void Authorization::CheckDestinations(const Change& change) const
+{
+    const Property* written = change.Written(WP_PX_SCHEDULEINFO_W);
+    if (!written && !change.Removes(WP_PX_SCHEDULEINFO_W))
+        return;
+    const std::optional<Property> stored = ReadStoredProperty(m_transaction, change.id, WP_PX_SCHEDULEINFO_W);
+    if (!SameContent(DestinationsOf(written), DestinationsOf(stored ? &*stored : nullptr)))
+        Require(m_rights.Allows(RIGHT_SET_DESTINATION, change.id), L"change the destination of", change.id);
+}
+
+/// Joining a group gives its rights, so it is an edit of the group too.
+void Authorization::CheckLinks(const Change& change) const
+{
+    for (LinkEdit& edit : LinkEditsOf(change)) {
+        if (edit.properties.front()->name != WP_PX_USERGROUPS_W)
+            continue;
+        Ids groups = std::move(edit.removed);
+        for (const Link& link : edit.added)
+            groups.push_back(link.id);
+        for (const LONG group : groups)
+            Require(m_newObjects.contains(group) || m_rights.Allows(RIGHT_EDIT, group), L"change the members of",
+                    group);
+    }
+}
+
+} // namespace repository

@@ -1,0 +1,282 @@
+// The object's state: its bag, its baseline, and its links to the collection and the plug-in.
+#include "repository/objects/InfoObject.h"
+
+#include "com/Result.h"
+#include "repository/objects/Collection.h"
+#include "repository/objects/PluginHost.h"
+
+#include <algorithm>
+
+namespace repository {
+namespace {
+
+/// The baseline that storing `now` leaves. A transient property was skipped, so it keeps its old baseline, unless it
+/// is a list that was stored through its pending lists.
+BagPtr NextBaseline(const Change& change, BagPtr now)
+{
+    const auto wasEdited = [&](const Property& list) {
+        return std::ranges::any_of(change.lists, [&](const ListEdit& edit) {
+            const auto isIt = [&](const LinkProperty* links) { return EqualsNoCase(links->name, list.name); };
+            return EqualsNoCase(edit.name, list.name) ||
+                   std::ranges::any_of(FindLinkProperties(*change.kind, edit.name), isIt);
+        });
+    };
+    for (const Property& property : now->Properties()) {
+        if (IsPendingList(property.name)) {
+            now->Remove(property.name);
+        } else if (property.IsTransient() && !wasEdited(property)) {
+            if (std::optional<Property> old = change.baseline ? change.baseline->Find(property.name) : std::nullopt)
+                now->Put(std::move(*old));
+            else
+                now->Remove(property.name);
+        }
+    }
+    return now;
+}
+
+} // namespace
+
+CComPtr<InfoObject> InfoObject::New(Session& session, const Kind& kind, BagPtr content)
+{
+    const LONG id = session.GetStore().NewId();
+    CComPtr<InfoObject> object = MakeObject<InfoObject>(session, kind, id);
+    object->m_content = content ? content : IdentityBag({id, &kind, kind.rootFolder});
+    object->m_content->Set(WP_PX_ID_W, CComVariant(id));
+    object->m_content->Set(WP_PX_OWNERID_W, CComVariant(session.User()));
+    if (content)
+        object->m_baseline = content->Clone();
+    return object;
+}
+
+CComPtr<InfoObject> InfoObject::Behind(ISInfoObject* face)
+{
+    if (!face)
+        throw ComError(E_POINTER);
+    CComPtr<InfoObject> object;
+    if (FAILED(face->QueryInterface(IID_SELF, reinterpret_cast<void**>(object.Out()))))
+        throw ComError(E_INVALIDARG, L"The object is not one of this repository.");
+    return object;
+}
+
+InfoObject::InfoObject(Session& session, const Kind& kind, LONG id) noexcept
+    : m_session(&session), m_kind(kind), m_touched(true), m_id(id), m_isNew(true)
+{
+}
+
+InfoObject::InfoObject(Session& session, std::shared_ptr<const Page> page, std::size_t row,
+                       std::weak_ptr<Collection> collection) noexcept
+    : m_session(&session), m_kind(*page->IdentityAt(row).kind), m_page(std::move(page)), m_row(row),
+      m_id(m_page->IdentityAt(row).id), m_isNew(false), m_collection(std::move(collection))
+{
+}
+
+LONG InfoObject::Id() const
+{
+    const Identity* identity = UntouchedIdentity();
+    return identity ? identity->id : Required(m_content->Long(WP_PX_ID_W));
+}
+
+std::optional<LONG> InfoObject::StoredId() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_isNew ? std::nullopt : std::optional(m_id);
+}
+
+BagPtr InfoObject::Content()
+{
+    if (!m_touched) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_content)
+            m_content = m_page->BagAt(m_row);
+        m_touched = true;
+    }
+    return m_content;
+}
+
+BagPtr InfoObject::ContentWith(std::wstring_view name)
+{
+    if (m_page && !m_page->Selected().Includes(name) && !Content()->Has(name)) {
+        const std::lock_guard lock(m_mutex);
+        if (std::ranges::find(m_loadedLater, name) == m_loadedLater.end())
+            throw ComError(E_ITEM_NOT_FOUND, Concat({L"The object's query did not select ", name, L"."}));
+    }
+    return Content();
+}
+
+std::optional<std::span<const Link>> InfoObject::UntouchedLinks(std::wstring_view name) const noexcept
+{
+    return m_touched ? std::nullopt : m_page->LinksAt(m_row, name);
+}
+
+BagPtr InfoObject::FullContent()
+{
+    const Change change = TakeSnapshot().change;
+    const BagPtr content = change.isNew ? Bag::New() : ReadStored({});
+    change.ApplyTo(*content);
+
+    // The category lists share their pending lists, which do not say where an ID belongs; the lists themselves do.
+    for (const LinkProperty* links : FindLinkProperties(m_kind, WP_PX_CATEGORIES_W)) {
+        if (const BagPtr list = m_content->Nested(links->name))
+            content->Put({std::wstring(links->name), {}, list->Clone()});
+        content->Remove(links->editName);
+    }
+    for (const Property& property : content->Properties()) {
+        if (IsComputed(property.name))
+            content->Remove(property.name);
+        else
+            content->ChangeFlags(property.name, 0, qvPropFlagTransient);
+    }
+    return content;
+}
+
+void InfoObject::AddGrant(Grant grant)
+{
+    Content();
+    const std::lock_guard lock(m_mutex);
+    m_grants.push_back(grant);
+}
+
+void InfoObject::SetPasswordHash(std::string hash)
+{
+    Content();
+    const std::lock_guard lock(m_mutex);
+    m_passwordHash = std::move(hash);
+}
+
+CComPtr<ISInfoObject> InfoObject::Face(Defaults defaults)
+{
+    if (m_kind.plugin.empty())
+        return this;
+
+    const auto livePlugin = [&](const std::shared_ptr<PluginHost>& fallback) {
+        const std::lock_guard lock(m_mutex);
+        if (std::shared_ptr<PluginHost> live = m_plugin.lock())
+            return live;
+        m_plugin = fallback;
+        return fallback;
+    };
+    // The plug-in calls back while it is initialised, so that happens outside the lock.
+    std::shared_ptr<PluginHost> plugin = livePlugin(nullptr);
+    if (!plugin)
+        plugin = livePlugin(PluginHost::Wrap(*this, defaults == Defaults::Write));
+    return plugin ? GetInterface<ISInfoObject>(plugin).OrThrow() : CComPtr<ISInfoObject>(this);
+}
+
+void InfoObject::SetCollection(std::weak_ptr<Collection> collection)
+{
+    const std::lock_guard lock(m_mutex);
+    m_collection = std::move(collection);
+}
+
+CComPtr<InfoObject> InfoObject::MakeStandIn(Session& session)
+{
+    const BagPtr content = Content()->Clone();
+    const BagPtr baseline = Baseline();
+    const std::lock_guard lock(m_mutex);
+    CComPtr<InfoObject> copy = MakeObject<InfoObject>(session, m_kind, m_id);
+    copy->m_page = m_page;
+    copy->m_row = m_row;
+    copy->m_isStandIn = true;
+    copy->m_isNew = m_isNew;
+    copy->m_content = content;
+    copy->m_baseline = baseline;
+    copy->m_loadedLater = m_loadedLater;
+    return copy;
+}
+
+InfoObject::Snapshot InfoObject::TakeSnapshot()
+{
+    const BagPtr now = Content()->Clone();
+    const BagPtr baseline = Baseline();
+    const std::lock_guard lock(m_mutex);
+    Snapshot snapshot{Change(m_kind, m_id, m_isNew, baseline, *now), m_id};
+    snapshot.change.grants = m_grants;
+    snapshot.change.passwordHash = m_passwordHash;
+    if (const std::optional<LONG> parent = snapshot.change.WrittenLong(WP_PX_PARENTID_W); parent && !m_isNew)
+        snapshot.move.emplace(baseline->Long(WP_PX_PARENTID_W).value_or(NO_PARENT), *parent);
+    snapshot.nextBaseline = NextBaseline(snapshot.change, now);
+    return snapshot;
+}
+
+void InfoObject::Stored(Snapshot snapshot) noexcept
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_id = snapshot.change.id;
+        m_isNew = false;
+        m_baseline = std::move(snapshot.nextBaseline);
+        m_grants.erase(m_grants.begin(),
+                       m_grants.begin() + std::min(std::ssize(m_grants), std::ssize(snapshot.change.grants)));
+        if (m_passwordHash == snapshot.change.passwordHash)
+            m_passwordHash.reset();
+    }
+
+    // Edits that stay behind when memory is short are made again by the next commit, to no effect.
+    CatchAll([&] {
+        m_content->Remove(WP_PX_NEWOBJECT_W);
+        for (const ListEdit& edit : snapshot.change.lists) {
+            for (const std::wstring_view prefix : {PENDING_ADD_PREFIX, PENDING_DELETE_PREFIX}) {
+                if (const BagPtr pending = m_content->Nested(Concat({prefix, edit.name})))
+                    pending->ListClear();
+            }
+        }
+    });
+}
+
+HRESULT InfoObject::QueryOtherInterface(REFIID riid, void** ppv) noexcept
+{
+    if (riid == IID_SELF)
+        return CComPtr(this).CopyTo(reinterpret_cast<InfoObject**>(ppv));
+    if (!m_kind.facet || riid != m_kind.facet->iid)
+        return E_NOINTERFACE;
+    return CatchAll([&] { *ppv = m_kind.facet->make(*this).Detach(); });
+}
+
+BagPtr InfoObject::Baseline()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_baseline && m_page)
+        m_baseline = m_page->BagAt(m_row);
+    return m_baseline;
+}
+
+BagPtr InfoObject::ReadStored(Selection selection) const
+{
+    const LONG id = Required(StoredId());
+    Transaction transaction(m_session->GetStore());
+    return Page(transaction, {&id, 1}, std::move(selection)).BagAt(0);
+}
+
+void InfoObject::LoadProperties(std::wstring_view names)
+{
+    Selection selection;
+    for (SStrTok tokens(names, L','); !tokens.AtEnd();)
+        selection.names.push_back(ToUpper(Trim(tokens.LeftStr())));
+    if (selection.names.empty() || !StoredId())
+        return;
+
+    const BagPtr content = Content();
+    const BagPtr baseline = Baseline()->Clone();
+    for (const Property& property : ReadStored(selection)->Properties()) {
+        if (baseline->Has(property.name) || content->Has(property.name))
+            continue;
+        content->Put(property.Clone());
+        baseline->Put(property);
+    }
+    const std::lock_guard lock(m_mutex);
+    m_baseline = baseline;
+    m_loadedLater.insert(m_loadedLater.end(), selection.names.begin(), selection.names.end());
+}
+
+/// A collection owns its objects, so an object outlives a collection that its callers have let go, and gets another.
+CComPtr<Collection> InfoObject::ParentCollection()
+{
+    const std::lock_guard lock(m_mutex);
+    if (const std::shared_ptr<Collection> live = m_collection.lock())
+        return live.get();
+    CComPtr<Collection> own = Collection::Of(*m_session, {this});
+    m_collection = own->weak_from_this();
+    return own;
+}
+
+} // namespace repository

@@ -1,0 +1,156 @@
+// A repository object in memory. Threads may share it.
+//
+// An object that was read is only a row of its page until somebody needs its bag. What a commit has to write is found
+// by comparing that bag with the baseline: the properties as they were last read or stored.
+#pragma once
+
+#include "repository/bag/ListView.h"
+#include "repository/objects/Session.h"
+#include "repository/store/Change.h"
+#include "repository/store/Page.h"
+
+namespace repository {
+
+class Collection;
+class PluginHost;
+
+class InfoObject : public ImplementsDual<ISInfoObject> {
+public:
+    /// Answered with the InfoObject itself, also through its plug-in.
+    static constexpr IID IID_SELF = Guid(L"{D3A41F68-52C7-4B0E-8E19-A7C60B5F94D2}");
+
+    /// An object that is not stored yet, with an ID of its own and owned by the session's user. It starts with
+    /// `content`, which it takes over, or blank.
+    static CComPtr<InfoObject> New(Session& session, const Kind& kind, BagPtr content = nullptr);
+    /// The object that a caller's pointer leads to. Throws ComError for null, and for an object of another make.
+    static CComPtr<InfoObject> Behind(ISInfoObject* face);
+
+    InfoObject(Session& session, const Kind& kind, LONG id) noexcept;
+    InfoObject(Session& session, std::shared_ptr<const Page> page, std::size_t row,
+               std::weak_ptr<Collection> collection) noexcept;
+
+    Session& GetSession() const noexcept { return *m_session; }
+    const Kind& GetKind() const noexcept { return m_kind; }
+    LONG Id() const;
+    /// Nothing while the object is new.
+    std::optional<LONG> StoredId() const;
+
+    /// The object's bag.
+    BagPtr Content();
+    /// The same, for a view of one of its properties. Throws E_ITEM_NOT_FOUND when the query did not select that, since
+    /// the view would show defaults in place of what is stored, and a commit would store them.
+    BagPtr ContentWith(std::wstring_view name);
+    /// The place of a nested bag, under the same condition.
+    BagPath PathOf(std::wstring_view name) { return BagPath(ContentWith(name)) / name; }
+    /// The links of a list property, as long as nobody has the bag and they can be read without building it.
+    std::optional<std::span<const Link>> UntouchedLinks(std::wstring_view name) const noexcept;
+    /// A new bag with all that the object would hold after a commit, also what its query did not select.
+    BagPtr FullContent();
+
+    /// Both take effect with the next commit.
+    void AddGrant(Grant grant);
+    void SetPasswordHash(std::string hash);
+
+    /// Whether a plug-in that is created now writes its kind's defaults.
+    enum class Defaults { Keep, Write };
+    /// What callers are given: the plug-in that wraps the object, or the object itself.
+    CComPtr<ISInfoObject> Face(Defaults defaults = Defaults::Keep);
+    void SetCollection(std::weak_ptr<Collection> collection);
+
+    /// A copy under the same ID, to be scheduled in this object's place. It is never stored.
+    CComPtr<InfoObject> MakeStandIn(Session& session);
+    bool IsStandIn() const noexcept { return m_isStandIn; }
+
+    /// The object as a commit finds it.
+    struct Snapshot {
+        Change change;
+        /// The ID that the object was read or made with.
+        LONG givenId;
+        /// The parent before and after, when a stored object moves.
+        std::optional<std::pair<LONG, LONG>> move;
+        BagPtr nextBaseline;
+    };
+
+    /// True when it surely has no changes.
+    bool IsUntouched() const noexcept { return !m_touched; }
+    Snapshot TakeSnapshot();
+    /// Notes that the snapshot is now stored, and empties the pending lists.
+    void Stored(Snapshot snapshot) noexcept;
+
+    HRESULT get_Properties(ISPropertyCollection** bag) noexcept override;
+    HRESULT get_Property(BSTR name, VARIANT* value) noexcept override;
+    HRESULT put_Property(BSTR name, VARIANT value) noexcept override;
+    HRESULT get_ID(LONG* id) noexcept override;
+    HRESULT get_ParentID(LONG* id) noexcept override;
+    HRESULT get_Title(BSTR* title) noexcept override;
+    HRESULT put_Title(BSTR title) noexcept override;
+    HRESULT get_Description(BSTR* description) noexcept override;
+    HRESULT put_Description(BSTR description) noexcept override;
+    HRESULT get_Instance(VARIANT_BOOL* instance) noexcept override;
+    HRESULT get_Locale(LCID* locale) noexcept override;
+    HRESULT get_Actions(IUnknown** actions) noexcept override;
+    HRESULT get_ParentInfoObjects(ISObjectCollection** collection) noexcept override;
+    HRESULT get_Picture(QvPictureType type, VARIANT* picture) noexcept override;
+    HRESULT DoAction(LONG windowHandle, LONG actionId, VARIANT argument) noexcept override;
+    HRESULT get_Files(ISFiles** files) noexcept override;
+    HRESULT QueryProperties(VARIANT names) noexcept override;
+    HRESULT get_SchedulingInfo(ISScheduleSettings** schedule) noexcept override;
+    HRESULT get_ProcessingInfo(ISProcessingSettings** processing) noexcept override;
+    HRESULT get_SecurityInfo(ISSecuritySettings** security) noexcept override;
+    HRESULT get_PluginInterface(BSTR name, IDispatch** face) noexcept override;
+    HRESULT DoHTMLAction(IWASRequest* request, LONG actionId, BSTR submitData) noexcept override;
+    HRESULT Equals(ISInfoObject* other, VARIANT_BOOL* equal) noexcept override;
+    HRESULT get_CUID(BSTR* cuid) noexcept override;
+    HRESULT get_GUID(BSTR* guid) noexcept override;
+    HRESULT get_RUID(BSTR* ruid) noexcept override;
+    HRESULT put_ParentID(LONG id) noexcept override;
+    HRESULT get_ParentCUID(BSTR* cuid) noexcept override;
+    HRESULT get_ProgID(BSTR* progId) noexcept override;
+    HRESULT get_ObjectType(LONG* type) noexcept override;
+    HRESULT get_Keyword(BSTR* keywords) noexcept override;
+    HRESULT put_Keyword(BSTR keywords) noexcept override;
+    HRESULT get_Parent(ISInfoObject** parent) noexcept override;
+    HRESULT Save() noexcept override;
+    HRESULT DeleteNow() noexcept override;
+    HRESULT get_SendToDestination(ISDestination** destination) noexcept override;
+    HRESULT get_Kind(BSTR* kind) noexcept override;
+    HRESULT get_IsDirty(VARIANT_BOOL* dirty) noexcept override;
+    HRESULT get_MarkedAsRead(VARIANT_BOOL* read) noexcept override;
+    HRESULT put_MarkedAsRead(VARIANT_BOOL read) noexcept override;
+
+private:
+    HRESULT QueryOtherInterface(REFIID riid, void** ppv) noexcept override;
+
+    /// Null once the bag exists, which may say otherwise.
+    const Identity* UntouchedIdentity() const noexcept { return m_touched ? nullptr : &m_page->IdentityAt(m_row); }
+    BagPtr Baseline();
+    BagPtr ReadStored(Selection selection) const;
+    void LoadProperties(std::wstring_view names);
+    CComPtr<Collection> ParentCollection();
+    LONG ParentId();
+    std::wstring Text(std::wstring_view name);
+    void Put(std::wstring_view name, const VARIANT& value);
+
+    const CComPtr<Session> m_session;
+    const Kind& m_kind;
+    /// Null for an object that was not read.
+    std::shared_ptr<const Page> m_page;
+    std::size_t m_row = 0;
+    bool m_isStandIn = false;
+    /// Set once `m_content` is, which never changes afterwards.
+    std::atomic<bool> m_touched = false;
+
+    mutable std::mutex m_mutex;
+    LONG m_id;
+    bool m_isNew;
+    BagPtr m_content;
+    /// Never changed, only replaced. Null while it is the page's row, and for a blank object.
+    BagPtr m_baseline;
+    std::vector<std::wstring> m_loadedLater;
+    std::vector<Grant> m_grants;
+    std::optional<std::string> m_passwordHash;
+    std::weak_ptr<Collection> m_collection;
+    std::weak_ptr<PluginHost> m_plugin;
+};
+
+} // namespace repository

@@ -1,0 +1,130 @@
+#include "repository/objects/Session.h"
+
+#include "api/Messages.h"
+#include "repository/objects/Collection.h"
+#include "repository/query/Search.h"
+#include "repository/store/Rights.h"
+
+namespace repository {
+namespace {
+
+class PluginInfo : public Implements<ISPluginInfo> {
+public:
+    explicit PluginInfo(const Kind& kind) noexcept : m_kind(kind) {}
+
+    HRESULT get_ProgID(BSTR* progId) noexcept override
+    {
+        return Answer(progId, [&] { return m_kind.ProgID(); });
+    }
+
+    HRESULT get_RootFolderID(LONG* id) noexcept override
+    {
+        return Answer(id, [&] { return m_kind.rootFolder; });
+    }
+
+private:
+    const Kind& m_kind;
+};
+
+} // namespace
+
+HRESULT Session::get_UserInfo(ISLogonUserInfo** user) noexcept
+{
+    return Answer(user, [&] { return CComPtr(this); });
+}
+
+HRESULT Session::get_Locale(LCID* locale) noexcept
+{
+    return Answer(locale, [] { return PLATFORM_LOCALE; });
+}
+
+HRESULT Session::get_TimeZone(LONG* message) noexcept
+{
+    return Answer(message, [] { return static_cast<LONG>(MSG_SESSION_TIME_ZONE.number); });
+}
+
+HRESULT Session::get_PluginManager(ISPluginManager** manager) noexcept
+{
+    return Answer(manager, [&] { return CComPtr(this); });
+}
+
+HRESULT Session::get_RightsChecker(ISRightsChecker** checker) noexcept
+{
+    return Answer(checker, [&] { return CComPtr(this); });
+}
+
+HRESULT Session::get_Service(BSTR server, BSTR service, IUnknown** object) noexcept
+{
+    return Answer(object, [&] {
+        if (!BstrView(server).empty() || BstrView(service) != NativeChar_Services::ZRMi_IInfoStore)
+            throw ComError(E_ITEM_NOT_FOUND);
+        return CComPtr<ISObjectRepository>(this);
+    });
+}
+
+HRESULT Session::get_UserId(LONG* id) noexcept
+{
+    return Answer(id, [&] { return m_user; });
+}
+
+HRESULT Session::get_UserName(BSTR* name) noexcept
+{
+    return Answer(name, [&] { return UserProperty(WP_PX_NAME_W); });
+}
+
+HRESULT Session::get_NamedValue(BSTR name, BSTR* value) noexcept
+{
+    return Answer(value, [&] { return UserProperty(BstrView(name)); });
+}
+
+HRESULT Session::Check(LONG right, BSTR object, BSTR /*progId*/, LONG* answer) noexcept
+{
+    return Answer(answer, [&] {
+        const std::optional<LONG> id = ListIndex(VARIANT{VT_BSTR, {.bstrVal = object}}).Id();
+        if (!id)
+            throw ComError(E_INVALIDARG);
+        Transaction transaction(*m_store);
+        return LONG{Rights(transaction, m_user).Allows(right, *id)};
+    });
+}
+
+HRESULT Session::get_PluginInfo(VARIANT kind, ISPluginInfo** plugin) noexcept
+{
+    return Answer(plugin, [&] { return MakeObject<PluginInfo>(*Required(FindKind(Required(AsText(kind))))); });
+}
+
+HRESULT Session::Query(BSTR query, ISObjectCollection** result) noexcept
+{
+    return Answer(result, [&] {
+        const query::Answer found = query::Search(*m_store, m_user, BstrView(query));
+        return Collection::OfPage(*this, found.page, found.matches);
+    });
+}
+
+HRESULT Session::Commit(ISObjectCollection* objects) noexcept
+{
+    return PlatformCall([&] { Collection::Behind(objects).Commit(*this, CommitMode::Plain); });
+}
+
+HRESULT Session::Schedule(ISObjectCollection* objects) noexcept
+{
+    return PlatformCall([&] { Collection::Behind(objects).Commit(*this, CommitMode::Scheduling); });
+}
+
+HRESULT Session::NewCollection(ISObjectCollection** collection) noexcept
+{
+    return Answer(collection, [&] { return Collection::Of(*this, {}); });
+}
+
+HRESULT Session::get_LogonSession(ISLogonSession** session) noexcept
+{
+    return Answer(session, [&] { return CComPtr(this); });
+}
+
+std::wstring Session::UserProperty(std::wstring_view name) const
+{
+    Transaction transaction(*m_store);
+    return Required(Page(transaction, {&m_user, 1}, {{std::wstring(name)}}).BagAt(0)->Text(name));
+}
+
+} // namespace repository

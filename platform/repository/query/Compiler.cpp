@@ -1,0 +1,466 @@
+#include "repository/query/Compiler.h"
+
+#include "com/Boundary.h"
+#include "vklib/Strings.h"
+
+#include <algorithm>
+#include <bitset>
+#include <utility>
+
+namespace repository::query {
+namespace {
+
+using Op = Filter::Kind;
+/// By position in AllKinds().
+using KindSet = std::bitset<64>;
+
+constexpr wchar_t PX_ANCESTOR[] = L"PX_ANCESTOR";
+constexpr Table ALL_TABLES[] = {Table::InfoObjects, Table::SystemObjects, Table::AppObjects};
+/// SQLite limits the depth of an expression, and a chain is as deep as it is long.
+constexpr std::size_t LONGEST_CHAIN = 64;
+
+struct Column {
+    std::wstring_view property;
+    const char* sql;
+    enum { Integer, Moment, Text } type;
+};
+
+constexpr Column COLUMNS[] = {
+    {WP_PX_ID_W, "o.id", Column::Integer},
+    {WP_PX_PARENTID_W, "o.parent", Column::Integer},
+    {WP_PX_PARENT_FOLDER_W, "o.parent", Column::Integer},
+    {WP_PX_OWNERID_W, "o.owner", Column::Integer},
+    {WP_PX_INSTANCE_W, "o.instance", Column::Integer},
+    {WP_PX_UPDATE_TS_W, "o.updated", Column::Moment},
+    {WP_PX_NAME_W, "o.name_key", Column::Text},
+    {WP_PX_OWNER_W, "ifnull((SELECT name_key FROM objects WHERE id = o.owner), x'00')", Column::Text},
+};
+
+struct Comparison {
+    Op op;
+    const char* sql;
+    /// Whether it holds when the left side is less, equal and greater.
+    bool holds[3];
+};
+
+constexpr Comparison COMPARISONS[] = {
+    {Op::Equal, " = ?", {false, true, false}},   {Op::NotEqual, " <> ?", {true, false, true}},
+    {Op::Less, " < ?", {true, false, false}},    {Op::LessOrEqual, " <= ?", {true, true, false}},
+    {Op::Greater, " > ?", {false, false, true}}, {Op::GreaterOrEqual, " >= ?", {false, true, true}},
+    {Op::In, nullptr, {false, true, false}},
+};
+
+[[noreturn]] void Refuse(std::wstring_view property, std::wstring_view reason)
+{
+    throw ComError(E_INVALIDARG, Concat({L"The query cannot be run: ", property, L" ", reason, L"."}));
+}
+
+const Comparison& ComparisonOf(const Filter& filter)
+{
+    const Comparison* found = std::ranges::find(COMPARISONS, filter.kind, &Comparison::op);
+    if (found == std::end(COMPARISONS))
+        Refuse(filter.property, L"is a number, and LIKE needs a text");
+    return *found;
+}
+
+const Column* FindColumn(std::wstring_view property) noexcept
+{
+    const Column* found = std::ranges::find(COLUMNS, property, &Column::property);
+    return found == std::end(COLUMNS) ? nullptr : found;
+}
+
+std::wstring TextOf(const Value& value)
+{
+    const auto* text = std::get_if<std::wstring>(&value);
+    return text ? *text : std::to_wstring(std::get<std::int64_t>(value));
+}
+
+std::optional<double> NumberOf(const Value& value) noexcept
+{
+    const auto* number = std::get_if<std::int64_t>(&value);
+    return number ? static_cast<double>(*number) : SWCharStringConv::FromString<double>(*std::get_if<1>(&value));
+}
+
+double RequiredNumber(const Filter& filter, const Value& value)
+{
+    const std::optional<double> number = NumberOf(value);
+    if (!number)
+        Refuse(filter.property, Concat({L"is a number, and '", TextOf(value), L"' is none"}));
+    return *number;
+}
+
+/// A time stamp is written in UTC, as 2030-12-31 23:59:59.999.
+double RequiredMoment(const Filter& filter, const Value& value)
+{
+    const std::string text = ToUtf8(TextOf(value));
+    std::tm parts{};
+    const char* rest = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parts);
+    const std::optional<double> fraction =
+        rest ? SWCharStringConv::FromString<double>(L'0' + FromUtf8(rest)) : std::nullopt;
+    if (!fraction)
+        Refuse(filter.property, Concat({L"is a time stamp, and '", TextOf(value), L"' is none"}));
+    return static_cast<double>(timegm(&parts)) + *fraction;
+}
+
+/// Those of the filter's values that can be IDs.
+Ids IdsOf(const Filter& filter)
+{
+    Ids ids;
+    for (const Value& value : filter.values) {
+        const double number = RequiredNumber(filter, value);
+        if (number >= INT32_MIN && number <= INT32_MAX && static_cast<LONG>(number) == number)
+            ids.push_back(static_cast<LONG>(number));
+    }
+    SortIds(ids);
+    return ids;
+}
+
+bool IsMembership(const Filter& filter) noexcept
+{
+    return filter.kind == Op::Equal || filter.kind == Op::In;
+}
+
+bool NamesParents(const Filter* filter) noexcept
+{
+    return IsMembership(*filter) && filter->property == WP_PX_PARENTID_W;
+}
+
+Sql Joined(std::span<Sql> parts, const char* separator)
+{
+    if (parts.size() > LONGEST_CHAIN) {
+        const std::size_t half = parts.size() / 2;
+        return "(" + Joined(parts.first(half), separator) + separator + Joined(parts.subspan(half), separator) + ")";
+    }
+    Sql joined = "(";
+    for (Sql& part : parts)
+        joined += (&part == parts.data() ? "" : separator) + std::move(part);
+    return std::move(joined) + ")";
+}
+
+Sql InList(const std::string& expression, std::vector<SqlValue> values)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        marks += i == 0 ? "?" : ",?";
+    return {expression + " IN (" + marks + ")", std::move(values)};
+}
+
+/// The filter's test of an expression, with the values as `convert` makes them.
+template <class Convert>
+Sql Test(const std::string& expression, const Filter& filter, Convert convert)
+{
+    std::vector<SqlValue> values;
+    for (const Value& value : filter.values)
+        values.emplace_back(convert(value));
+    const char* comparison = ComparisonOf(filter).sql;
+    return comparison ? Sql(expression + comparison, std::move(values)) : InList(expression, std::move(values));
+}
+
+Sql TestText(const std::string& expression, const Filter& filter)
+{
+    if (filter.kind == Op::Like)
+        return {"like_key(" + expression + ", ?)", {Blob{ToUtf8(FoldCase(TextOf(filter.values.at(0))))}}};
+    return Test(expression, filter, [](const Value& value) { return repository::SortKey(TextOf(value)); });
+}
+
+/// The name of a property in the table `properties`.
+std::string StoredName(const std::wstring& property)
+{
+    const bool isList =
+        std::ranges::find(AllLinkProperties(), property, &LinkProperty::name) != AllLinkProperties().end();
+    if (isList || IsComputed(property) || property == PX_ANCESTOR || property.find(L'.') != std::wstring::npos)
+        Refuse(property, L"cannot be compared or sorted by");
+    return ToUtf8(property);
+}
+
+/// A stored property may be a text in one object and a number in the next.
+Sql TestStored(const Filter& filter)
+{
+    const auto asNumber = [](const Value& value) {
+        const std::optional<double> number = NumberOf(value);
+        return number ? SqlValue(*number) : SqlValue();
+    };
+    return Sql("EXISTS (SELECT 1 FROM properties WHERE object = o.id AND name = ?", {StoredName(filter.property)}) +
+           " AND iif(typeof(comparable) = 'blob', " + TestText("comparable", filter) + ", " +
+           (filter.kind == Op::Like ? "0" : Test("comparable", filter, asNumber)) + "))";
+}
+
+Sql TestColumn(const Column& column, const Filter& filter)
+{
+    if (column.type == Column::Text)
+        return TestText(column.sql, filter);
+    if (column.type == Column::Moment)
+        return Test(column.sql, filter, [&](const Value& value) { return RequiredMoment(filter, value); });
+    if (!IsMembership(filter))
+        return Test(column.sql, filter, [&](const Value& value) { return RequiredNumber(filter, value); });
+
+    Ids ids = IdsOf(filter);
+    const auto isTop = [](LONG id) { return ParentObject(id) == SEC_ID_ROOT_FOLDER; };
+    if (column.sql == std::string_view("o.parent") && std::ranges::any_of(ids, isTop))
+        ids.insert(ids.end(), {0, SEC_ID_ROOT_FOLDER});
+    if (ids.size() <= LONGEST_CHAIN)
+        return InList(column.sql, {ids.begin(), ids.end()});
+    return {std::string(column.sql) + " IN (SELECT value FROM json_each(?))", {IdTable(ids)}};
+}
+
+template <class Accepts>
+KindSet KindsWhere(Accepts accepts)
+{
+    KindSet kinds;
+    for (std::size_t i = 0; i < AllKinds().size(); ++i)
+        kinds.set(i, accepts(AllKinds()[i]));
+    return kinds;
+}
+
+KindSet KindsOf(std::span<const Table> tables)
+{
+    return KindsWhere([&](const Kind& kind) { return std::ranges::find(tables, kind.table) != tables.end(); });
+}
+
+bool KindPasses(const Kind& kind, const Filter& filter)
+{
+    const bool byNumber = filter.property == WP_PX_OBTYPE_W;
+    const std::wstring text = filter.property == WP_PX_KIND_W ? std::wstring(kind.name) : kind.ProgID();
+    if (filter.kind == Op::Like && !byNumber)
+        return MatchesPattern(text, TextOf(filter.values.at(0)));
+
+    const Comparison& comparison = ComparisonOf(filter);
+    return std::ranges::any_of(filter.values, [&](const Value& value) {
+        const std::partial_ordering order =
+            byNumber ? kind.objectType <=> RequiredNumber(filter, value)
+                     : repository::SortKey(text).bytes <=> repository::SortKey(TextOf(value)).bytes;
+        return comparison.holds[std::is_gteq(order) + std::is_gt(order)];
+    });
+}
+
+bool IsKindProperty(std::wstring_view property) noexcept
+{
+    return property == WP_PX_KIND_W || property == WP_PX_PROGID_W || property == WP_PX_OBTYPE_W;
+}
+
+/// A unary plus keeps SQLite from using the index on kinds.
+Sql TestKinds(const KindSet& kinds, bool indexed = false)
+{
+    std::vector<SqlValue> names;
+    for (std::size_t i = 0; i < AllKinds().size(); ++i) {
+        if (kinds[i])
+            names.emplace_back(ToUtf8(AllKinds()[i].name));
+    }
+    return InList(indexed ? "o.kind" : "+o.kind", std::move(names));
+}
+
+Sql SortExpression(const std::wstring& property)
+{
+    if (const Column* column = FindColumn(property))
+        return column->sql;
+    if (property == WP_PX_OBTYPE_W) {
+        Sql types = "CASE o.kind";
+        for (const Kind& kind : AllKinds())
+            types += {" WHEN ? THEN ?", {ToUtf8(kind.name), kind.objectType}};
+        return std::move(types) + " END";
+    }
+    if (IsKindProperty(property))
+        return "o.kind";
+    return {"(SELECT comparable FROM properties WHERE object = o.id AND name = ?)", {StoredName(property)}};
+}
+
+void Describe(const Filter& filter, std::wstring& key)
+{
+    key += L'(' + std::to_wstring(static_cast<int>(filter.kind)) + L' ' + filter.property;
+    for (const Value& value : filter.values) {
+        const std::wstring text = TextOf(value);
+        key += L' ' + std::to_wstring(text.size()) + L':' + text;
+    }
+    for (const Filter& operand : filter.operands)
+        Describe(operand, key);
+    key += L')';
+}
+
+} // namespace
+
+/// A compiled filter: an object passes when it is of one of `kinds`, is among `ids`, and meets `sql`. Each of the
+/// three may be missing.
+struct Compiler::Predicate {
+    std::optional<KindSet> kinds;
+    IdsPtr ids;
+    std::vector<Sql> sql;
+
+    bool OnlyKinds() const noexcept { return kinds && !ids && sql.empty(); }
+    bool OnlyIds() const noexcept { return ids && !kinds && sql.empty(); }
+
+    Sql ToSql() &&
+    {
+        if (kinds)
+            sql.push_back(TestKinds(*kinds));
+        if (ids)
+            sql.push_back({"in_ids(?, o.id)", {ids}});
+        return sql.size() == 1 ? std::move(sql.front()) : Joined(sql, " AND ");
+    }
+};
+
+Sql& Sql::operator+=(Sql more)
+{
+    text += more.text;
+    std::ranges::move(more.values, std::back_inserter(values));
+    return *this;
+}
+
+Conditions ConditionsOf(const Filter& filter)
+{
+    if (filter.kind != Op::And)
+        return {&filter};
+    Conditions conditions;
+    for (const Filter& operand : filter.operands)
+        std::ranges::copy(ConditionsOf(operand), std::back_inserter(conditions));
+    return conditions;
+}
+
+Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions)
+{
+    Predicate predicate = Combine(conditions, true);
+    const KindSet kinds = KindsOf(tables) & predicate.kinds.value_or(~KindSet());
+    const bool byKind = !predicate.ids && std::ranges::none_of(conditions, NamesParents);
+    predicate.sql.push_back(TestKinds(kinds, byKind));
+    if (!m_rights.IsAdministrator() && (kinds & KindsOf({{Table::InfoObjects}})).any())
+        predicate.sql.push_back(Visibility());
+
+    Sql from = " FROM objects o";
+    if (predicate.ids)
+        from = {" FROM json_each(?) i CROSS JOIN objects o NOT INDEXED ON o.id = i.value", {IdTable(*predicate.ids)}};
+    return std::move(from) + " WHERE " + Joined(predicate.sql, " AND ");
+}
+
+IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& conditions)
+{
+    return m_transaction.Remembered(L"matches " + CacheKey(tables, conditions), [&] {
+        Sql sql = "SELECT o.id" + Source(tables, conditions);
+        Ids ids = m_transaction.Data().SelectOnce(sql.text, std::move(sql.values)).Column();
+        SortIds(ids);
+        return ids;
+    });
+}
+
+std::wstring Compiler::CacheKey(std::span<const Table> tables, const Conditions& conditions) const
+{
+    std::wstring key = std::to_wstring(m_rights.User()) + L' ' + std::to_wstring(KindsOf(tables).to_ullong());
+    for (const Filter* condition : conditions)
+        Describe(*condition, key);
+    return key;
+}
+
+Sql Compiler::Order(std::span<const SortKey> keys)
+{
+    Sql order = " ORDER BY ";
+    for (const SortKey& key : keys)
+        order += SortExpression(key.property) + (key.descending ? " DESC, " : ", ");
+    // In the last key's direction, so that a list read backwards is the same list.
+    return std::move(order) + (!keys.empty() && keys.back().descending ? "o.id DESC" : "o.id");
+}
+
+Compiler::Predicate Compiler::Compile(const Filter& filter)
+{
+    if (filter.kind == Op::And)
+        return Combine(ConditionsOf(filter), true);
+    if (filter.kind == Op::Or) {
+        Conditions operands;
+        for (const Filter& operand : filter.operands)
+            operands.push_back(&operand);
+        return Combine(operands, false);
+    }
+    if (filter.kind == Op::Not) {
+        Predicate operand = Compile(filter.operands.at(0));
+        return operand.OnlyKinds() ? Predicate{~*operand.kinds}
+                                   : Predicate{{}, {}, {"NOT (" + std::move(operand).ToSql() + ")"}};
+    }
+
+    if (!filter.operands.empty())
+        return {{}, Related(filter)};
+    if (filter.property == PX_ANCESTOR && IsMembership(filter))
+        return {{}, Below(filter)};
+    if (filter.property == WP_PX_ID_W && IsMembership(filter))
+        return {{}, std::make_shared<const Ids>(IdsOf(filter))};
+    if (IsKindProperty(filter.property))
+        return {KindsWhere([&](const Kind& kind) { return KindPasses(kind, filter); })};
+    const Column* column = FindColumn(filter.property);
+    return {{}, {}, {column ? TestColumn(*column, filter) : TestStored(filter)}};
+}
+
+Compiler::Predicate Compiler::Combine(const Conditions& operands, bool all)
+{
+    std::vector<Predicate> parts;
+    for (const Filter* operand : operands)
+        parts.push_back(Compile(*operand));
+
+    Predicate whole;
+    if (all) {
+        for (Predicate& part : parts) {
+            if (part.kinds)
+                whole.kinds = *part.kinds & whole.kinds.value_or(~KindSet());
+            if (part.ids && whole.ids) {
+                Ids both;
+                std::ranges::set_intersection(*whole.ids, *part.ids, std::back_inserter(both));
+                whole.ids = std::make_shared<const Ids>(std::move(both));
+            } else if (part.ids) {
+                whole.ids = part.ids;
+            }
+            std::ranges::move(part.sql, std::back_inserter(whole.sql));
+        }
+        return whole;
+    }
+
+    // What all alternatives limit, the whole limits to their union.
+    const auto every = [&](auto test) { return std::ranges::all_of(parts, test); };
+    if (every([](const Predicate& part) { return part.kinds.has_value(); })) {
+        whole.kinds.emplace();
+        for (const Predicate& part : parts)
+            *whole.kinds |= *part.kinds;
+    }
+    if (every([](const Predicate& part) { return part.ids != nullptr; })) {
+        Ids any;
+        for (const Predicate& part : parts) {
+            const auto added = any.insert(any.end(), part.ids->begin(), part.ids->end());
+            std::inplace_merge(any.begin(), added, any.end());
+        }
+        SortIds(any);
+        whole.ids = std::make_shared<const Ids>(std::move(any));
+    }
+    if (!every(&Predicate::OnlyKinds) && !every(&Predicate::OnlyIds)) {
+        std::vector<Sql> alternatives;
+        alternatives.reserve(parts.size());
+        for (Predicate& part : parts)
+            alternatives.push_back(std::move(part).ToSql());
+        whole.sql.push_back(Joined(alternatives, " OR "));
+    }
+    return whole;
+}
+
+IdsPtr Compiler::Related(const Filter& filter)
+{
+    const Filter& relation = filter.operands.at(0);
+    if (relation.kind != Op::Equal || relation.property != WP_PX_NAME_W)
+        Refuse(L"a relation", L"must be given as PX_NAME = 'name'");
+
+    return m_transaction.Remembered(L"walk " + CacheKey(ALL_TABLES, {&filter}), [&] {
+        const IdsPtr start = Matches(ALL_TABLES, ConditionsOf(filter.operands.at(1)));
+        const bool down = filter.kind == Op::Children || filter.kind == Op::Descendents;
+        const bool allTheWay = filter.kind == Op::Ancestors || filter.kind == Op::Descendents;
+        return Walk(m_transaction.Data(), TextOf(relation.values.at(0)), *start, down ? Direction::Down : Direction::Up,
+                    allTheWay);
+    });
+}
+
+IdsPtr Compiler::Below(const Filter& filter)
+{
+    return m_transaction.Remembered(L"walk " + CacheKey(ALL_TABLES, {&filter}),
+                                    [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); });
+}
+
+Sql Compiler::Visibility()
+{
+    return "(" + TestKinds(~KindsOf({{Table::InfoObjects}})) +
+           Sql(" OR in_ids(?, o.id) OR (o.owner = ? AND in_ids(?, o.id)))",
+               {m_rights.ObjectsWith(RIGHT_VIEW), m_rights.User(),
+                m_rights.ObjectsWith(RIGHT_VIEW | RIGHT_OWNER_FORM)});
+}
+
+} // namespace repository::query

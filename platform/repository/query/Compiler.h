@@ -1,0 +1,61 @@
+// Turns a query's tree into SQL over the table `objects o`. No text of the query gets into the SQL: values are bound.
+//
+// What SQLite would plan badly is worked out here: relation walks become sets of IDs, tests of the kind become sets
+// of kinds, and where the filter limits the result to known IDs the statement visits only those.
+#pragma once
+
+#include "repository/query/Parser.h"
+#include "repository/store/Rights.h"
+
+namespace repository::query {
+
+/// A piece of SQL with the values of its parameters.
+struct Sql {
+    Sql(std::string sql = {}, std::vector<SqlValue> bound = {}) noexcept
+        : text(std::move(sql)), values(std::move(bound))
+    {
+    }
+    Sql(const char* sql) : text(sql) {}
+
+    Sql& operator+=(Sql more);
+    friend Sql operator+(Sql left, Sql right) { return std::move(left += std::move(right)); }
+
+    std::string text;
+    std::vector<SqlValue> values;
+};
+
+/// Filters that must all hold.
+using Conditions = std::vector<const Filter*>;
+
+/// The filter itself or, for an AND, its operands at any depth.
+Conditions ConditionsOf(const Filter& filter);
+
+/// Compiles for one user, in one transaction. A name or a value that makes no sense is a ComError that says so.
+class Compiler {
+public:
+    Compiler(Transaction& transaction, LONG user) : m_transaction(transaction), m_rights(transaction, user) {}
+
+    /// The FROM and WHERE clauses for the objects of the tables that meet the conditions, and that the user may view.
+    Sql Source(std::span<const Table> tables, const Conditions& conditions);
+    /// The IDs of those objects, kept until the store changes.
+    IdsPtr Matches(std::span<const Table> tables, const Conditions& conditions);
+    /// Equal for two searches only when they find the same.
+    std::wstring CacheKey(std::span<const Table> tables, const Conditions& conditions) const;
+
+    /// The ORDER BY clause. It ends with the ID, so that the order is total.
+    static Sql Order(std::span<const SortKey> keys);
+
+private:
+    struct Predicate;
+
+    Predicate Compile(const Filter& filter);
+    Predicate Combine(const Conditions& operands, bool all);
+    IdsPtr Related(const Filter& filter);
+    IdsPtr Below(const Filter& filter);
+    Sql Visibility();
+
+    Transaction& m_transaction;
+    const Rights m_rights;
+};
+
+} // namespace repository::query

@@ -1,0 +1,52 @@
+// What a commit does to one object. A change shares nothing with the object's bag, and is for one thread.
+#pragma once
+
+#include "repository/store/Relations.h"
+
+namespace repository {
+
+/// The pending additions to one list, and the pending removals from it.
+struct ListEdit {
+    std::wstring name;
+    std::vector<Property> added;
+    std::vector<Property> removed;
+
+    /// The list, which may be null, with the removals and then the additions made.
+    BagPtr AppliedTo(const BagPtr& list) const;
+};
+
+struct Grant {
+    LONG principal;
+    LONG right;
+};
+
+struct Change {
+    /// Compares an object's properties with those that it was read or made with, which are null for a blank object.
+    /// Neither bag may change afterwards.
+    Change(const Kind& objectKind, LONG objectId, bool isNewObject, BagPtr before, const Bag& now);
+
+    bool IsEmpty() const noexcept;
+    /// Null when the property is not written.
+    const Property* Written(std::wstring_view name) const noexcept;
+    /// Nothing when the property is not written. Throws DISP_E_TYPEMISMATCH when it is no integer.
+    std::optional<LONG> WrittenLong(std::wstring_view name) const;
+    bool Removes(std::wstring_view name) const noexcept;
+    /// Makes the change to a bag that holds all of the object's properties.
+    void ApplyTo(Bag& content) const;
+
+    const Kind* kind;
+    LONG id;
+    bool isNew;
+    BagPtr baseline;
+    /// All that a new object has; of a stored one, what differs from the baseline.
+    std::vector<Property> written;
+    std::vector<std::wstring> removed;
+    std::vector<ListEdit> lists;
+    std::vector<Grant> grants;
+    std::optional<std::string> passwordHash;
+};
+
+/// Whether the name is that of a pending-add or a pending-delete list.
+bool IsPendingList(std::wstring_view name) noexcept;
+
+} // namespace repository

@@ -1,0 +1,238 @@
+#include "repository/store/Database.h"
+
+#include "com/Boundary.h"
+#include "vklib/Strings.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace repository {
+namespace {
+
+constexpr char IDS_POINTER_TYPE[] = "repository::Ids";
+constexpr int LONGEST_WAIT_FOR_A_WRITER_MS = 60'000;
+
+void Check(sqlite3* connection, int code)
+{
+    if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE)
+        return;
+    if (code == SQLITE_NOMEM)
+        throw std::bad_alloc();
+    const std::wstring reason = FromUtf8(sqlite3_errmsg(connection));
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        ThrowDamagedStore(reason);
+    throw ComError(E_FAIL, Concat({L"The store failed: ", reason, L"."}));
+}
+
+int Bind(sqlite3_stmt* statement, int index, const SqlValue& value) noexcept
+{
+    if (const auto* integer = std::get_if<std::int64_t>(&value))
+        return sqlite3_bind_int64(statement, index, *integer);
+    if (const auto* number = std::get_if<double>(&value))
+        return sqlite3_bind_double(statement, index, *number);
+    if (const auto* text = std::get_if<std::string>(&value))
+        return sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (const auto* blob = std::get_if<Blob>(&value))
+        return sqlite3_bind_blob64(statement, index, blob->bytes.data(), blob->bytes.size(), SQLITE_STATIC);
+    if (const auto* ids = std::get_if<IdsPtr>(&value))
+        return sqlite3_bind_pointer(statement, index, const_cast<Ids*>(ids->get()), IDS_POINTER_TYPE, nullptr);
+    return sqlite3_bind_null(statement, index);
+}
+
+int Rewind(sqlite3_stmt* statement)
+{
+    sqlite3_reset(statement);
+    return sqlite3_clear_bindings(statement);
+}
+
+std::string_view BytesOf(sqlite3_value* value) noexcept
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+    return {bytes, bytes ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0};
+}
+
+void InIds(sqlite3_context* context, int /*count*/, sqlite3_value** arguments)
+{
+    const auto* ids = static_cast<const Ids*>(sqlite3_value_pointer(arguments[0], IDS_POINTER_TYPE));
+    sqlite3_result_int(context, ids && std::ranges::binary_search(*ids, sqlite3_value_int(arguments[1])));
+}
+
+/// Matches the element that the pattern starts with against a character; the element's length, or 0 for no match.
+std::size_t MatchElement(std::string_view pattern, std::string_view character) noexcept
+{
+    if (pattern.front() == '_')
+        return 1;
+    const std::size_t close = pattern.front() == '[' ? pattern.find(']', 2) : std::string_view::npos;
+    if (close != std::string_view::npos)
+        return pattern.substr(1, close - 1).find(character) != std::string_view::npos ? close + 1 : 0;
+    return pattern.starts_with(character) ? character.size() : 0;
+}
+
+std::string_view FirstCharacter(std::string_view utf8) noexcept
+{
+    std::size_t length = 1;
+    while (length < utf8.size() && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
+        ++length;
+    return utf8.substr(0, length);
+}
+
+/// Both are folded UTF-8. Only the last "%" is ever tried again, so no pattern takes exponential time.
+bool MatchesFolded(std::string_view text, std::string_view pattern) noexcept
+{
+    std::optional<std::string_view> afterWildcard;
+    std::string_view unconsumed;
+    while (!text.empty()) {
+        const std::string_view character = FirstCharacter(text);
+        if (pattern.starts_with('%')) {
+            pattern.remove_prefix(1);
+            afterWildcard = pattern;
+            unconsumed = text;
+        } else if (const std::size_t length = pattern.empty() ? 0 : MatchElement(pattern, character); length > 0) {
+            pattern.remove_prefix(length);
+            text.remove_prefix(character.size());
+        } else if (afterWildcard) {
+            unconsumed.remove_prefix(FirstCharacter(unconsumed).size());
+            text = unconsumed;
+            pattern = *afterWildcard;
+        } else {
+            return false;
+        }
+    }
+    return pattern.find_first_not_of('%') == std::string_view::npos;
+}
+
+/// The pattern is folded already.
+void LikeKey(sqlite3_context* context, int /*count*/, sqlite3_value** arguments)
+{
+    const bool isText = sqlite3_value_type(arguments[0]) == SQLITE_BLOB;
+    const std::string_view key = isText ? BytesOf(arguments[0]) : std::string_view();
+    sqlite3_result_int(context, isText && MatchesFolded(key.substr(0, key.find('\0')), BytesOf(arguments[1])));
+}
+
+} // namespace
+
+void SortIds(Ids& ids)
+{
+    if (!std::ranges::is_sorted(ids))
+        std::ranges::sort(ids);
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+std::string IdTable(std::span<const LONG> ids)
+{
+    std::string text = "[";
+    for (const LONG id : ids) {
+        char digits[16] = {','};
+        char* const end = std::to_chars(digits + 1, std::end(digits), id).ptr;
+        text.append(text.size() == 1 ? digits + 1 : digits, end);
+    }
+    return text += ']';
+}
+
+Blob SortKey(std::wstring_view text)
+{
+    return {ToUtf8(FoldCase(text)) + '\0' + ToUtf8(text)};
+}
+
+bool MatchesPattern(std::wstring_view text, std::wstring_view pattern)
+{
+    return MatchesFolded(ToUtf8(FoldCase(text)), ToUtf8(FoldCase(pattern)));
+}
+
+void ThrowDamagedStore(std::wstring_view reason)
+{
+    throw ComError(E_FAIL, Concat({L"The store is damaged: ", reason, L"."}));
+}
+
+Statement::Statement(sqlite3_stmt* statement, bool kept, std::vector<SqlValue> values)
+    : m_values(std::move(values)), m_statement(statement, kept ? Rewind : sqlite3_finalize)
+{
+    int index = 0;
+    for (const SqlValue& value : m_values)
+        Check(sqlite3_db_handle(statement), Bind(statement, ++index, value));
+}
+
+bool Statement::Step()
+{
+    const int code = sqlite3_step(m_statement.get());
+    if (code != SQLITE_ROW)
+        Check(sqlite3_db_handle(m_statement.get()), code);
+    return code == SQLITE_ROW;
+}
+
+LONG Statement::Long(int column) const noexcept
+{
+    return sqlite3_column_int(m_statement.get(), column);
+}
+
+std::int64_t Statement::Integer(int column) const noexcept
+{
+    return sqlite3_column_int64(m_statement.get(), column);
+}
+
+std::string_view Statement::Bytes(int column) const
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement.get(), column));
+    if (!bytes && sqlite3_errcode(sqlite3_db_handle(m_statement.get())) == SQLITE_NOMEM)
+        throw std::bad_alloc();
+    return {bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement.get(), column))};
+}
+
+Ids Statement::Column()
+{
+    Ids ids;
+    while (Step())
+        ids.push_back(Long(0));
+    return ids;
+}
+
+Database::Database(const std::filesystem::path& file) : m_connection(nullptr, sqlite3_close_v2)
+{
+    sqlite3* connection = nullptr;
+    const int code = sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_connection.reset(connection);
+    Check(connection, code);
+    Check(connection, sqlite3_busy_timeout(connection, LONGEST_WAIT_FOR_A_WRITER_MS));
+
+    constexpr int traits = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+    Check(connection, sqlite3_create_function(connection, "in_ids", 2, traits, nullptr, InIds, nullptr, nullptr));
+    Check(connection, sqlite3_create_function(connection, "like_key", 2, traits, nullptr, LikeKey, nullptr, nullptr));
+}
+
+Statement Database::SelectOnce(std::string_view sql, std::vector<SqlValue> values)
+{
+    return {Prepare(sql), false, std::move(values)};
+}
+
+void Database::ExecuteScript(const std::string& sql)
+{
+    Check(m_connection.get(), sqlite3_exec(m_connection.get(), sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+void Database::RollBack() noexcept
+{
+    if (!sqlite3_get_autocommit(m_connection.get()))
+        sqlite3_exec(m_connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+sqlite3_stmt* Database::Prepare(std::string_view sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    Check(m_connection.get(),
+          sqlite3_prepare_v2(m_connection.get(), sql.data(), static_cast<int>(sql.size()), &statement, nullptr));
+    return statement;
+}
+
+sqlite3_stmt* Database::Kept(std::string_view sql)
+{
+    auto found = m_kept.find(sql);
+    if (found == m_kept.end()) {
+        decltype(m_kept)::mapped_type statement(Prepare(sql), sqlite3_finalize);
+        found = m_kept.emplace(sql, std::move(statement)).first;
+    }
+    return found->second.get();
+}
+
+} // namespace repository

@@ -1,0 +1,99 @@
+// SQLite behind owning types. One thread at a time may use a database. Every failure is a ComError with a
+// description, or std::bad_alloc.
+#pragma once
+
+#include "com/Types.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <span>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace repository {
+
+/// Object IDs. Unless something else is said they ascend, and each stands once.
+using Ids = std::vector<LONG>;
+using IdsPtr = std::shared_ptr<const Ids>;
+
+/// Puts IDs in that order.
+void SortIds(Ids& ids);
+/// The argument of json_each(), which makes a table of the IDs: `key` is the index and `value` the ID.
+std::string IdTable(std::span<const LONG> ids);
+
+struct Blob {
+    std::string bytes;
+};
+
+/// A text as it is compared and sorted: by its case folding, then exactly. like_key(key, pattern) matches it.
+Blob SortKey(std::wstring_view text);
+/// LIKE, without regard to case: "%" is any text, "_" any character, and "[" "]" enclose characters to choose from.
+bool MatchesPattern(std::wstring_view text, std::wstring_view pattern);
+
+/// The value of a parameter. IDs are bound as the first argument of in_ids(ids, id).
+using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string, Blob, IdsPtr>;
+
+/// One run of a prepared statement.
+class Statement {
+public:
+    Statement(sqlite3_stmt* statement, bool kept, std::vector<SqlValue> values);
+
+    /// False after the last row.
+    bool Step();
+
+    // The columns of the current row, from 0.
+    LONG Long(int column) const noexcept;
+    std::int64_t Integer(int column) const noexcept;
+    /// A text's or a blob's bytes, valid until the next step.
+    std::string_view Bytes(int column) const;
+
+    /// The first column of all remaining rows, in their order.
+    Ids Column();
+
+private:
+    std::vector<SqlValue> m_values;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> m_statement;
+};
+
+class Database {
+public:
+    /// Opens a file that exists.
+    explicit Database(const std::filesystem::path& file);
+
+    /// For SQL that comes again: it is prepared once, and must not run twice at the same time.
+    template <class... Values>
+    Statement Select(std::string_view sql, Values... values)
+    {
+        std::vector<SqlValue> bound;
+        bound.reserve(sizeof...(values));
+        (bound.emplace_back(std::move(values)), ...);
+        return {Kept(sql), true, std::move(bound)};
+    }
+
+    template <class... Values>
+    void Execute(std::string_view sql, Values... values)
+    {
+        Select(sql, std::move(values)...).Step();
+    }
+
+    /// For SQL that was made for one query.
+    Statement SelectOnce(std::string_view sql, std::vector<SqlValue> values);
+    void ExecuteScript(const std::string& sql);
+    /// Ends the transaction, if one is open, without its changes.
+    void RollBack() noexcept;
+
+private:
+    sqlite3_stmt* Prepare(std::string_view sql);
+    sqlite3_stmt* Kept(std::string_view sql);
+
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> m_connection;
+    std::map<std::string, std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>, std::less<>> m_kept;
+};
+
+[[noreturn]] void ThrowDamagedStore(std::wstring_view reason);
+
+} // namespace repository

@@ -1,0 +1,257 @@
+#include "repository/store/Page.h"
+
+#include "com/Boundary.h"
+#include "repository/store/Codec.h"
+#include "vklib/Strings.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace repository {
+namespace {
+
+constexpr std::wstring_view COMPUTED[] = {WP_PX_PATH_W, WP_PX_OWNER_W, WP_PX_PARENT_FOLDER_W, WP_PX_UPDATE_TS_W,
+                                          WP_PX_CUID_W};
+constexpr std::wstring_view IN_IDENTITY[] = {WP_PX_ID_W,     WP_PX_NAME_W,     WP_PX_KIND_W,     WP_PX_PROGID_W,
+                                             WP_PX_OBTYPE_W, WP_PX_PARENTID_W, WP_PX_INSTANCE_W, WP_PX_OWNERID_W};
+
+template <class Names>
+bool HasName(const Names& names, std::wstring_view wanted) noexcept
+{
+    return std::ranges::any_of(names, [&](std::wstring_view name) { return EqualsNoCase(name, wanted); });
+}
+
+/// Kind names are ASCII.
+const Kind& StoredKind(std::string_view name)
+{
+    for (const Kind& kind : AllKinds()) {
+        if (std::ranges::equal(kind.name, name))
+            return kind;
+    }
+    ThrowDamagedStore(L"an object is of an unknown kind");
+}
+
+constexpr char IDENTITY_COLUMNS[] = "SELECT o.id, o.kind, o.parent, o.owner, o.instance, o.updated, o.name FROM ";
+
+Identity IdentityOf(const Statement& row)
+{
+    return {row.Long(0),    &StoredKind(row.Bytes(1)), row.Long(2), row.Long(3), row.Long(4) != 0,
+            row.Integer(5), std::string(row.Bytes(6))};
+}
+
+DATE LocalDate(std::time_t moment) noexcept
+{
+    constexpr DATE unixEpoch = 25'569;
+    constexpr double secondsPerDay = 86'400;
+    std::tm local{};
+    localtime_r(&moment, &local);
+    return unixEpoch + static_cast<double>(moment + local.tm_gmtoff) / secondsPerDay;
+}
+
+BagPtr PathBag(Database& database, LONG parentId)
+{
+    std::vector<Identity> folders = ReadAncestors(database, parentId);
+    std::erase_if(folders, [](const Identity& folder) { return folder.id == SEC_ID_ROOT_FOLDER; });
+
+    BagPtr path = Bag::New();
+    path->Set(WP_PX_NUM_FOLDERS_W, CComVariant(static_cast<LONG>(folders.size())));
+    LONG level = 0;
+    for (const Identity& folder : folders) {
+        const std::wstring suffix = SWCharStringConv::ToString(++level);
+        path->Set(WP_PX_FOLDER_ID_W + suffix, CComVariant(folder.id));
+        path->Set(WP_PX_FOLDER_NAME_W + suffix, CComVariant(FromUtf8(folder.name)));
+        path->Set(WP_PX_FOLDER_OBTYPE_W + suffix, CComVariant(folder.kind->objectType));
+    }
+    return path;
+}
+
+} // namespace
+
+bool Selection::Includes(std::wstring_view name) const noexcept
+{
+    return names.empty() || std::ranges::find(names, name) != names.end() || HasName(names, name);
+}
+
+bool IsComputed(std::wstring_view name) noexcept
+{
+    return HasName(COMPUTED, name);
+}
+
+bool IsInIdentity(std::wstring_view name) noexcept
+{
+    return HasName(IN_IDENTITY, name);
+}
+
+std::wstring CuidOf(LONG id)
+{
+    return L"QV" + SWCharStringConv::ToString(id);
+}
+
+std::optional<Identity> ReadIdentity(Database& database, LONG id)
+{
+    Statement row = database.Select(std::string(IDENTITY_COLUMNS) + "objects o WHERE o.id = ?", id);
+    return row.Step() ? std::optional(IdentityOf(row)) : std::nullopt;
+}
+
+std::vector<Identity> ReadAncestors(Database& database, LONG parentId)
+{
+    std::vector<Identity> ancestors;
+    std::unordered_set<LONG> seen;
+    while (std::optional<Identity> ancestor = ReadIdentity(database, ParentObject(parentId))) {
+        if (!seen.insert(ancestor->id).second)
+            ThrowDamagedStore(L"a folder lies inside itself");
+        parentId = ancestor->parent;
+        ancestors.push_back(std::move(*ancestor));
+    }
+    return ancestors;
+}
+
+BagPtr IdentityBag(const Identity& identity)
+{
+    BagPtr bag = Bag::New();
+    bag->Set(WP_PX_ID_W, CComVariant(identity.id));
+    bag->Set(WP_PX_NAME_W, CComVariant(FromUtf8(identity.name)));
+    bag->Set(WP_PX_KIND_W, CComVariant(identity.kind->name));
+    bag->Set(WP_PX_PROGID_W, CComVariant(identity.kind->ProgID()));
+    bag->Set(WP_PX_OBTYPE_W, CComVariant(identity.kind->objectType));
+    bag->Set(WP_PX_PARENTID_W, CComVariant(identity.parent));
+    bag->Set(WP_PX_INSTANCE_W, CComVariant(identity.instance));
+    return bag;
+}
+
+Page::Page(Transaction& transaction, std::span<const LONG> ids, Selection selection) : m_selection(std::move(selection))
+{
+    if (ids.empty())
+        return;
+    Database& database = transaction.Data();
+    const std::string idTable = IdTable(ids);
+    m_rows.reserve(ids.size());
+    ReadRows(database, idTable);
+    if (m_rows.size() != ids.size())
+        throw ComError(E_ITEM_NOT_FOUND, L"The object is no longer in the repository.");
+
+    ReadProperties(transaction, idTable);
+    for (const LinkProperty& property : AllLinkProperties()) {
+        const auto hasIt = [&](const Row& row) { return property.BelongsTo(*row.identity.kind); };
+        if (m_selection.Includes(property.name) && std::ranges::any_of(m_rows, hasIt))
+            ReadLinks(database, idTable, property);
+    }
+    ComputeOwnersAndPaths(database);
+}
+
+Page::Page(LONG count) : m_selection{{WP_PX_AGGREGATE_COUNT_W}}
+{
+    const BagPtr counts = Bag::New();
+    counts->Set(WP_PX_ID_W, CComVariant(count));
+    m_rows.push_back({{0, FindKind(KIND_SYSTEM_FOLDER)}, {{WP_PX_AGGREGATE_COUNT_W, {}, counts}}});
+}
+
+std::optional<std::span<const Link>> Page::LinksAt(std::size_t row, std::wstring_view name) const noexcept
+{
+    for (const LinkColumn& column : m_columns) {
+        if (column.property->name == name && column.property->BelongsTo(*IdentityAt(row).kind))
+            return column.At(row);
+    }
+    return std::nullopt;
+}
+
+BagPtr Page::BagAt(std::size_t row) const
+{
+    const Identity& identity = IdentityAt(row);
+    BagPtr bag = IdentityBag(identity);
+    const auto setIfSelected = [&](std::wstring_view name, CComVariant value) {
+        if (m_selection.Includes(name))
+            bag->Set(name, std::move(value));
+    };
+    setIfSelected(WP_PX_CUID_W, CComVariant(CuidOf(identity.id)));
+    setIfSelected(WP_PX_OWNERID_W, CComVariant(identity.owner));
+    setIfSelected(WP_PX_PARENT_FOLDER_W, CComVariant(identity.parent));
+    setIfSelected(WP_PX_UPDATE_TS_W, CComVariant::Date(LocalDate(identity.updated)));
+    setIfSelected(WP_PX_DESCRIPTION_W, CComVariant(std::wstring_view()));
+    setIfSelected(WP_PX_KEYWORD_W, CComVariant(std::wstring_view()));
+
+    for (const Property& property : m_rows[row].properties)
+        bag->Put(property.Clone());
+    for (const LinkColumn& column : m_columns) {
+        if (column.property->BelongsTo(*identity.kind))
+            bag->Put({std::wstring(column.property->name), {}, ListOfLinks(column.At(row), column.property->table)});
+    }
+    return bag;
+}
+
+std::span<const Link> Page::LinkColumn::At(std::size_t row) const noexcept
+{
+    return std::span(links).subspan(starts[row], starts[row + 1] - starts[row]);
+}
+
+void Page::ReadRows(Database& database, const std::string& idTable)
+{
+    Statement rows = database.Select(
+        std::string(IDENTITY_COLUMNS) + "json_each(?) i CROSS JOIN objects o ON o.id = i.value", idTable);
+    while (rows.Step())
+        m_rows.push_back({IdentityOf(rows)});
+}
+
+void Page::ReadProperties(Transaction& transaction, const std::string& idTable)
+{
+    const auto read = [&](Statement properties) {
+        while (properties.Step()) {
+            Row& row = m_rows.at(static_cast<std::size_t>(properties.Long(0)));
+            row.properties.push_back(Decode(properties.Bytes(1), transaction.Key()));
+        }
+    };
+    const std::string all = "SELECT i.key, p.data FROM json_each(?) i CROSS JOIN properties p ON p.object = i.value";
+    if (m_selection.names.empty())
+        read(transaction.Data().Select(all, idTable));
+
+    std::vector<const Kind*> kinds;
+    for (const Row& row : m_rows) {
+        if (std::ranges::find(kinds, row.identity.kind) == kinds.end())
+            kinds.push_back(row.identity.kind);
+    }
+    for (const std::wstring& name : m_selection.names) {
+        const auto storesIt = [&](const Kind* kind) { return FindLinkProperties(*kind, name).empty(); };
+        if (!IsComputed(name) && !IsInIdentity(name) && std::ranges::any_of(kinds, storesIt))
+            read(transaction.Data().Select(all + " AND p.name = ?", idTable, ToUtf8(ToUpper(name))));
+    }
+}
+
+void Page::ReadLinks(Database& database, const std::string& idTable, const LinkProperty& property)
+{
+    const LinkTable& table = property.table;
+    const std::string sql = std::string("SELECT i.key, l.") + (property.ofParent ? "child" : "parent") +
+                            (table.valued ? ", l.value" : "") + " FROM json_each(?) i CROSS JOIN " +
+                            std::string(table.name) + " l ON l." + (property.ofParent ? "parent" : "child") +
+                            " = i.value";
+
+    LinkColumn column{&property, {}, std::vector<std::size_t>(m_rows.size() + 1)};
+    for (Statement links = database.Select(sql, idTable); links.Step();) {
+        ++column.starts.at(static_cast<std::size_t>(links.Long(0)) + 1);
+        column.links.push_back({links.Long(1), table.valued ? FromUtf8(links.Bytes(2)) : std::wstring()});
+    }
+    std::partial_sum(column.starts.begin(), column.starts.end(), column.starts.begin());
+    m_columns.push_back(std::move(column));
+}
+
+void Page::ComputeOwnersAndPaths(Database& database)
+{
+    // Rows mostly share their owner and their parent, so each of those is looked up once.
+    const auto compute = [&](std::wstring_view name, LONG Identity::*source, auto lookUp) {
+        if (!m_selection.Includes(name))
+            return;
+        std::unordered_map<LONG, Property> known;
+        for (Row& row : m_rows) {
+            auto [entry, isNew] = known.try_emplace(row.identity.*source, Property{std::wstring(name)});
+            if (isNew)
+                lookUp(entry->first, entry->second);
+            row.properties.push_back(entry->second);
+        }
+    };
+    compute(WP_PX_OWNER_W, &Identity::owner, [&](LONG owner, Property& property) {
+        property.value = CComVariant(FromUtf8(ReadIdentity(database, owner).value_or(Identity()).name));
+    });
+    compute(WP_PX_PATH_W, &Identity::parent,
+            [&](LONG parent, Property& property) { property.bag = PathBag(database, parent); });
+}
+
+} // namespace repository

@@ -1,0 +1,126 @@
+#include "repository/store/Store.h"
+
+#include "com/Boundary.h"
+#include "repository/store/Schema.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace repository {
+namespace {
+
+constexpr char STORE_FILE[] = "repository.db";
+constexpr char KEY_FILE[] = "repository.key";
+
+constexpr LONG LARGEST_RESERVATION = 65'536;
+constexpr std::size_t MOST_REMEMBERED_BYTES = std::size_t{64} << 20;
+constexpr std::size_t BYTES_PER_REMEMBERED_ANSWER = 128;
+
+Secrets::Store PrepareFolder(const std::filesystem::path& dataFolder)
+{
+    std::filesystem::create_directories(dataFolder);
+    return std::filesystem::exists(Store::FileIn(dataFolder)) ? Secrets::Store::Existing : Secrets::Store::New;
+}
+
+std::filesystem::path ExistingFile(const std::filesystem::path& dataFolder)
+{
+    std::filesystem::path file = Store::FileIn(dataFolder);
+    if (!std::filesystem::exists(file))
+        CreateStore(file);
+    return file;
+}
+
+} // namespace
+
+std::filesystem::path Store::FileIn(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / STORE_FILE;
+}
+
+Store::Store(const std::filesystem::path& dataFolder)
+    : m_secrets(dataFolder / KEY_FILE, PrepareFolder(dataFolder)), m_database(ExistingFile(dataFolder))
+{
+    CheckStore(m_database, std::filesystem::file_size(FileIn(dataFolder)));
+    m_database.ExecuteScript("PRAGMA synchronous = FULL; PRAGMA secure_delete = ON; PRAGMA cache_size = -65536;"
+                             "PRAGMA temp_store = MEMORY; PRAGMA journal_size_limit = 16777216");
+}
+
+LONG Store::NewId()
+{
+    const std::lock_guard lock(m_idMutex);
+    if (m_nextId == m_endOfIds)
+        ReserveIds();
+    return m_nextId++;
+}
+
+/// A reservation costs a write, so they grow for a process that makes many objects.
+void Store::ReserveIds()
+{
+    Transaction transaction(*this, Transaction::Mode::Write);
+    std::int64_t first = m_database.Select("SELECT next FROM id_counter").Column().at(0);
+    for (Statement taken = m_database.Select("SELECT id FROM objects WHERE id >= ? ORDER BY id", first);
+         taken.Step() && taken.Long(0) < first + m_reservationSize;)
+        first = std::int64_t{taken.Long(0)} + 1;
+
+    const std::int64_t end = first + m_reservationSize;
+    if (end > std::numeric_limits<LONG>::max())
+        throw ComError(E_FAIL, L"The store has no IDs left.");
+    m_database.Execute("UPDATE id_counter SET next = ?", end);
+    transaction.Commit();
+
+    m_nextId = static_cast<LONG>(first);
+    m_endOfIds = static_cast<LONG>(end);
+    m_reservationSize = std::min(m_reservationSize * 4, LARGEST_RESERVATION);
+}
+
+void Store::Forget() noexcept
+{
+    m_remembered.clear();
+    m_rememberedBytes = 0;
+}
+
+Transaction::Transaction(Store& store, Mode mode) : m_store(store), m_lock(store.m_mutex), m_mode(mode)
+{
+    // Should the last transaction have failed to end, none of it may be committed with this one.
+    Data().RollBack();
+    Data().Execute(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        const LONG version = Data().Select("PRAGMA data_version").Column().at(0);
+        if (std::exchange(store.m_dataVersion, version) != version)
+            store.Forget();
+    } catch (...) {
+        Data().RollBack();
+        throw;
+    }
+}
+
+Transaction::~Transaction()
+{
+    Data().RollBack();
+}
+
+IdsPtr Transaction::Remembered(std::wstring key, FunctionRef<Ids()> compute)
+{
+    if (m_mode == Mode::Write)
+        return std::make_shared<const Ids>(compute());
+    if (const auto found = m_store.m_remembered.find(key); found != m_store.m_remembered.end())
+        return found->second;
+
+    Ids computed = compute();
+    computed.shrink_to_fit();
+    IdsPtr ids = std::make_shared<const Ids>(std::move(computed));
+    const std::size_t bytes = BYTES_PER_REMEMBERED_ANSWER + key.size() * sizeof(wchar_t) + ids->size() * sizeof(LONG);
+    if (m_store.m_rememberedBytes + bytes > MOST_REMEMBERED_BYTES)
+        m_store.Forget();
+    m_store.m_remembered.emplace(std::move(key), ids);
+    m_store.m_rememberedBytes += bytes;
+    return ids;
+}
+
+void Transaction::Commit()
+{
+    m_store.Forget();
+    Data().Execute("COMMIT");
+}
+
+} // namespace repository

@@ -1,0 +1,71 @@
+// The SQLite file of one data folder. Threads may share a store; their transactions take turns.
+#pragma once
+
+#include "repository/Secrets.h"
+#include "repository/store/Database.h"
+#include "vklib/FunctionRef.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace repository {
+
+class Store {
+public:
+    static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
+
+    /// Makes the store where there is none. Throws ComError for one that is damaged.
+    explicit Store(const std::filesystem::path& dataFolder);
+
+    /// An ID that no object has, and that no other caller, in whatever process, is given. Call it outside a
+    /// transaction.
+    LONG NewId();
+
+private:
+    friend class Transaction;
+
+    void ReserveIds();
+    void Forget() noexcept;
+
+    const Secrets m_secrets;
+
+    std::mutex m_mutex;
+    Database m_database;
+    /// Changes when another connection has written.
+    LONG m_dataVersion = 0;
+    std::unordered_map<std::wstring, IdsPtr> m_remembered;
+    std::size_t m_rememberedBytes = 0;
+
+    std::mutex m_idMutex;
+    LONG m_nextId = 0;
+    LONG m_endOfIds = 0;
+    LONG m_reservationSize = 8;
+};
+
+/// One consistent view of the store, and the only way to it. It holds the store's lock, so no plug-in may be called
+/// while it lives. What it wrote is dropped unless it is committed.
+class Transaction {
+public:
+    enum class Mode { Read, Write };
+
+    explicit Transaction(Store& store, Mode mode = Mode::Read);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+
+    Database& Data() noexcept { return m_store.m_database; }
+    const Secrets& Key() const noexcept { return m_store.m_secrets; }
+
+    /// What `compute` gives. A reader's answers are kept under their keys until the store changes.
+    IdsPtr Remembered(std::wstring key, FunctionRef<Ids()> compute);
+
+    /// Durable when it returns.
+    void Commit();
+
+private:
+    Store& m_store;
+    const std::lock_guard<std::mutex> m_lock;
+    const Mode m_mode;
+};
+
+} // namespace repository
