@@ -2,6 +2,7 @@
 
 #include "api/Constants.h"
 #include "repository/objects/DirectoryFacets.h"
+#include "repository/objects/ScheduleFacets.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -20,14 +21,14 @@ constexpr Kind KINDS[] = {
     {KIND_USER, OBTYPE_USER, SystemObjects, SEC_ID_USERS_FOLDER, &USER_FACET},
     {KIND_USER_GROUP, OBTYPE_USER_GROUP, SystemObjects, SEC_ID_USER_GROUPS_FOLDER, &USER_GROUP_FACET},
     {KIND_PROFILE, 59, SystemObjects, SEC_ID_PROFILES_FOLDER, &PROFILE_FACET},
-    {KindOf(PROGID_CALENDAR_W), 22, SystemObjects, SEC_ID_CALENDARS_FOLDER},
-    {KindOf(PROGID_EVENT_W), 21, SystemObjects, SEC_ID_EVENTS_FOLDER},
+    {KindOf(PROGID_CALENDAR_W), 22, SystemObjects, SEC_ID_CALENDARS_FOLDER, &CALENDAR_FACET},
+    {KindOf(PROGID_EVENT_W), 21, SystemObjects, SEC_ID_EVENTS_FOLDER, &EVENT_FACET},
     {KindOf(PROGID_SERVER_W), 16, SystemObjects, SEC_ID_SERVERS_FOLDER},
     {KindOf(PROGID_SERVER_GROUP_W), 17, SystemObjects, SEC_ID_SERVER_GROUPS_FOLDER},
-    {KindOf(PROGID_DISK_W), 291, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER},
-    {KindOf(PROGID_FTP_W), 292, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER},
-    {KindOf(PROGID_SMTP_W), 293, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER},
-    {KindOf(PROGID_MANAGED_W), 294, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER},
+    {KindOf(PROGID_DISK_W), 291, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER, &DELIVERY_FACET},
+    {KindOf(PROGID_FTP_W), 292, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER, &DELIVERY_FACET},
+    {KindOf(PROGID_SMTP_W), 293, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER, &DELIVERY_FACET},
+    {KindOf(PROGID_MANAGED_W), 294, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER, &DELIVERY_FACET},
     {KIND_SYSTEM_FOLDER, 3, SystemObjects, SEC_ID_PLUGINS_FOLDER},
 
     {KIND_FOLDER, 1, InfoObjects, 0},
