@@ -120,7 +120,7 @@ private:
 
     LONG ParentOf(const Folder& folder) const
     {
-        return m_page.Require(Get(folder.object, &ISInfoObject::get_ParentID));
+        return std::max(m_page.Require(Get(folder.object, &ISInfoObject::get_ParentID)), TOP_OF_TREE);
     }
 
     Folder ShownFolder() const
