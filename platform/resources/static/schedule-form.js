@@ -68,6 +68,11 @@ document.addEventListener("submit", (event) => {
 
 for (const button of form.querySelectorAll("button.d")) button.disabled = true;
 
+// Of two ways to submit, the one that also starts a run stands out.
+if (form.querySelector('[data-action="schedule"].primary') && !here.has("reschedmod")) {
+  form.querySelector('[data-action="save"]')?.classList.remove("primary");
+}
+
 form.querySelector('[data-action="reset"]')?.addEventListener("click", () => {
   location.replace(commandUrl(form.dataset.scheduleForm));
 });

@@ -129,9 +129,26 @@ public:
 
     // Running, pausing and the quick schedule
 
+    /// Schedules one run for now, which waits for no event. The object itself does not change.
+    BOOL HandleScheduleNow(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandlePauseInstances(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleResumeInstances(IWASRequest* request, IWASErrorLog* log);
+    /// Gives the instances that "checkedItems" lists these schedule flags, in one commit.
+    BOOL HandlePauseResumeInstancesImpl(IWASRequest* request, IWASErrorLog* log, LONG flags);
+    BOOL HandleGetQuickScheduleFrameSet(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetQuickScheduleContentFrameset(IWASRequest* request, IWASErrorLog* log);
+    virtual BOOL HandleGetQuickScheduleMenu(IWASRequest* request, IWASErrorLog* log);
+
     // Recurrence
 
+    BOOL DisplayRecurrence(IWASRequest* request, IWASErrorLog* log);
+    /// A form with a value that is missing or not valid leaves the object as it was.
+    BOOL SubmitRecurrence(IWASRequest* request, IWASErrorLog* log);
+
     // Server groups
+
+    virtual BOOL HandleGetProcessingInfo(IWASRequest* request, IWASErrorLog* log);
+    virtual BOOL HandleSetProcessingInfo(IWASRequest* request, IWASErrorLog* log);
 
     // Destinations
 

@@ -18,6 +18,16 @@ CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
         {L"perscat", &Page::HandleGetPersonalCategories},
 
         // Scheduling
+        {L"recurr", &Page::DisplayRecurrence},
+        {L"set_recurr", &Page::SubmitRecurrence},
+        {L"get_proc", &Page::HandleGetProcessingInfo},
+        {L"set_proc", &Page::HandleSetProcessingInfo},
+        {L"run", &Page::HandleScheduleNow},
+        {L"pause", &Page::HandlePauseInstances},
+        {L"resume", &Page::HandleResumeInstances},
+        {L"quickschedframe", &Page::HandleGetQuickScheduleFrameSet},
+        {L"quickschedtabframe", &Page::HandleGetQuickScheduleContentFrameset},
+        {L"quickschedmenu", &Page::HandleGetQuickScheduleMenu},
 
         // Delivery and instances
     };

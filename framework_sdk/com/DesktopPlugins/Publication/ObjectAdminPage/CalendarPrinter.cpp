@@ -1,0 +1,238 @@
+#include "ObjectAdminPage/CalendarPrinter.h"
+
+#include "BasicPage/PageContext.h"
+#include "ObjectAdminPage/Recurrence.h"
+#include "vklib/Locale.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr LONG MONTHS_PER_YEAR = 12;
+constexpr LONG MAX_NAMES_PER_ENTRY = 5;
+constexpr std::size_t MAX_NAMES_LENGTH = 1000;
+
+/// In every field 0 means "any".
+struct DayRule {
+    LONG startYear;
+    LONG startMonth;
+    LONG startDay;
+    LONG endYear;
+    LONG endMonth;
+    LONG endDay;
+    LONG week;
+    LONG dayOfWeek;
+};
+
+Result<std::vector<DayRule>> ReadRules(ISCalendar* calendar)
+{
+    const auto list = Get(calendar, &ISCalendar::get_Rules);
+    if (!list)
+        return {list.hr};
+
+    std::vector<DayRule> rules;
+    const HRESULT hr = ForEachItem(list.value, [&](const CComPtr<ISCalendarRule>& rule) {
+        HRESULT outcome = S_OK;
+        const auto field = [&](auto getter) {
+            const Result<LONG> read = Get(rule, getter);
+            outcome = read ? outcome : read.hr;
+            return read.value;
+        };
+        using Rule = ISCalendarRule;
+        rules.push_back({field(&Rule::get_StartYear), field(&Rule::get_StartMonth), field(&Rule::get_StartDay),
+                         field(&Rule::get_EndYear), field(&Rule::get_EndMonth), field(&Rule::get_EndDay),
+                         field(&Rule::get_WeekNumber), field(&Rule::get_DayOfWeek)});
+        return outcome;
+    });
+    return {hr, std::move(rules)};
+}
+
+void AssertRangesAreWhole(const DayRule& rule)
+{
+    const auto& [startYear, startMonth, startDay, endYear, endMonth, endDay, week, dayOfWeek] = rule;
+    SVERIFY((startYear == 0) == (endYear == 0));
+    SVERIFY((startMonth == 0) == (endMonth == 0));
+    SVERIFY((startDay == 0) == (endDay == 0));
+}
+
+/// A rule with a year, a month and a day spans from one date to another. In any other each range holds by itself.
+bool Spans(const DayRule& rule, SDate date)
+{
+    if (rule.startYear != 0 && rule.startMonth != 0 && rule.startDay != 0) {
+        return date >= SDate(rule.startYear, rule.startMonth, rule.startDay) &&
+               date <= SDate(rule.endYear, rule.endMonth, rule.endDay);
+    }
+    const auto within = [](LONG value, LONG first, LONG last) {
+        return first == 0 || (value >= first && value <= last);
+    };
+    return within(date.GetYear(), rule.startYear, rule.endYear) &&
+           within(date.GetMonth(), rule.startMonth, rule.endMonth) && within(date.GetDay(), rule.startDay, rule.endDay);
+}
+
+bool Selects(const DayRule& rule, SDate date, LONG daysInMonth, LONG dayOfWeek)
+{
+    const bool inWeek = rule.week == qvLastWeekOfMonth ? date.GetDay() > daysInMonth - DAYS_PER_WEEK
+                                                       : rule.week == (date.GetDay() - 1) / DAYS_PER_WEEK + 1;
+    return Spans(rule, date) && (rule.week == 0 || inWeek) && (rule.dayOfWeek == 0 || rule.dayOfWeek == dayOfWeek);
+}
+
+SWCharString EntryNames(ISCalendar* calendar, LONG entry)
+{
+    const auto names = Get(calendar, &ISCalendar::GetEntryNames, entry).value;
+    const LONG count = GetCount(names).value;
+    SWCharString text;
+    for (LONG position = 1; position <= count; ++position) {
+        if (position > MAX_NAMES_PER_ENTRY || text.size() > MAX_NAMES_LENGTH)
+            return text + L" ...";
+        if (const Result<SWCharString> name = GetItemAt(names, position))
+            AppendSeparated(text, L" ", name.value);
+    }
+    return text;
+}
+
+SDate MonthsAfter(SDate date, LONG months)
+{
+    const LONG count = date.GetYear() * MONTHS_PER_YEAR + date.GetMonth() - 1 + months;
+    return {count / MONTHS_PER_YEAR, count % MONTHS_PER_YEAR + 1, 1};
+}
+
+Markup PrintMonth(CCalendarMonthPrinter& printer, SDate month, LCID locale)
+{
+    Markup weeks;
+    for (printer.SetMonth(month); printer.HasMoreDays();)
+        weeks += FillTemplate(HTML_CALENDAR_WEEK, printer.PrintWeek(false));
+
+    const Html name(SLocale::GetMonthString(month.GetMonth(), locale));
+    const Html year(LoadMessage(MSG_YEAR_LABEL, month.Format(L"yyyy")));
+    const Markup gap = L"&nbsp;&nbsp;";
+    return FillTemplate(HTML_CALENDAR_MONTH,
+                        SLocale::PreferMonthBeforeYear(locale) ? name + gap + year : year + gap + name, weeks);
+}
+
+} // namespace
+
+void CCalendarMonthPrinter::SetMonth(SDate date)
+{
+    if (!m_calendar)
+        return;
+    const SDate first = MonthsAfter(date, 0);
+    SetLayout(first.GetDayOfWeek(), first.GetDaysInMonth(), m_marksFirstColumn);
+    m_year = first.GetYear();
+    m_month = first.GetMonth();
+    ComputeMarkedDays();
+}
+
+void CCalendarMonthPrinter::SetLayout(LONG firstWeekday, LONG days, bool marksFirstColumn)
+{
+    m_year = m_month = m_day = 1;
+    m_firstWeekday = firstWeekday;
+    m_days = days;
+    m_marksFirstColumn = marksFirstColumn;
+    m_marks.RemoveAll();
+}
+
+void CCalendarMonthPrinter::ComputeMarkedDays()
+{
+    m_marks.RemoveAll();
+    const Result<std::vector<DayRule>> rules = ReadRules(m_calendar);
+    if (!rules)
+        return;
+    std::for_each(rules.value.begin(), rules.value.end(), AssertRangesAreWhole);
+
+    for (LONG day = 1; day <= m_days; ++day) {
+        const auto selects = [&](const DayRule& rule) {
+            return Selects(rule, {m_year, m_month, day}, m_days, (m_firstWeekday + day - 1) % DAYS_PER_WEEK + 1);
+        };
+        m_marks.SetAt(day, std::any_of(rules.value.begin(), rules.value.end(), selects));
+    }
+}
+
+bool CCalendarMonthPrinter::IsMarked() const
+{
+    if (const bool* marked = m_marks.Find(m_day))
+        return *marked;
+    return Get(m_calendar, &ISCalendar::IsRunDay, m_day, m_month, m_year).value != VARIANT_FALSE;
+}
+
+CCalendarMonthPrinter::DayRuns CCalendarMonthPrinter::GetDayRuns() const
+{
+    const auto entries = Get(m_calendar, &ISCalendar::GetDayEntries, m_day, m_month, m_year);
+    if (!SVerify(SUCCEEDED(entries.hr), "FALSE"))
+        return {};
+
+    DayRuns runs;
+    for (const LONG entry : GetItems(entries.value).value) {
+        if (Get(m_calendar, &ISCalendar::IsEntryActive, entry).value == VARIANT_FALSE)
+            continue;
+        const std::wstring_view separator = runs.ids.empty() ? L"" : L";";
+        runs.ids += Concat({separator, SWCharStringConv::ToString(entry)});
+        runs.names += Concat({separator, EntryNames(m_calendar, entry)});
+    }
+    return runs;
+}
+
+Markup CCalendarMonthPrinter::PrintDay(bool firstInRow, bool withRuns)
+{
+    if (!HasMoreDays())
+        return {};
+    SResString cell(m_style.cellTemplate);
+    cell << m_day << (IsMarked() ? m_style.marked : m_style.unmarked).Text()
+         << (firstInRow ? m_style.firstColumn : m_style.otherColumn).Text();
+    if (withRuns) {
+        const DayRuns runs = GetDayRuns();
+        cell << runs.ids << Html(runs.names).Text() << L"";
+    }
+    ++m_day;
+    return Markup::Trusted(cell.Text());
+}
+
+Markup CCalendarMonthPrinter::PrintWeek(bool withRuns)
+{
+    if (m_day < 1)
+        return {};
+    LONG cells = m_day == 1 ? m_firstWeekday : 0;
+    Markup row = cells > 0 ? FillTemplate(HTML_CALENDAR_EMPTY_CELLS, cells) : Markup();
+    for (; HasMoreDays() && cells < DAYS_PER_WEEK; ++cells)
+        row += PrintDay(m_marksFirstColumn && cells == 0, withRuns);
+    if (cells < DAYS_PER_WEEK)
+        row += FillTemplate(HTML_CALENDAR_EMPTY_CELLS, DAYS_PER_WEEK - cells);
+    if (m_day > m_days)
+        m_day = -1;
+    return row;
+}
+
+std::optional<Markup> PrintCalendarMonth(ISLogonSession* session, ISCalendar* calendar, SDate firstMonth)
+{
+    if (!session || !calendar)
+        return std::nullopt;
+    const LCID locale = Get(session, &ISLogonSession::get_Locale).Or(LOCALE_USER_DEFAULT);
+    CCalendarMonthPrinter printer(
+        {SResManager::LoadHTML(HTML_CALENDAR_DAY.number), L"#7fff00", L"#ffffff", L"list", L"list"}, calendar);
+
+    SResString block = LoadHTMLTemplate(HTML_CALENDAR_YEAR.number);
+    for (LONG months = 0; months < MONTHS_PER_YEAR; ++months)
+        block << PrintMonth(printer, MonthsAfter(firstMonth, months), locale).Text();
+
+    SWCharString years = firstMonth.Format(L"yyyy");
+    if (const SDate lastMonth = MonthsAfter(firstMonth, MONTHS_PER_YEAR - 1);
+        lastMonth.GetYear() != firstMonth.GetYear())
+        years += L" - " + lastMonth.Format(L"yyyy");
+    block << years << FormatYearMonth(MonthsAfter(firstMonth, -MONTHS_PER_YEAR))
+          << FormatYearMonth(MonthsAfter(firstMonth, MONTHS_PER_YEAR));
+    return Markup::Trusted(block.Text());
+}
+
+SWCharString FormatYearMonth(SDate date)
+{
+    return Concat({SWCharStringConv::ToString(date.GetYear()), L"_", SWCharStringConv::ToString(date.GetMonth())});
+}
+
+SDate ParseYearMonth(std::wstring_view text)
+{
+    const std::size_t separator = text.find(L'_');
+    if (separator == std::wstring_view::npos)
+        return SDate::Today();
+    const SDate first(SWCharStringConv::FromString<SHORT>(text.substr(0, separator)).value_or(0),
+                      SWCharStringConv::FromString(text.substr(separator + 1)).value_or(0), 1);
+    return first.IsValid() && MonthsAfter(first, MONTHS_PER_YEAR - 1).IsValid() ? first : SDate::Today();
+}

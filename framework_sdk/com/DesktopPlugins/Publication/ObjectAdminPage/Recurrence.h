@@ -1,0 +1,91 @@
+// What the recurrence form and its submit agree on: the variants of a schedule, and how the form names them.
+//
+// The form names a variant by a type letter and an interval code. Each variant has an odd code, and the even code
+// after it is the same variant with the event lists shown.
+#pragma once
+
+#include "api/Scheduling.h"
+#include "vklib/DateTime.h"
+
+#include <array>
+
+enum class Recurrence {
+    Now,
+    Once,
+    Daily,
+    Hourly,
+    EveryNDays,
+    Weekly,
+    NthDay,
+    NthWeekday,
+    EveryNMonths,
+    FirstMonday,
+    LastDay,
+    ByCalendar,
+};
+
+struct RecurrenceChoice {
+    Recurrence recurrence;
+    bool withEvents;
+};
+
+/// Both texts are compared exactly.
+std::optional<RecurrenceChoice> FindRecurrence(std::wstring_view letter, std::wstring_view code);
+
+/// The form counts weekdays from 0 for Monday, a calendar rule from 1 for Sunday.
+inline constexpr LONG DAYS_PER_WEEK = 7;
+/// 0, which is any day, for an index that is no weekday.
+LONG DayOfWeekCode(LONG weekdayIndex);
+std::optional<LONG> WeekdayIndex(LONG dayOfWeekCode);
+
+/// The days of a schedule's calendar rule.
+struct WeekdayRule {
+    LONG dayOfWeek;
+    /// 0 for every week.
+    LONG week = 0;
+};
+
+/// The part of a schedule's settings that says when it runs.
+struct ScheduleTiming {
+    QvScheduleType type = qvScheduleTypeOnce;
+    bool rightNow = false;
+    SHORT hours = 0;
+    SHORT minutes = 0;
+    SHORT days = 0;
+    SHORT months = 0;
+    SHORT nthDay = 0;
+    std::vector<WeekdayRule> rules = {};
+    LONG calendarId = 0;
+};
+
+/// What the form shows of a schedule's timing.
+struct RecurrenceForm {
+    SWCharString letter;
+    SWCharString code;
+    LONG days = 1;
+    LONG hours = 1;
+    LONG minutes = 0;
+    LONG months = 1;
+    LONG week = 1;
+    LONG weekdayIndex = 0;
+    LONG dayOfMonth = 15;
+    /// By weekday index.
+    std::array<bool, DAYS_PER_WEEK> weekdays = {};
+};
+
+RecurrenceForm FormFromSchedule(const ScheduleTiming& timing, bool hasEvents);
+
+/// A date and time as a request gives them, which need not exist.
+struct DateAndTime {
+    SDate date;
+    LONG hour;
+    LONG minute;
+
+    /// Nothing when the local clocks never show it.
+    std::optional<SDateTime> Local() const;
+};
+
+/// The end of a schedule that runs at once: the local midnight at which the same day starts ten years later.
+DATE EndOfImmediateRun(SDate today);
+
+HRESULT ClearList(ISIdList* list);

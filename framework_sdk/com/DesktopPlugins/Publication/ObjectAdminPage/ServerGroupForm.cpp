@@ -1,0 +1,85 @@
+#include "ObjectAdminPage/ObjectAdminPage.h"
+
+#include "adminhelper/CompleteCollection.h"
+
+namespace {
+
+Markup ChoiceText(QvServerGroupChoice choice)
+{
+    if (choice == qvGroupPreferred)
+        return L"pref";
+    return choice == qvGroupSpecified ? Markup(L"spec") : Markup(L"first");
+}
+
+/// A stored group that no longer exists comes last, so that the form can still show it.
+Markup BuildGroupOptions(const PageContext& page, ISObjectRepository* repository, LONG storedGroup)
+{
+    Markup options;
+    bool storedIsListed = false;
+    for (const auto& group : GetSystemObjects(page, repository, PROGID_SERVER_GROUP_W)) {
+        const LONG id = Described(Get(group, &ISInfoObject::get_ID));
+        options += FillTemplate(HTML_OPTION_ROW, id, Html(Described(Get(group, &ISInfoObject::get_Title))), Markup());
+        storedIsListed = storedIsListed || id == storedGroup;
+    }
+    if (storedGroup > 0 && !storedIsListed)
+        options += FillTemplate(HTML_OPTION_ROW, storedGroup, Html(MSG_DELETED_SERVER_GROUP), Markup());
+    return options;
+}
+
+bool IsObjectPackage(const PageContext& page, ISObjectRepository* repository, LONG id)
+{
+    const Result<LONG> kinds = CBasicPage::GetObjectKindMask(repository, SWCharStringConv::ToString(id));
+    if (!kinds) {
+        // Unlike elsewhere, the console learns of this failure although the user gets a page.
+        WriteErrorPage(page.Writer(), page.ReportResult(kinds.hr));
+        throw PageEnded{FALSE, kinds.hr};
+    }
+    return (kinds.value & KIND_MASK_OBJECT_PACKAGE) != 0;
+}
+
+} // namespace
+
+BOOL CObjectAdminPage::HandleGetProcessingInfo(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleGetProcessingInfo", [&](const PageContext& page) {
+        page.PreventCaching();
+        const Html directory(page.Directory());
+        const SchedulingMode mode = ReadSchedulingMode(page);
+        const auto repository = page.Require(GetRepository(m_pInfoObj));
+        const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
+
+        const bool inPackage =
+            IsObjectPackage(page, repository, Described(Get(m_pInfoObj, &ISInfoObject::get_ParentID)));
+        const bool isPackage =
+            !inPackage && IsObjectPackage(page, repository, Described(Get(m_pInfoObj, &ISInfoObject::get_ID)));
+        const ScheduleButtons buttons =
+            BuildScheduleButtons(page, mode, inPackage ? page.ParameterOr(L"objpkgid", L"") : L"", isPackage);
+
+        const QvServerGroupChoice choice = Described(Get(schedule, &ISScheduleSettings::get_ServerGroupChoice));
+        const LONG group =
+            choice == qvGroupFirstAvailable ? 0 : Described(Get(schedule, &ISScheduleSettings::get_ServerGroup));
+        return page.Write(FillTemplate(HTML_SERVER_GROUP_PAGE, Html(BuildCommandURL(page, L"set_proc", mode.Query())),
+                                       directory, directory, directory, ChoiceText(choice), group,
+                                       BuildGroupOptions(page, repository, group), Mark(!mode.editable, L"DISABLED"),
+                                       Flag(mode.editable), buttons.schedule, buttons.update, buttons.reset,
+                                       buttons.cancel, Flag(mode.reschedule)));
+    });
+}
+
+BOOL CObjectAdminPage::HandleSetProcessingInfo(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleSetProcessingInfo", [&](const PageContext& page) {
+        page.RequiredParameter(L"id");
+        const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
+
+        const SWCharString preference = page.RequiredPosted(L"serverPref");
+        if (preference == L"first") {
+            page.Check(schedule->put_ServerGroupChoice(qvGroupFirstAvailable));
+        } else {
+            if (const std::optional<LONG> group = SWCharStringConv::FromString(page.RequiredPosted(L"group")))
+                page.Check(schedule->put_ServerGroup(*group));
+            page.Check(schedule->put_ServerGroupChoice(preference == L"spec" ? qvGroupSpecified : qvGroupPreferred));
+        }
+        return FinishSchedulingSubmit(page, [&] { return HandleGetProcessingInfo(request, log); });
+    });
+}
