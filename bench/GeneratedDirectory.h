@@ -1,0 +1,50 @@
+// Directories of any size for the benchmarks, written through the platform's interfaces into a temporary store.
+// The same shape always gives the same directory. For one thread.
+#pragma once
+
+#include "api/Directory.h"
+#include "support/TestPlatform.h"
+
+#include <compare>
+
+struct DirectoryShape {
+    LONG users = 0;
+    /// Every user holds a value of the third profile that nobody else does.
+    bool ownValues = false;
+    /// When not 0, the groups are that many stacked diamonds with a value at the top and the users at the bottom.
+    /// Otherwise there is a group for each 100 users, in a tree of fan-out 10, and each user belongs to two: one
+    /// shared with its neighbours by ID, and one at random.
+    LONG diamonds = 0;
+
+    friend auto operator<=>(const DirectoryShape&, const DirectoryShape&) = default;
+};
+
+/// Three profiles, the groups, the users, and a publication that is sent to the top group.
+class GeneratedDirectory {
+public:
+    /// Generated on the first request, and kept until the program ends.
+    static GeneratedDirectory& Of(const DirectoryShape& shape);
+
+    explicit GeneratedDirectory(const DirectoryShape& shape);
+
+    TestPlatform& Platform() noexcept { return m_platform; }
+    LONG TopGroup() const { return m_groups.front(); }
+    LONG Publication() const noexcept { return m_publication; }
+
+private:
+    void AddGroupTree(LONG count);
+    void AddDiamonds(LONG count);
+    void AddUsers(const DirectoryShape& shape);
+    void AddPublication();
+
+    /// A new object in the current batch. Starting a new batch commits the one before.
+    CComPtr<ISInfoObject> Add(std::wstring_view progId, const std::wstring& title);
+    CComPtr<ISPrincipalProfileValues> AddGroup(const std::vector<LONG>& parents);
+    void Commit();
+
+    TestPlatform m_platform;
+    CComPtr<ISObjectCollection> m_batch;
+    std::vector<LONG> m_profiles;
+    std::vector<LONG> m_groups;
+    LONG m_publication = 0;
+};
