@@ -1,0 +1,113 @@
+// The console's own pages: logon, home, the tabs, Properties and History.
+import assert from "node:assert/strict";
+import { browserTest, eventually } from "./rig.mjs";
+
+const rowsOf = async (scope) =>
+  (await scope.locator("tbody tr").allInnerTexts()).map((text) => text.replace(/\s+/g, " ").trim());
+
+browserTest("a wrong password is refused, and a logon that has ended takes the whole window", async (rig) => {
+  const { page } = rig;
+  rig.expectStatus(403, "/logon");
+  await rig.open("/");
+  await page.getByLabel("User name").fill('"><b>Administrator');
+  await page.getByLabel("Password").fill("guess");
+  await page.keyboard.press("Enter");
+  await page.getByText("The user name or the password is wrong.").waitFor();
+  assert.equal(await page.getByLabel("User name").inputValue(), '"><b>Administrator');
+  await rig.screenshot("logon");
+
+  await rig.logOn();
+  await page.getByRole("button", { name: "Log off" }).click();
+  await rig.shown("logon");
+
+  await rig.logOn();
+  const tab = await rig.openTab(1900);
+  await page.context().clearCookies();
+  await tab.getByRole("button", { name: "Save" }).click();
+  await page.waitForURL("**/logon");
+});
+
+browserTest("the home page leads to a publication, each of its tabs and its folder", async (rig) => {
+  const { page } = rig;
+  await rig.logOn();
+  await rig.screenshot("home");
+  await page.getByLabel("Part of a title").fill("region");
+  await rig.navigation(page, () => page.keyboard.press("Enter"));
+  assert.deepEqual(await page.locator("a.name").allInnerTexts(), ["Sales by region", "Stock by region and product line"]);
+  await rig.navigation(page, () => page.getByRole("link", { name: "Sales by region" }).click());
+
+  const seen = new Set();
+  for (const name of await page.getByRole("navigation", { name: "Tabs" }).getByRole("link").allInnerTexts()) {
+    const tab = await rig.openTab(1900, name);
+    assert.equal(await tab.locator(".notice").count(), 0, name);
+    seen.add(await tab.locator("[data-page]").getAttribute("data-page"));
+    await rig.screenshot(`tab-${name}`);
+  }
+  assert.equal(seen.size, 8);
+
+  await page.getByRole("link", { name: "Sales", exact: true }).click();
+  await page.getByRole("heading", { name: "Publications in Sales" }).waitFor();
+  assert.deepEqual(await page.locator("a.name").allInnerTexts(), ["Sales by region", "Spring campaign review"]);
+});
+
+browserTest("the Properties tab can be worked with the keyboard, and its scopes follow", async (rig) => {
+  const { page } = rig;
+  await rig.logOn();
+  const tab = await rig.openTab(1900);
+  const north = async () => (await rowsOf(tab.locator("#scopes"))).find((row) => row.startsWith("Region: North"));
+  assert.match(await north(), /Mikkel Aune/);
+
+  await tab.getByLabel("Title").fill("Typed before a list was changed");
+  await tab.getByLabel("Find a user or group to leave out").fill("mikkel");
+  await tab.getByRole("button", { name: "Add Mikkel Aune" }).waitFor();
+  await rig.screenshot("properties-search");
+  await page.keyboard.press("ArrowDown");
+  await rig.navigation(tab, () => page.keyboard.press("Enter"));
+  await page.getByRole("heading", { name: "Typed before a list was changed" }).waitFor();
+  assert.doesNotMatch(await north(), /Mikkel Aune/);
+
+  await rig.navigation(tab, () => tab.getByRole("button", { name: "Remove Mikkel Aune" }).click());
+  assert.match(await north(), /Mikkel Aune/);
+  await tab.locator("#scopes").scrollIntoViewIfNeeded();
+  await rig.screenshot("properties-scopes");
+});
+
+browserTest("who may only view is offered no change", { logons: ["Mikkel Aune"] }, async (rig) => {
+  await rig.logOn("Mikkel Aune");
+  const properties = await rig.openTab(1900);
+  await rig.screenshot("properties-read-only");
+  assert.ok(await properties.getByLabel("Title").isDisabled());
+  assert.equal(await properties.getByRole("button").count(), 0);
+  assert.equal(await rig.page.getByRole("link", { name: "Schedule…" }).count(), 0);
+
+  const history = await rig.openTab(1900, "History");
+  assert.equal(await history.getByRole("button", { disabled: false }).count(), 0);
+});
+
+browserTest("the History tab runs, pauses and resumes, and never nests the console", async (rig) => {
+  const { page } = rig;
+  const tab = rig.frame("tab");
+  const press = async (scope, name) => {
+    await rig.navigation(page, () => scope.getByRole("button", { name }).click());
+    assert.equal(page.frames().length, 2);
+  };
+  await rig.logOn();
+  await rig.openTab(1902, "History");
+  assert.deepEqual(await rowsOf(tab), ["No. 2010 Succeeded 2026-02-28 22:00:00 2026-02-28 22:11:00 Amira Haddadi Send to…"]);
+
+  const newest = tab.locator("tbody tr").first();
+  await press(tab, "Run now");
+  assert.match(await newest.innerText(), /Pending/);
+  await press(newest, "Pause");
+  assert.match(await newest.innerText(), /Paused/);
+  await press(newest, "Resume");
+  assert.match(await newest.innerText(), /Pending/);
+
+  for (const [name, picture] of [["Reschedule…", "reschedule"], ["No. 2010", "instance"], ["Send to…", "send-to"]]) {
+    await rig.openTab(1902, "History");
+    await rig.navigation(page, () => tab.getByRole("link", { name }).click());
+    await rig.screenshot(`history-${picture}`);
+    await rig.frame("breadcrumb").getByRole("link", { name: "Month end" }).click();
+    await eventually(() => assert.match(page.url(), /home\?folder=1304$/));
+  }
+});

@@ -1,0 +1,187 @@
+#include "console/Console.h"
+
+#include "platform/console/Fixture.h"
+
+namespace {
+
+using console::Method;
+using console::Request;
+using console::Response;
+using console::Status;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string HeaderOf(const Response& response, std::string_view name)
+{
+    const auto found = std::ranges::find(response.headers, name, &console::Header::name);
+    return found == response.headers.end() ? "" : found->value;
+}
+
+class Access : public testing::Test {
+protected:
+    Response Send(Method method, std::string_view target, std::string_view cookie = "", std::string_view form = "")
+    {
+        Request request(method, target);
+        request.cookies = console::Values::FromCookieHeader(cookie);
+        request.form = console::Values::FromUrlEncoded(form);
+        return console.Serve(request);
+    }
+
+    TestPlatform platform;
+    console::Console console{platform.Repository().SessionManager()};
+};
+
+TEST_F(Access, ALogonLastsUntilTheLogoff)
+{
+    platform.Import(R"({"users": [{"id": 1200, "name": "Vera", "password": "open sesame"}]})");
+    const Response refused = Send(Method::Post, "/logon", "", "user=Vera&password=guess");
+    EXPECT_EQ(refused.status, Status::Forbidden);
+    EXPECT_EQ(HeaderOf(refused, "Set-Cookie"), "");
+
+    const Response admitted = Send(Method::Post, "/logon", "jsessionid=planted", "user=Vera&password=open+sesame");
+    const std::string cookie = HeaderOf(admitted, "Set-Cookie");
+    EXPECT_THAT(cookie, testing::MatchesRegex("jsessionid=[0-9a-f]{64}; Path=/; HttpOnly; SameSite=Strict"));
+    EXPECT_THAT(Send(Method::Get, HeaderOf(admitted, "Location"), cookie).body, HasSubstr("Vera"));
+
+    EXPECT_EQ(Send(Method::Get, "/logoff", cookie).status, Status::MethodNotAllowed);
+    Send(Method::Post, "/logoff", cookie);
+    EXPECT_EQ(HeaderOf(Send(Method::Get, "/admin/home", cookie), "Location"), "/logon");
+}
+
+TEST_F(Access, WithoutALogonNoPageIsServed)
+{
+    for (const char* target : {"/", "/admin/home", "/admin/AdminFrameset.jsp?id=23", "/admin/admin.dkp", "/nowhere",
+                               "/admin/infoobject.dkp?action=-7&obtype=QuarlinVantor.Publication"}) {
+        for (const Method method : {Method::Get, Method::Post}) {
+            const Response response = Send(method, target, "jsessionid=guess");
+            EXPECT_EQ(HeaderOf(response, "Location"), "/logon") << target;
+            EXPECT_EQ(response.body, "") << target;
+        }
+    }
+}
+
+TEST_F(Access, StaticFilesComeFromTheirFolderAlone)
+{
+    EXPECT_EQ(HeaderOf(Send(Method::Get, "/admin/static/console.css"), "Content-Type"), "text/css; charset=utf-8");
+    for (const char* name : {"", "absent.js", "../messages.txt", "../static/console.css", "%2e%2e/static/console.css",
+                             "/console.css", "console.css/"})
+        EXPECT_EQ(Send(Method::Get, std::string("/admin/static/") + name).status, Status::NotFound) << name;
+}
+
+TEST_F(Access, ForeignHostsAndOriginsAreRefused)
+{
+    const struct {
+        const char* host;
+        std::optional<std::string> origin;
+        Status status;
+    } cases[] = {
+        {"127.0.0.1:8080", std::nullopt, Status::Ok},
+        {"localhost:9000", "http://localhost:9000", Status::Ok},
+        {"", std::nullopt, Status::Forbidden},
+        {"localhost.example:8080", "http://localhost.example:8080", Status::Forbidden},
+        {"127.0.0.1:8080", "http://127.0.0.1:8081", Status::Forbidden},
+        {"127.0.0.1:8080", "null", Status::Forbidden},
+    };
+    for (const auto& [host, origin, status] : cases) {
+        Request request(Method::Get, "/logon");
+        request.host = host;
+        request.origin = origin;
+        EXPECT_EQ(console.Serve(request).status, status) << host << ' ' << origin.value_or("");
+    }
+}
+
+using Routing = ConsoleFixture;
+
+TEST_F(Routing, BadRequestsGetAnErrorPage)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"nowhere", 404},
+        {"infoobject.dkp?id=1900", 400},
+        {"infoobject.dkp?action=5&id=1900", 400},
+        {"infoobject.dkp?action=-10005", 400},
+        {"infoobject.dkp?action=-10005&id=1900+OR+1=1", 400},
+        {"infoobject.dkp?action=-10005&id=4242", 404},
+        {"infoobject.dkp?action=-7&obtype=Nothing", 400},
+        {"infoobject.dkp?action=-7&obtype=QuarlinVantor.Publication&id=x", 400},
+        {"infoobject.dkp?action=-7&obtype=QuarlinVantor.Publication&cmd=new", 405},
+        {PageClient::Command(PUBLICATION, "unheard-of"), 400},
+        {PageClient::Command(PUBLICATION, "run"), 405},
+        {PageClient::Command(PUBLICATION, "pause"), 405},
+        {PageClient::Command(PUBLICATION, "resume"), 405},
+        {PageClient::Command(PUBLICATION, "set_proc", "qsched"), 405},
+        {PageClient::Command(1400, "prop"), 400},
+        {PageClient::Command(PENDING_INSTANCE, "prop"), 400},
+        {"AdminFrameset.jsp?id=99999999999", 400},
+        {"candidates?id=1900&list=secrets", 400},
+        {"admin.dkp?cmd=getgif&obtype=Nothing", 404},
+    };
+    for (const auto& [url, status] : cases) {
+        const PageAnswer answer = client.Get(url);
+        EXPECT_EQ(answer.status, status) << url;
+        EXPECT_EQ(answer.Page(), "console-error") << url;
+    }
+    EXPECT_EQ(PageClient(platform, VIEWER).Get("AdminFrameset.jsp?id=1901").status, 404);
+}
+
+TEST_F(Routing, EveryLinkOfThePluginLeadsSomewhere)
+{
+    const std::pair<std::string, std::string> redirects[] = {
+        {"infoobject.dkp?action=-10005&id=23", "home"},
+        {PageClient::Command(0, "rpttp"), "home"},
+        {PageClient::Command(1300, "rpttp"), "home?folder=1300"},
+        {PageClient::Command(1300, "quickschedframe", "qsched=true&item=objects"), "home?folder=1300"},
+        {"AdminFrameset.jsp?id=2000", "AdminFrameset.jsp?id=1900&seltab=History"},
+    };
+    for (const auto& [url, target] : redirects)
+        EXPECT_THAT(client.Get(url).headers, ElementsAre("Location: " + target)) << url;
+
+    const std::pair<std::string, std::string> pages[] = {
+        {client.Get("infoobject.dkp?action=-10006&id=1900").RedirectTarget(), "admin-frameset"},
+        {PageClient::Command(PUBLICATION, "prop"), "properties"},
+        {PageClient::Command(PUBLICATION, "recurr_tab"), "console-tab-strip"},
+        {"infoobject.dkp?action=-10005&id=1400", "unavailable"},
+        {"admin.dkp?server=&service=KPQAdmin&page=report&cmd=rights&id=1900", "unavailable"},
+    };
+    for (const auto& [url, page] : pages)
+        EXPECT_EQ(client.Get(url).Page(), page) << url;
+}
+
+using Facets = ConsoleFixture;
+
+TEST_F(Facets, AnIconBelongsToItsSessionAndMustBeBytes)
+{
+    const auto data = InterfaceOf<IWASSessionData>(client.MakeRequest("infoobject.dkp"));
+    const BYTE icon[] = {'G', 'I', 'F', 0, 0xFF};
+    ASSERT_OK(data->SetValue(CComBSTR(L"Kind"), CComVariant::Bytes(icon)));
+    ASSERT_OK(data->SetValue(CComBSTR(L"Text"), CComVariant(L"<script>")));
+
+    const PageAnswer answer = client.Get("admin.dkp?cmd=getgif&obtype=Kind");
+    EXPECT_EQ(answer.body, std::string("GIF\0\xFF", 5));
+    EXPECT_THAT(answer.headers, Contains("Content-Type: image/gif"));
+    EXPECT_EQ(client.Get("admin.dkp?cmd=getgif&obtype=Text").status, 404);
+    EXPECT_EQ(PageClient(platform).Get("admin.dkp?cmd=getgif&obtype=Kind").status, 404);
+}
+
+TEST_F(Facets, HeadersAreWellFormed)
+{
+    const CComPtr<IWASRequest> request = client.MakeRequest("infoobject.dkp");
+    const auto header = InterfaceOf<IWASResponseHeader>(request);
+    EXPECT_OK(header->SetDataExpiry(36526.75));
+    EXPECT_OK(header->AddHeader(CComBSTR(L"Pragma: No-cache")));
+    EXPECT_OK(header->AddHeader(CComBSTR(L"Pragma: No-cache")));
+    for (const wchar_t* line : {L"No colon", L": nameless", L"A: b\r\nSet-Cookie: c"})
+        EXPECT_EQ(header->AddHeader(CComBSTR(line)), E_INVALIDARG) << line;
+
+    EXPECT_THAT(PageClient::AnswerOf(request).headers,
+                ElementsAre("Expires: Sat, 01 Jan 2000 18:00:00 GMT", "Pragma: No-cache"));
+}
+
+TEST_F(Facets, APluginNeverSeesTheSessionToken)
+{
+    const CComPtr<IWASRequest> request = client.MakeRequest("infoobject.dkp");
+    EXPECT_EQ(Get(InterfaceOf<IWASSessionData>(request), &IWASSessionData::GetCookieText).value, L"jsessionid=");
+    EXPECT_FALSE(Get(InterfaceOf<IWASCookieData>(request), &IWASCookieData::GetCookie, CComBSTR(L"jsessionid")));
+}
+
+} // namespace

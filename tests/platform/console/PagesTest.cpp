@@ -1,0 +1,192 @@
+#include "platform/console/Fixture.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// `count` import entries with IDs from `first` on. `keys` are the same in all of them.
+std::string Entries(int first, int count, std::string_view keys)
+{
+    std::string entries;
+    for (int id = first; id < first + count; ++id)
+        entries += (id == first ? "{\"id\": " : ", {\"id\": ") + std::to_string(id) + ", " + std::string(keys) + "}";
+    return "[" + entries + "]";
+}
+
+class Pages : public ConsoleFixture {
+protected:
+    /// What the pattern matches on a page and on those that its "Next page" links lead to.
+    std::vector<std::string> MatchesOnAllPages(std::string url, const char* pattern)
+    {
+        std::vector<std::string> all;
+        for (;;) {
+            const PageAnswer page = client.Get(url);
+            std::ranges::copy(Matches(page, pattern), std::back_inserter(all));
+            const std::vector<std::string> next = Matches(page, R"x(href="([^"]*)" target="_self">Next page)x");
+            if (next.empty())
+                return all;
+            url = ToUtf8(ReplaceAll(FromUtf8(next.front()), L"&amp;", L"&"));
+        }
+    }
+};
+
+constexpr char LISTED_ID[] = R"x(AdminFrameset.jsp\?id=(\d+))x";
+
+TEST_F(Pages, HomeListsWhatTheUserAskedForAndMayView)
+{
+    EXPECT_THAT(Matches(client.Get("home"), LISTED_ID), ElementsAre("1900", "1901"));
+    EXPECT_THAT(Matches(client.Get("home?folder=1301"), LISTED_ID), ElementsAre("1901"));
+    EXPECT_THAT(Matches(client.Get("home?find=REGION"), LISTED_ID), ElementsAre("1900"));
+    EXPECT_THAT(Matches(PageClient(platform, VIEWER).Get("home"), LISTED_ID), ElementsAre("1900"));
+    for (const std::string text : {"%25", "_", "'+OR+''='"})
+        EXPECT_THAT(client.Get("home?find=" + text).body, HasSubstr("Nothing matches")) << text;
+}
+
+TEST_F(Pages, HomePagesThroughMorePublicationsThanOneQueryGives)
+{
+    constexpr int count = 1010;
+    platform.Import(R"({"publications": )" + Entries(5000, count, R"("name": "It's the same")") + "}");
+
+    std::vector<std::string> expected{"1900"};
+    for (int id = 5000; id < 5000 + count; ++id)
+        expected.push_back(std::to_string(id));
+    expected.emplace_back("1901");
+    EXPECT_EQ(MatchesOnAllPages("home", LISTED_ID), expected);
+}
+
+TEST_F(Pages, TheFramesetOpensTheTabThatEitherSelectorNames)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "cmd=prop"},
+        {"seltab=Properties&selsubtab=&tabid=2&subtabid=", "cmd=recurr"},
+        {"seltab=history&tabid=1", "history?id=1900"},
+        {"seltab=History&selsubtab=Limits&tabid=3&subtabid=1", "admin.dkp"},
+        {"tabid=6", "cmd=corpcat"},
+        {"tabid=6&subtabid=2", "cmd=perscat"},
+        {"seltab=Categories&selsubtab=PersCats", "cmd=perscat"},
+        {"seltab=%22%3E&tabid=77", "cmd=prop"},
+    };
+    for (const auto& [selectors, content] : cases) {
+        EXPECT_THAT(Matches(client.Get("AdminFrameset.jsp?id=1900&" + selectors), R"x(<iframe.* src="([^"]*)")x"),
+                    ElementsAre(HasSubstr(content)))
+            << selectors;
+    }
+}
+
+TEST_F(Pages, HistoryPagesFromTheNewestInstance)
+{
+    platform.Import(R"({"instances": )" + Entries(5000, 100, R"("name": "Run", "parent": 1900)") + "}");
+
+    const std::vector<std::string> ids = MatchesOnAllPages("history?id=1900", R"(iid=(\d+))");
+    ASSERT_EQ(ids.size(), 101U);
+    EXPECT_TRUE(std::ranges::is_sorted(ids, std::greater()));
+}
+
+TEST_F(Pages, AFailedCallNeverLeavesAPageWithSomethingMissing)
+{
+    for (const std::string& url : {std::string("home?folder=1300"), std::string("AdminFrameset.jsp?id=1900"),
+                                   std::string("history?id=1900"), std::string("candidates?id=1900&list=principals"),
+                                   PageClient::Command(PUBLICATION, "prop")}) {
+        const std::string whole = client.Get(url).body;
+        for (int n = 1;; ++n) {
+            const FailNthCall failure(n);
+            const PageAnswer answer = client.Get(url);
+            if (!failure.Fired())
+                break;
+            EXPECT_TRUE(answer.status >= 400 || answer.Contains("could not be resolved") || answer.body == whole)
+                << url << ", call " << n << ": " << failure.FailedMethod();
+        }
+    }
+}
+
+class Properties : public ConsoleFixture {
+protected:
+    static PageAnswer Save(PageClient& browser, Fields form)
+    {
+        form.insert({{"title", "Renamed"}, {"description", "Two\r\nlines"}, {"format", "3"}, {"resolution", "1"}});
+        return browser.Post(PageClient::Command(PUBLICATION, "prop"), form);
+    }
+
+    std::vector<LONG> Stored(HRESULT (ISPublication::*list)(ISObjectRelativeIDs**) noexcept) const
+    {
+        return GetItems(Get(platform.OpenPublication(PUBLICATION), list).OrThrow()).OrThrow();
+    }
+
+    PageAnswer Tab() { return client.Get(PageClient::Command(PUBLICATION, "prop")); }
+};
+
+TEST_F(Properties, AFormThatIsSentTwiceChangesOnce)
+{
+    const Fields changes[] = {
+        {{"add_documents", "1401"}},
+        {{"remove_principals", "1201"}},
+        {{"add_excluded", "1200"}},
+        {{"add_target", ""}, {"profile", "1000"}, {"variable", "Zone"}},
+        {{"remove_target", "1000/1400/Area"}},
+    };
+    for (const Fields& change : changes) {
+        EXPECT_EQ(Save(client, change).status, 303) << change.begin()->first;
+        EXPECT_EQ(Save(client, change).status, 303) << change.begin()->first;
+    }
+
+    EXPECT_THAT(Stored(&ISPublication::get_Documents), ElementsAre(1401));
+    EXPECT_THAT(Stored(&ISPublication::get_Principals), ElementsAre(1100));
+    EXPECT_THAT(Stored(&ISPublication::get_ExcludedPrincipals), ElementsAre(1200));
+    EXPECT_THAT(Matches(Tab(), R"x(name="remove_target" value="([^"]*)")x"), ElementsAre("1000/1401/Zone"));
+    const CComPtr<ISPublication> stored = platform.OpenPublication(PUBLICATION);
+    EXPECT_EQ(Get(stored, &ISInfoObject::get_Description).value, L"Two\nlines");
+    EXPECT_EQ(Get(stored, &ISPublication::get_OutputFormat).value, qvOutputFormatXLS);
+    EXPECT_EQ(Get(stored, &ISPublication::get_ProfileResolutionType).value, qvWalkMerge);
+}
+
+TEST_F(Properties, ARefusedFormSavesNothing)
+{
+    const std::string before = Tab().body;
+    const Fields refused[] = {
+        {{"title", " "}},
+        {{"format", "4"}},
+        {{"resolution", "-1"}},
+        {{"add_principals", "1000"}},
+        {{"add_documents", "1901"}},
+        {{"add_profiles", "1000)"}},
+        {{"add_target", ""}, {"profile", "1000"}, {"variable", " "}},
+        {{"add_target", ""}, {"profile", "1100"}, {"variable", "Zone"}},
+    };
+    for (const Fields& form : refused)
+        EXPECT_EQ(Save(client, form).status, 400) << testing::PrintToString(form);
+    PageClient viewer(platform, VIEWER);
+    EXPECT_EQ(Save(viewer, {}).status, 403);
+
+    EXPECT_EQ(Tab().body, before);
+}
+
+TEST_F(Properties, TheTabDoesNotGrowWithTheDirectory)
+{
+    constexpr int count = 300;
+    std::string users;
+    std::string ids;
+    for (int id = 5000; id < 5000 + count; ++id) {
+        const std::string number = std::to_string(id);
+        users += R"(, {"id": )" + number + R"(, "name": "user)" + number + R"(", "values": {"1000": ")" +
+                 (id < 5200 ? "a" : "b" + number) + R"("}})";
+        ids += ", " + number;
+    }
+    platform.Import(R"({"users": [)" + users.substr(1) + R"(], "publications": [{"id": 6000, "name": "Large",
+        "profiles": [1000], "targets": [{"profile": 1000, "document": 1400, "variable": "Area"}],
+        "documents": [1400], "principals": [)" + ids.substr(1) + "]}]}");
+
+    const PageAnswer tab = client.Get(PageClient::Command(6000, "prop"));
+    for (const char* note : {"and 250 more", "and 188 more", "Further scopes: 51."})
+        EXPECT_TRUE(tab.Contains(note)) << note;
+    EXPECT_FALSE(tab.Contains("user5299"));
+
+    constexpr char offer[] = R"x(name="(\w+" value="\d+)")x";
+    EXPECT_EQ(Matches(client.Get("candidates?id=6000&list=principals"), offer).size(), 20U);
+    EXPECT_THAT(Matches(client.Get("candidates?id=6000&list=principals&find=5299"), offer),
+                ElementsAre(R"(remove_principals" value="5299)"));
+    EXPECT_THAT(Matches(client.Get("candidates?id=6000&list=principals&find='neil+100%25"), offer),
+                ElementsAre(R"(add_principals" value="1201)"));
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "api/Scheduling.h"
+#include "platform/console/Fixture.h"
+
+namespace {
+
+/// The server-group step stands for any step of the wizard.
+class KeptObject : public ConsoleFixture {
+protected:
+    static PageAnswer Form(PageClient& browser, LONG id, std::string_view extra)
+    {
+        return browser.Get(PageClient::Command(id, "get_proc", extra));
+    }
+
+    void ChooseGroupAndGoOn(LONG id)
+    {
+        const Fields form{{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
+        ASSERT_EQ(client.Post(PageClient::Command(id, "set_proc"), form).Page(), "redirect");
+    }
+};
+
+TEST_F(KeptObject, IsSeenByItsOwnWizardAlone)
+{
+    const std::string plainTab = Form(client, PUBLICATION, "").body;
+    const std::string untouched = Form(client, PUBLICATION, "qsched=true").body;
+    ChooseGroupAndGoOn(PUBLICATION);
+
+    EXPECT_NE(Form(client, PUBLICATION, "qsched=true").body, untouched);
+    EXPECT_EQ(Form(client, PUBLICATION, "").body, plainTab);
+    PageClient otherBrowser(platform);
+    EXPECT_EQ(Form(otherBrowser, PUBLICATION, "qsched=true").body, untouched);
+
+    // A plain tab's form has the wizard's field too, but empty.
+    client.Post(PageClient::Command(PUBLICATION, "set_proc"), {{"serverPref", "first"}, {"qschedulenextpage", ""}});
+    const auto stored = Get(platform.Open(PUBLICATION), &ISInfoObject::get_SchedulingInfo);
+    EXPECT_NE(Then(stored, &ISScheduleSettings::get_ServerGroup).OrThrow(), 1800);
+}
+
+TEST_F(KeptObject, LastsUntilTheWizardEnds)
+{
+    const auto restart = [&] { client.Get(PageClient::Command(PENDING_INSTANCE, "quickschedframe", "reschedmod=true")); };
+    const auto close = [&] { client.Get("infoobject.dkp?action=-10005&id=1900"); };
+    const auto lookElsewhere = [&] { client.Get("AdminFrameset.jsp?id=1900"); };
+    const auto sendBadForm = [&] {
+        const Fields form{{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}};
+        EXPECT_EQ(client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "reschedmod"), form).Page(), "invalid-value");
+    };
+    const auto schedule = [&] {
+        client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "qschedrun"), {{"serverPref", "spec"}, {"group", "1800"}});
+    };
+    const auto failToSchedule = [&] {
+        const FailNthCall failure(1, "Schedule");
+        schedule();
+        EXPECT_TRUE(failure.Fired());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        bool ends;
+    } cases[] = {{"restart", restart, true}, {"close", close, true}, {"look elsewhere", lookElsewhere, false},
+                 {"bad form", sendBadForm, false}, {"failed save", failToSchedule, true}, {"scheduled", schedule, true}};
+
+    const std::string untouched = Form(client, PENDING_INSTANCE, "qsched=true").body;
+    for (const auto& [name, act, ends] : cases) {
+        ChooseGroupAndGoOn(PENDING_INSTANCE);
+        act();
+        EXPECT_EQ(Form(client, PENDING_INSTANCE, "qsched=true").body == untouched, ends) << name;
+    }
+}
+
+} // namespace
