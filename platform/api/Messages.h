@@ -63,7 +63,6 @@ inline constexpr Message<1> MSG_CONSOLE_NOT_FOR_LIST{19067};
 inline constexpr Message<> MSG_CONSOLE_INCOMPLETE_TARGET{19068};
 inline constexpr Message<> MSG_CONSOLE_NO_SCOPES{19070};
 inline constexpr Message<> MSG_CONSOLE_NOT_PERSONALIZED{19071};
-inline constexpr Message<> MSG_CONSOLE_NO_PROFILE_USERS{19072};
 inline constexpr Message<> MSG_CONSOLE_NO_INSTANCES{19080};
 inline constexpr Message<> MSG_CONSOLE_PENDING{19081};
 inline constexpr Message<> MSG_CONSOLE_PAUSED{19082};

@@ -124,6 +124,7 @@ inline constexpr HtmlTemplate<3> HTML_CONSOLE_SCOPE_ROW{19042};
 inline constexpr HtmlTemplate<2> HTML_CONSOLE_SCOPE_VALUE{19043};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_MORE_SCOPES{19044};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_UNRESOLVED{19045};
+inline constexpr HtmlTemplate<1> HTML_CONSOLE_NO_PROFILE_USERS{19046};
 inline constexpr HtmlTemplate<4> HTML_CONSOLE_HISTORY{19050};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_HISTORY_TABLE{19051};
 inline constexpr HtmlTemplate<9> HTML_CONSOLE_HISTORY_ROW{19052};

@@ -1,13 +1,8 @@
 // What a new user does first, from the logon to a restart of the host.
 import assert from "node:assert/strict";
-import { browserTest, sample } from "./rig.mjs";
+import { browserTest } from "./rig.mjs";
 
 const TITLE = `<img src=x onerror="alert('1')"> & "Q4" </title></script> %1 it's`;
-const CATEGORY_COUNT = 130;
-
-const objects = sample();
-const topic = (number) => `Topic ${String(number).padStart(3, "0")}`;
-for (let number = 1; number <= CATEGORY_COUNT; ++number) objects.categories.push({ id: 5000 + number, name: topic(number) });
 
 async function create(rig) {
   const { page } = rig;
@@ -45,19 +40,28 @@ async function checkProperties(rig, tab) {
   await rig.page.getByRole("link", { name: "Campaigns" }).waitFor();
   assert.deepEqual(await tab.locator("#targets tbody td").allInnerTexts(), ["Region", "Weekly sales", "Sales region", "Remove"]);
   assert.deepEqual((await tab.locator("#scopes tbody tr").allInnerTexts()).map((row) => row.replace(/\s+/g, " ").trim()).sort(), [
-    "No profile values 1 Daniel Okonjo",
+    "Not personalised 1 Daniel Okonjo",
     "Region: North 1 Femi Adeyemi",
     "Region: South 4 Lucía Ferrándiz, Matteo Bellandi, Inês Carvalhal, Nikos Stamatelos",
     "Region: West 1 Femi Adeyemi",
   ]);
+  await tab.getByText("Without any profile value: Daniel Okonjo").waitFor();
 }
 
-async function categoriesOf(rig, id) {
+const categoriesIn = (tab) => tab.locator("tbody tr td:first-child").allInnerTexts();
+
+async function pageThroughCategories(rig, id) {
   const tab = await rig.openTab(id, "Categories");
-  return tab.locator("tbody tr td:first-child").allInnerTexts();
+  const seen = await categoriesIn(tab);
+  for (let turn = 0; turn < 2; ++turn) {
+    await rig.navigation(tab, () => tab.getByRole("navigation", { name: "Pages" }).locator("[data-go]").click());
+    seen.push(...(await categoriesIn(tab)));
+  }
+  await rig.screenshot("journey-categories");
+  return seen;
 }
 
-browserTest("a publication is made, personalised, filed and found again after a restart", { objects }, async (rig) => {
+browserTest("a publication is made, personalised, filed and found again after a restart", async (rig) => {
   const { page } = rig;
   await rig.logOn();
   const tab = await create(rig);
@@ -66,8 +70,9 @@ browserTest("a publication is made, personalised, filed and found again after a 
   await checkProperties(rig, tab);
   const address = page.url();
   const id = new URL(address).searchParams.get("id");
-  assert.deepEqual(await categoriesOf(rig, id), ["Commercial", "Operations"]);
+  assert.deepEqual(await categoriesIn(await rig.openTab(id, "Categories")), ["Commercial", "Operations"]);
 
+  rig.host.configure({ ObjectsPerPage: 1 });
   await rig.restart();
   await rig.open(address);
   await rig.shown("logon");
@@ -75,5 +80,5 @@ browserTest("a publication is made, personalised, filed and found again after a 
   await rig.screenshot("journey-home");
   await page.getByRole("link", { name: TITLE }).click();
   await checkProperties(rig, await rig.shown("properties"));
-  assert.deepEqual(await categoriesOf(rig, id), ["Commercial", "Operations"]);
+  assert.deepEqual(await pageThroughCategories(rig, id), ["Commercial", "Operations", "Commercial"]);
 });

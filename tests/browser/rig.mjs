@@ -72,6 +72,11 @@ class Host {
     execFileSync(HOST, ["import", "--data", this.#data, file], { stdio: "pipe" });
   }
 
+  /** The paging settings from the next start on. */
+  configure(registry) {
+    fs.writeFileSync(path.join(this.#data, "registry.json"), JSON.stringify(registry));
+  }
+
   async start() {
     const port = this.origin ? new URL(this.origin).port : "0";
     const env = { ...process.env, VANTOR_ADMIN_PASSWORD: PASSWORD };

@@ -12,26 +12,25 @@ namespace {
 constexpr LONG MAX_SCOPES = 50;
 constexpr LONG MAX_USERS = 12;
 
-/// A scope, or without values the users who have none.
-struct Audience {
+struct Scope {
     std::vector<std::pair<LONG, SWCharString>> values;
     ListStart users;
 };
 
 struct Resolution {
-    std::vector<Audience> scopes;
+    std::vector<Scope> scopes;
     LONG omittedScopes = 0;
-    Audience withoutValues;
+    ListStart noProfileUsers;
 };
 
-Audience ReadScope(ISScope* scope)
+Scope ReadScope(ISScope* scope)
 {
-    Audience audience{{}, ReadStart(Get(scope, &ISScope::get_Principals).OrThrow(), MAX_USERS)};
+    Scope read{{}, ReadStart(Get(scope, &ISScope::get_Principals).OrThrow(), MAX_USERS)};
     for (const auto& value : GetItems(Get(scope, &ISScope::get_ProfileValues).OrThrow()).OrThrow()) {
-        audience.values.emplace_back(Get(value, &ISProfileValue::get_ProfileID).OrThrow(),
-                                     Get(value, &ISProfileValue::get_Formula).OrThrow());
+        read.values.emplace_back(Get(value, &ISProfileValue::get_ProfileID).OrThrow(),
+                                 Get(value, &ISProfileValue::get_Formula).OrThrow());
     }
-    return audience;
+    return read;
 }
 
 Resolution Resolve(ISPublication* publication)
@@ -42,15 +41,14 @@ Resolution Resolve(ISPublication* publication)
     resolution.omittedScopes = std::max(count - MAX_SCOPES, 0);
     for (LONG position = 1; position <= count - resolution.omittedScopes; ++position)
         resolution.scopes.push_back(ReadScope(GetItemAt(scopes, position).OrThrow()));
-    resolution.withoutValues.users =
-        ReadStart(Get(publication, &ISPublication::get_NoProfileUsers).OrThrow(), MAX_USERS);
+    resolution.noProfileUsers = ReadStart(Get(publication, &ISPublication::get_NoProfileUsers).OrThrow(), MAX_USERS);
     return resolution;
 }
 
 Titles TitlesIn(const Visit& visit, const Resolution& resolution)
 {
-    std::vector<LONG> ids = resolution.withoutValues.users.ids;
-    for (const Audience& scope : resolution.scopes) {
+    std::vector<LONG> ids = resolution.noProfileUsers.ids;
+    for (const Scope& scope : resolution.scopes) {
         ids.insert(ids.end(), scope.users.ids.begin(), scope.users.ids.end());
         for (const auto& value : scope.values)
             ids.push_back(value.first);
@@ -58,34 +56,39 @@ Titles TitlesIn(const Visit& visit, const Resolution& resolution)
     return {visit, SYSTEM_OBJECTS, ids};
 }
 
-Markup Row(const Audience& audience, Message<> withoutValues, const Titles& titles)
+Html Names(const ListStart& users, const Titles& titles)
 {
-    Markup values;
-    for (const auto& [profile, formula] : audience.values)
-        values += FillTemplate(HTML_CONSOLE_SCOPE_VALUE, Html(titles.Of(profile)), Html(formula));
-
-    const ListStart& users = audience.users;
     SWCharString names;
     for (const LONG id : users.ids)
         AppendSeparated(names, L", ", titles.Of(id));
     if (users.omitted > 0)
         AppendSeparated(names, L" ", LoadMessage(MSG_CONSOLE_AND_MORE, users.omitted));
-    return FillTemplate(HTML_CONSOLE_SCOPE_ROW, values.IsEmpty() ? Html(withoutValues) : values,
-                        static_cast<LONG>(users.ids.size()) + users.omitted, Html(names));
+    return Html(names);
+}
+
+Markup Row(const Scope& scope, const Titles& titles)
+{
+    Markup values;
+    for (const auto& [profile, formula] : scope.values)
+        values += FillTemplate(HTML_CONSOLE_SCOPE_VALUE, Html(titles.Of(profile)), Html(formula));
+    return FillTemplate(HTML_CONSOLE_SCOPE_ROW, values.IsEmpty() ? Html(MSG_CONSOLE_NOT_PERSONALIZED) : values,
+                        static_cast<LONG>(scope.users.ids.size()) + scope.users.omitted, Names(scope.users, titles));
 }
 
 Markup Table(const Visit& visit, const Resolution& resolution)
 {
     const Titles titles = TitlesIn(visit, resolution);
     Markup rows;
-    for (const Audience& scope : resolution.scopes)
-        rows += Row(scope, MSG_CONSOLE_NOT_PERSONALIZED, titles);
+    for (const Scope& scope : resolution.scopes)
+        rows += Row(scope, titles);
     if (resolution.omittedScopes > 0)
         rows += FillTemplate(HTML_CONSOLE_MORE_SCOPES, resolution.omittedScopes);
-    if (!resolution.withoutValues.users.ids.empty())
-        rows += Row(resolution.withoutValues, MSG_CONSOLE_NO_PROFILE_USERS, titles);
-    return rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_SCOPES))
-                          : FillTemplate(HTML_CONSOLE_SCOPE_TABLE, rows);
+
+    Markup table = rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_SCOPES))
+                                  : FillTemplate(HTML_CONSOLE_SCOPE_TABLE, rows);
+    if (!resolution.noProfileUsers.ids.empty())
+        table += FillTemplate(HTML_CONSOLE_NO_PROFILE_USERS, Names(resolution.noProfileUsers, titles));
+    return table;
 }
 
 } // namespace

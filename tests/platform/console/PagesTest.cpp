@@ -85,9 +85,9 @@ TEST_F(Pages, HistoryPagesFromTheNewestInstance)
 
 TEST_F(Pages, AFailedCallNeverLeavesAPageWithSomethingMissing)
 {
-    for (const std::string& url : {std::string("home?folder=1300"), std::string("AdminFrameset.jsp?id=1900"),
-                                   std::string("history?id=1900"), std::string("candidates?id=1900&list=principals"),
-                                   PageClient::Command(PUBLICATION, "prop")}) {
+    for (const std::string& url :
+         {std::string("home?folder=1300"), std::string("AdminFrameset.jsp?id=1900"), std::string("history?id=1900"),
+          std::string("candidates?id=1900&list=principals"), PageClient::Command(PUBLICATION, "prop")}) {
         const std::string whole = client.Get(url).body;
         for (int n = 1;; ++n) {
             const FailNthCall failure(n);
@@ -174,7 +174,8 @@ TEST_F(Properties, TheTabDoesNotGrowWithTheDirectory)
     }
     platform.Import(R"({"users": [)" + users.substr(1) + R"(], "publications": [{"id": 6000, "name": "Large",
         "profiles": [1000], "targets": [{"profile": 1000, "document": 1400, "variable": "Area"}],
-        "documents": [1400], "principals": [)" + ids.substr(1) + "]}]}");
+        "documents": [1400], "principals": [)" +
+                    ids.substr(1) + "]}]}");
 
     const PageAnswer tab = client.Get(PageClient::Command(6000, "prop"));
     for (const char* note : {"and 250 more", "and 188 more", "Further scopes: 51."})

@@ -13,7 +13,8 @@ protected:
 
     void ChooseGroupAndGoOn(LONG id)
     {
-        const Fields form{{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
+        const Fields form{
+            {"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
         ASSERT_EQ(client.Post(PageClient::Command(id, "set_proc"), form).Page(), "redirect");
     }
 };
@@ -37,15 +38,19 @@ TEST_F(KeptObject, IsSeenByItsOwnWizardAlone)
 
 TEST_F(KeptObject, LastsUntilTheWizardEnds)
 {
-    const auto restart = [&] { client.Get(PageClient::Command(PENDING_INSTANCE, "quickschedframe", "reschedmod=true")); };
+    const auto restart = [&] {
+        client.Get(PageClient::Command(PENDING_INSTANCE, "quickschedframe", "reschedmod=true"));
+    };
     const auto close = [&] { client.Get("infoobject.dkp?action=-10005&id=1900"); };
     const auto lookElsewhere = [&] { client.Get("AdminFrameset.jsp?id=1900"); };
     const auto sendBadForm = [&] {
         const Fields form{{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}};
-        EXPECT_EQ(client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "reschedmod"), form).Page(), "invalid-value");
+        EXPECT_EQ(client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "reschedmod"), form).Page(),
+                  "invalid-value");
     };
     const auto schedule = [&] {
-        client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "qschedrun"), {{"serverPref", "spec"}, {"group", "1800"}});
+        client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "qschedrun"),
+                    {{"serverPref", "spec"}, {"group", "1800"}});
     };
     const auto failToSchedule = [&] {
         const FailNthCall failure(1, "Schedule");
@@ -56,8 +61,12 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
         const char* name;
         std::function<void()> act;
         bool ends;
-    } cases[] = {{"restart", restart, true}, {"close", close, true}, {"look elsewhere", lookElsewhere, false},
-                 {"bad form", sendBadForm, false}, {"failed save", failToSchedule, true}, {"scheduled", schedule, true}};
+    } cases[] = {{"restart", restart, true},
+                 {"close", close, true},
+                 {"look elsewhere", lookElsewhere, false},
+                 {"bad form", sendBadForm, false},
+                 {"failed save", failToSchedule, true},
+                 {"scheduled", schedule, true}};
 
     const std::string untouched = Form(client, PENDING_INSTANCE, "qsched=true").body;
     for (const auto& [name, act, ends] : cases) {
