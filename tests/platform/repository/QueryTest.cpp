@@ -1,0 +1,216 @@
+#include "Helpers.h"
+#include "api/Directory.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char OBJECTS[] = R"({
+    "profiles": [{"id": 1000, "name": "Region"}, {"id": 1001, "name": "Unused"}],
+    "groups": [{"id": 1100, "name": "All"}, {"id": 1101, "name": "North", "groups": [1100], "values": {"1000": "N"}},
+               {"id": 1102, "name": "Oslo", "groups": [1101, 1100]}, {"id": 1103, "name": "Apart"}],
+    "users": [{"id": 1200, "name": "ann", "groups": [1102], "settings": {"LEVEL": 10}},
+              {"id": 1201, "name": "Bob", "groups": [1100], "settings": {"LEVEL": 9}},
+              {"id": 1202, "name": "Åse", "groups": [1103], "values": {"1000": "S"}, "settings": {"LEVEL": "high"}}],
+    "folders": [{"id": 1300, "name": "Top"}, {"id": 1301, "name": "Inner", "parent": 1300, "owner": 1201}],
+    "documents": [{"id": 1400, "name": "report", "parent": 1301}, {"id": 1401, "name": "Report", "parent": 1301},
+                  {"id": 1402, "name": "100% [sure]_o'k", "parent": 1301, "description": "Odd"},
+                  {"id": 1403, "name": "Report", "parent": 1301}, {"id": 1404, "name": "Zebra", "parent": 1301}],
+    "categories": [{"id": 1500, "name": "Finance"}, {"id": 1501, "name": "Tax", "parent": 1500},
+                   {"id": 1502, "name": "Mine", "parent": 47}],
+    "publications": [{"id": 1900, "name": "News", "categories": [1501, 1502]}]
+})";
+
+struct Case {
+    std::wstring filter;
+    IdVector expected;
+};
+
+class QueryTest : public testing::Test {
+protected:
+    void Expect(const std::wstring& table, std::initializer_list<Case> cases)
+    {
+        for (const Case& test : cases) {
+            EXPECT_EQ(m_platform.Find(L"SELECT PX_ID FROM " + table + L" WHERE " + test.filter), test.expected)
+                << ToUtf8(test.filter.substr(0, 200));
+        }
+    }
+
+    /// The number of objects in the result, and its result count.
+    std::pair<LONG, LONG> Counts(const std::wstring& query)
+    {
+        const auto result = RunQuery(m_platform.InfoStore(), query).OrThrow();
+        return {GetCount(result).value, Get(result, &ISObjectCollection::get_ResultCount).value};
+    }
+
+    TestPlatform m_platform{OBJECTS};
+};
+
+TEST_F(QueryTest, ComparesIdentityAndStoredProperties)
+{
+    Expect(L"DX_INFOOBJECTS",
+           {
+               {L"PX_ID IN (1404, 1200, 1400, 99999999999)", {1400, 1404}},
+               {L"PX_ID IN ()", {}},
+               {L"PX_ID = '1400'", {1400}},
+               {L"PX_PARENTID = 0", {1300, 1900}},
+               {L"PX_PARENTID = 23", {1300, 1900}},
+               {L"PX_PARENTID = 1301 AND PX_ID NOT IN (1400, 1401) AND NOT PX_ID >= 1404", {1402, 1403}},
+               {L"PX_OWNERID = 1201 OR PX_ID = 18", {18, 1301}},
+               {L"PX_OWNER = 'Bob'", {1301}},
+               {L"PX_NAME = 'Report'", {1401, 1403}},
+               {L"PX_NAME LIKE '%PORT'", {1400, 1401, 1403}},
+               {L"PX_NAME LIKE '_ebr_'", {1404}},
+               {L"PX_NAME LIKE '%[%] [[]sure][_]o''k'", {1402}},
+               {L"PX_NAME LIKE '%[_]ebra'", {}},
+               {L"PX_NAME = 'x'' OR 1 = 1 --'", {}},
+               {L"PX_DESCRIPTION LIKE 'od%'", {1402}},
+               {L"PX_PROGID = 'QuarlinVantor.Publication' AND PX_INSTANCE = 0", {1900}},
+               {L"(PX_KIND = 'Folder' AND PX_NAME > 'j') OR (PX_OBTYPE = 45 AND PX_ID > 1500)", {18, 23, 1300, 1501}},
+               {L"PX_ANCESTOR = 1300 AND PX_KIND != 'FullClient'", {1301}},
+               {L"PX_ID = 1400 AND PX_UPDATE_TS > '2020-01-01 00:00:00.000'", {1400}},
+               {L"PX_UPDATE_TS < '2020-01-01 00:00:00.500'", {}},
+           });
+    Expect(L"DX_SYSTEMOBJS", {
+                                 {L"LEVEL > '9'", {1200, 1202}},
+                                 {L"LEVEL IN (9, 'high')", {1201, 1202}},
+                                 {L"LEVEL != 10", {1201, 1202}},
+                                 {L"PX_NAME LIKE 'å_E'", {1202}},
+                                 {L"PX_KIND < 'UserGroup' AND PX_KIND LIKE 'user%' AND PX_ID > 2", {1200, 1201, 1202}},
+                                 {L"PX_PARENTID = 29 AND PX_NAME = 'QuarlinVantor.Ftp'", {292}},
+                             });
+    Expect(L"DX_SYSTEMOBJECTS, dx_infoobjects", {{L"PX_ID IN (99, 1200, 1400)", {1200, 1400}}});
+}
+
+TEST_F(QueryTest, WalksRelations)
+{
+    const auto members = [](const std::wstring& function, const std::wstring& start) {
+        return function + L"(\"PX_NAME='UserGroup-User'\", \"" + start + L"\")";
+    };
+    const std::wstring valued = L"DESCENDENTS('PX_NAME = ''Profile-Principal''', 'PX_ID IN (1000, 1001)')";
+    Expect(L"DX_SYSTEMOBJS", {
+                                 {members(L"Descendents", L"PX_ID = 1100"), {1101, 1102, 1200, 1201}},
+                                 {members(L"Children", L"PX_NAME = 'All'"), {1101, 1102, 1201}},
+                                 {members(L"Ancestors", L"PX_ID = 1200"), {1100, 1101, 1102}},
+                                 {members(L"Parents", L"PX_ID IN (1200, 1101)"), {1100, 1102}},
+                                 {members(L"Descendents", L"PX_ID IN ()"), {}},
+                                 {L"PX_OBTYPE = 19 AND NOT " + members(L"Descendents", L"PX_ID = 1100"), {2, 1202}},
+                                 {L"PX_ID = 1202 OR (" + members(L"Descendents", L"PX_ID = 1100") + L" AND PX_OBTYPE = 20)",
+                                  {1101, 1102, 1202}},
+                                 {valued, {1101, 1202}},
+                                 {L"(" + members(L"Descendents", valued) + L" OR " + valued + L") AND PX_OBTYPE = 19",
+                                  {1200, 1202}},
+                             });
+    const std::wstring filed = L"PARENTS(\"PX_NAME='Category-Document'\", \"PX_ID=1900\") AND PX_ANCESTOR=";
+    Expect(L"DX_INFOOBJECTS", {{filed + L"45", {1501}}, {filed + L"47", {1502}}});
+
+    const auto top = m_platform.Open(1100);
+    ASSERT_OK(Read(top, &ISUserGroupObject::get_ParentGroups)->Add(1102));
+    ASSERT_OK(top->Save());
+    Expect(L"DX_SYSTEMOBJS", {{members(L"Descendents", L"PX_ID = 1102"), {1100, 1101, 1102, 1200, 1201}}});
+}
+
+TEST_F(QueryTest, OrdersTextsTotallySoThatPagesCanContinueAfterAName)
+{
+    Expect(L"DX_INFOOBJECTS", {
+                                  {L"PX_PARENTID = 1301 ORDER BY PX_NAME", {1402, 1401, 1403, 1400, 1404}},
+                                  {L"PX_PARENTID = 1301 ORDER BY PX_NAME DESC", {1404, 1400, 1403, 1401, 1402}},
+                                  {L"PX_PARENTID = 1301 AND PX_NAME > 'Report' ORDER BY PX_NAME", {1400, 1404}},
+                                  {L"PX_ID IN (1300, 1400, 1500) ORDER BY PX_ID DESC", {1500, 1400, 1300}},
+                              });
+    Expect(L"DX_SYSTEMOBJECTS", {
+                                    {L"PX_ID IN (1100, 1101, 1200, 1201) ORDER BY PX_KIND DESC, PX_NAME", {1100, 1101, 1200, 1201}},
+                                    {L"PX_ID IN (1100, 1200, 1201) ORDER BY PX_OBTYPE, LEVEL", {1201, 1200, 1100}},
+                                });
+}
+
+TEST_F(QueryTest, LimitsTheResultAndCountsAllMatches)
+{
+    std::string users = R"({"users": [)";
+    for (int id = 5000; id < 6005; ++id)
+        users += (id == 5000 ? "" : ",") + (R"({"name": "u)" + std::to_string(id) + R"(", "id": )" + std::to_string(id) + "}");
+    m_platform.Import(users + "]}");
+
+    const std::wstring from = L" PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_KIND = 'User' AND PX_NAME LIKE 'u%'";
+    EXPECT_EQ(Counts(L"SELECT" + from), std::pair(1000, 1005));
+    EXPECT_EQ(Counts(L"SELECT TOP 2000" + from), std::pair(1005, 1005));
+    EXPECT_EQ(Counts(L"SELECT TOP 10" + from + L" AND (PX_ID >5989) ORDER BY PX_ID"), std::pair(10, 15));
+    EXPECT_EQ(Counts(L"SELECT TOP 10" + from + L" AND PX_NAME > 'u5989' ORDER BY PX_NAME"), std::pair(10, 15));
+
+    const auto count = FirstOf(m_platform, L"SELECT COUNT(PX_ID) FROM DX_SYSTEMOBJECTS WHERE PX_ID >= 5000");
+    EXPECT_EQ(GetValue(GetNestedBag(PropertiesOf(count), WP_PX_AGGREGATE_COUNT_W).value, WP_PX_ID_W).value.lVal, 1005);
+}
+
+TEST_F(QueryTest, TakesLongListsAndChains)
+{
+    std::wstring list = L"1401";
+    for (LONG id = 1402; id <= 101'400; ++id)
+        list += L',' + std::to_wstring(id);
+    std::wstring chain = L"PX_NAME = 'Zebra'";
+    for (int i = 0; i < 3000; ++i)
+        chain += L" OR PX_NAME = 'n" + std::to_wstring(i) + L"'";
+    Expect(L"DX_INFOOBJECTS", {
+                                  {L"PX_ID IN (" + list + L") AND PX_ID < 1500", {1401, 1402, 1403, 1404}},
+                                  {L"PX_ID NOT IN (" + list + L") AND PX_ID > 1301", {1400}},
+                                  {L"PX_PARENTID IN (" + list + L")", {1501}},
+                                  {chain, {1404}},
+                              });
+}
+
+TEST_F(QueryTest, RefusesWhatItCannotAnswerAndSaysWhy)
+{
+    const std::pair<std::wstring, const char*> cases[] = {
+        {L"PX_ID = = 3", "character"},
+        {std::wstring(100'000, L'(') + L"PX_ID = 3", "character"},
+        {L"PX_ID = 'three'", "'three' is none"},
+        {L"PX_ID LIKE '3%'", "LIKE needs a text"},
+        {L"PX_UPDATE_TS > 'yesterday'", "time stamp"},
+        {L"PX_USERGROUPS = 12", "PX_USERGROUPS cannot be compared"},
+        {L"PX_ID = 0 ORDER BY PX_PATH", "PX_PATH cannot be compared or sorted"},
+        {L"PARENTS(\"PX_NAME='Friendship'\", \"PX_ID=2\")", "unknown relation Friendship"},
+        {L"PARENTS(\"PX_ID=2\", \"PX_ID=2\")", "PX_NAME = 'name'"},
+    };
+    for (const auto& [filter, reason] : cases) {
+        EXPECT_FALSE(RunQuery(m_platform.InfoStore(), L"SELECT * FROM DX_SYSTEMOBJECTS WHERE " + filter)) << reason;
+        EXPECT_THAT(LastError(), HasSubstr(reason));
+    }
+}
+
+TEST_F(QueryTest, AnObjectHoldsItsIdentityAndWhatWasSelected)
+{
+    const auto user = FirstOf(m_platform, L"SELECT PX_PROFILE_VALUES FROM DX_SYSTEMOBJECTS WHERE PX_ID = 1202");
+    const auto facet = GetInterface<ISUserObject>(user).OrThrow();
+    EXPECT_EQ(TitleOf(user), L"Åse");
+    EXPECT_EQ(Get(ReadList(user, &ISUserObject::get_ProfileValues).at(0), &ISPrincipalProfileValue::get_Formula).value, L"S");
+    EXPECT_EQ(Get(facet, &ISUserObject::get_Groups).hr, E_ITEM_NOT_FOUND);
+    EXPECT_EQ(GetProperty(user, L"LEVEL").hr, E_ITEM_NOT_FOUND);
+    EXPECT_EQ(Get(user, &ISInfoObject::get_SchedulingInfo).hr, E_ITEM_NOT_FOUND);
+    EXPECT_EQ(GetInterface<ISUserGroupObject>(user).hr, E_NOINTERFACE);
+    EXPECT_EQ(InterfaceOf<IUnknown>(facet).Get(), InterfaceOf<IUnknown>(user).Get());
+
+    ASSERT_OK(user->QueryProperties(CComVariant(L"level, PX_USERGROUPS")));
+    EXPECT_EQ(AsText(GetProperty(user, L"LEVEL").value), L"high");
+    EXPECT_THAT(ReadList(user, &ISUserObject::get_Groups), ElementsAre(1103));
+    EXPECT_FALSE(IsDirty(user));
+}
+
+TEST_F(QueryTest, ComputesPathsAndOwners)
+{
+    const auto pathOf = [&](LONG id) {
+        const auto path = GetNestedBag(PropertiesOf(m_platform.Open(id)), WP_PX_PATH_W).OrThrow();
+        std::wstring text;
+        for (LONG level = 1; level <= GetValue(path, WP_PX_NUM_FOLDERS_W).value.lVal; ++level) {
+            for (const wchar_t* part : {WP_PX_FOLDER_ID_W, WP_PX_FOLDER_NAME_W, WP_PX_FOLDER_OBTYPE_W})
+                AppendSeparated(text, L" ", AsText(GetValue(path, part + std::to_wstring(level)).OrThrow()).value());
+        }
+        return text;
+    };
+    EXPECT_EQ(pathOf(1400), L"1301 Inner 1 1300 Top 1");
+    EXPECT_EQ(pathOf(1900), L"");
+    EXPECT_EQ(pathOf(1501), L"1500 Finance 45 45 Categories 45");
+    EXPECT_EQ(pathOf(1502), L"47 Personal Categories 47");
+    EXPECT_EQ(AsText(GetProperty(m_platform.Open(1301), WP_PX_OWNER_W).value), L"Bob");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "Helpers.h"
+#include "api/Directory.h"
+#include "repository/store/Store.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace repository {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string ContentOf(const fs::path& file)
+{
+    return (std::ostringstream() << std::ifstream(file, std::ios::binary).rdbuf()).str();
+}
+
+std::string ErrorOfOpening(const fs::path& folder)
+{
+    try {
+        const Repository opened(folder);
+    } catch (const ComError& error) {
+        return ToUtf8(error.Description());
+    }
+    return "no error";
+}
+
+TEST(Store, ADamagedOneIsAClearErrorAndStaysAsItIs)
+{
+    const TemporaryFolder folder;
+    EXPECT_FALSE(Repository::Exists(folder.Path()));
+    ASSERT_EQ(ErrorOfOpening(folder.Path()), "no error");
+    const fs::path file = Store::FileIn(folder.Path());
+    const std::string sound = ContentOf(file);
+
+    const std::string damaged[] = {"", "This is no database, but it is long enough to be taken for a file's header.",
+                                   sound.substr(0, sound.size() / 2), sound.substr(0, sound.size() - 4096) + std::string(4096, 'x')};
+    for (const std::string& content : damaged) {
+        std::ofstream(file, std::ios::binary) << content;
+        EXPECT_TRUE(Repository::Exists(folder.Path()));
+        EXPECT_THAT(ErrorOfOpening(folder.Path()), HasSubstr("The store is damaged")) << content.size();
+        EXPECT_TRUE(ContentOf(file) == content) << content.size();
+    }
+    EXPECT_THAT(ErrorOfOpening(file / "below a file"), HasSubstr("cannot be used"));
+}
+
+TEST(Store, NoPasswordIsReadableInTheDataFolder)
+{
+    TestPlatform platform(R"({"users": [{"id": 1200, "name": "ann", "password": "logon-secret"}]})");
+    const auto user = platform.Open(1200);
+    const auto deep = AddBag(AddBag(PropertiesOf(user), L"outer"), L"inner");
+    ASSERT_OK(PropertiesOf(user)->Add(CComBSTR(L"TOP_KEY"), CComVariant(L"top-secret"), qvPropFlagEncrypted, nullptr));
+    ASSERT_OK(deep->Add(CComBSTR(L"key"), CComVariant(L"deep-secret"), qvPropFlagEncrypted, nullptr));
+    ASSERT_OK(user->Save());
+
+    for (const fs::directory_entry& file : fs::directory_iterator(platform.DataFolder())) {
+        EXPECT_EQ(ContentOf(file).find("-secret"), std::string::npos) << file;
+        EXPECT_EQ(file.status().permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << file;
+    }
+    EXPECT_TRUE(platform.Find(L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE TOP_KEY LIKE 't%'").empty());
+
+    platform.Reopen();
+    const auto stored = PropertiesOf(platform.Open(1200));
+    EXPECT_EQ(AsText(GetValue(stored, L"TOP_KEY").value), L"top-secret");
+    EXPECT_EQ(AsText(GetValue(GetNestedBag(GetNestedBag(stored, L"outer").value, L"inner").value, L"key").value), L"deep-secret");
+}
+
+TEST(Store, SeesWhatAnotherProcessWritesAndSharesNoIdWithIt)
+{
+    const TestPlatform platform(R"({"folders": [{"id": 1300, "name": "Here"}, {"id": 10000009, "name": "In the way", "parent": 1300}]})");
+    const std::wstring query = L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_PARENTID = 0";
+    EXPECT_THAT(platform.Find(query), ElementsAre(1300));
+
+    const Repository other(platform.DataFolder());
+    const auto theirs = Read(GetRepository(other.TrustedSession(SEC_ID_ADMINISTRATOR)).OrThrow(), &ISObjectRepository::NewCollection);
+    const auto ours = Read(platform.InfoStore(), &ISObjectRepository::NewCollection);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(AddNewObject(theirs, PROGID_FOLDER_W));
+        ASSERT_TRUE(AddNewObject(ours, PROGID_FOLDER_W));
+    }
+    EXPECT_EQ(platform.Find(query).size(), 1U);
+    ASSERT_OK(Read(theirs, &ISObjectCollection::get_InfoStore)->Commit(theirs));
+    EXPECT_EQ(platform.Find(query).size(), 21U);
+    EXPECT_EQ(platform.InfoStore()->Commit(theirs), E_INVALIDARG);
+    EXPECT_OK(platform.InfoStore()->Commit(ours));
+}
+
+TEST(Logon, TakesOnlyTheRightPasswordAndTellsNothingElse)
+{
+    const TestPlatform platform(R"({"users": [{"id": 1200, "name": "Ann", "password": "right", "settings": {"SIZE": 25}},
+                                              {"id": 1201, "name": "bob"}]})");
+    const auto logon = [&](const wchar_t* user, const wchar_t* password) {
+        return Get(platform.Repository().SessionManager(), &ISSessionManager::Logon, CComBSTR(user), CComBSTR(password));
+    };
+    const auto user = Then(logon(L"ANN", L"right"), &ISLogonSession::get_UserInfo);
+    EXPECT_EQ(Then(user, &ISLogonUserInfo::get_UserName).value, L"Ann");
+    EXPECT_EQ(Then(user, &ISLogonUserInfo::get_NamedValue, CComBSTR(L"size")).value, L"25");
+    EXPECT_FALSE(Then(user, &ISLogonUserInfo::get_NamedValue, CComBSTR(L"other")));
+
+    const std::pair<const wchar_t*, const wchar_t*> refused[] = {{L"Ann", L"Right"}, {L"An", L"right"}, {L"bob", L""}};
+    for (const auto& [name, password] : refused) {
+        EXPECT_EQ(logon(name, password).hr, E_ACCESSDENIED);
+        EXPECT_EQ(LastError(), "The user name or the password is wrong.");
+    }
+    EXPECT_TRUE(platform.Repository().HasPassword(1200));
+    EXPECT_FALSE(platform.Repository().HasPassword(1201));
+    EXPECT_THROW(platform.Session(SEC_ID_ADMINISTRATORS), ComError);
+}
+
+} // namespace
+} // namespace repository
