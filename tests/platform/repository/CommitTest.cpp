@@ -1,6 +1,7 @@
 #include "Helpers.h"
 #include "api/Directory.h"
 #include "api/Scheduling.h"
+#include "support/Allocations.h"
 
 #include <thread>
 
@@ -212,6 +213,29 @@ TEST_F(CommitTest, TheAnswerTellsWhatIsStoredWhicheverCallFails)
         ASSERT_EQ(Principals(1900).back() == added, SUCCEEDED(hr)) << n;
         ASSERT_OK(publication->Save());
         ASSERT_EQ(Principals(1900).size(), static_cast<std::size_t>(2 + n));
+    }
+}
+
+TEST_F(CommitTest, TheAnswerTellsWhatIsStoredWhicheverAllocationFails)
+{
+    const auto repository = m_platform.InfoStore();
+    const CComBSTR query(L"SELECT * FROM DX_SYSTEMOBJECTS WHERE CHILDREN('PX_NAME=\"UserGroup-User\"', 'PX_ID=1100')");
+    const auto users = SweepAllocations([&] { return Get(repository, &ISObjectRepository::Query, query); },
+                                        [](const auto& answer) { EXPECT_EQ(answer.hr, E_OUTOFMEMORY); });
+    const auto ann = GetItemAt(users.value, 1).OrThrow();
+    ASSERT_OK(Read(ann, &ISUserObject::get_Groups)->Add(1101));
+    SetProperty(ann, L"Level", 1);
+
+    const auto check = [&](HRESULT hr) {
+        const auto stored = m_platform.Open(1200);
+        EXPECT_THAT(hr, testing::AnyOf(S_OK, E_OUTOFMEMORY));
+        EXPECT_EQ(ReadList(stored, &ISUserObject::get_Groups).size(), hr == S_OK ? 2U : 1U);
+        EXPECT_EQ(GetProperty(stored, L"Level").hr, hr == S_OK ? S_OK : E_ITEM_NOT_FOUND);
+    };
+    HRESULT hr = E_OUTOFMEMORY;
+    for (std::size_t n = 1; hr == E_OUTOFMEMORY; ++n) {
+        hr = (FailNthAllocation(n), ann->Save());
+        check(hr);
     }
 }
 

@@ -1,9 +1,9 @@
 // Short forms that the repository's tests share. What cannot be done throws.
 #pragma once
 
-#include "Probes.h"
-#include "TestPlatform.h"
 #include "com/ErrorInfo.h"
+#include "support/Probes.h"
+#include "support/TestPlatform.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,6 @@
 #include "Helpers.h"
 #include "api/Directory.h"
+#include "api/Scheduling.h"
 
 namespace {
 
