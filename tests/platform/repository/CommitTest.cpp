@@ -33,7 +33,10 @@ protected:
         return m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_PARENTID = " + std::to_wstring(id));
     }
 
-    CComPtr<ISObjectCollection> NewCollection() { return Read(m_platform.InfoStore(), &ISObjectRepository::NewCollection); }
+    CComPtr<ISObjectCollection> NewCollection()
+    {
+        return Read(m_platform.InfoStore(), &ISObjectRepository::NewCollection);
+    }
 
     TestPlatform m_platform{OBJECTS};
 };
@@ -112,7 +115,8 @@ TEST_F(CommitTest, ANewPublicationSurvivesWithEveryList)
         for (const LONG listed : ids)
             ASSERT_OK(Read(object, getter)->Add(listed));
     }
-    const auto target = Get(Read(object, &ISPublicationBase::get_ProfileTargets), &ISPublicationProfileTargets::Add).OrThrow();
+    const auto target =
+        Get(Read(object, &ISPublication::get_ProfileTargets), &ISPublicationProfileTargets::Add).OrThrow();
     ASSERT_OK(target->put_Variable(CComBSTR(L"Region")));
     ASSERT_OK(CommitCollectionOf(object));
     EXPECT_EQ(GetProperty(object, WP_PX_NEWOBJECT_W).hr, E_ITEM_NOT_FOUND);
@@ -122,7 +126,7 @@ TEST_F(CommitTest, ANewPublicationSurvivesWithEveryList)
     const auto stored = m_platform.OpenPublication(id);
     for (const auto& [getter, ids] : lists)
         EXPECT_EQ(ReadList(stored, getter), ids);
-    const auto targets = GetItems(Get(stored, &ISPublication::get_ProfileTargets).OrThrow()).OrThrow();
+    const auto targets = ReadList(stored, &ISPublication::get_ProfileTargets);
     EXPECT_EQ(Get(targets.at(0), &ISPublicationProfileTarget::get_Variable).value, L"Region");
     EXPECT_EQ(GetProperty(stored, L"PX_ADM_ADD_PX_PRINCIPALS").hr, E_ITEM_NOT_FOUND);
 }
@@ -173,7 +177,8 @@ TEST_F(CommitTest, BothEndsOfARelationShowAndMergeItsEdits)
 
 TEST_F(CommitTest, ARefusedCommitStoresNothingAndCanBeTriedAgain)
 {
-    const auto objects = RunQuery(m_platform.InfoStore(), L"SELECT * FROM DX_INFOOBJECTS WHERE PX_ID IN (1400, 1900)").OrThrow();
+    const auto objects =
+        RunQuery(m_platform.InfoStore(), L"SELECT * FROM DX_INFOOBJECTS WHERE PX_ID IN (1400, 1900)").OrThrow();
     const auto publication = GetItemAt(objects, 2).OrThrow();
     ASSERT_OK(GetItemAt(objects, 1).value->put_Title(CComBSTR(L"Renamed")));
     ASSERT_OK(Read(publication, &ISPublication::get_Principals)->Add(1201));
@@ -261,19 +266,22 @@ TEST_F(CommitTest, RefusesWhatWouldBreakTheStore)
 TEST_F(CommitTest, DeletingTakesDescendantsAndLinksAlong)
 {
     const auto stale = m_platform.Open(1900);
-    const auto folders = RunQuery(m_platform.InfoStore(), L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_PARENTID = 0").OrThrow();
+    const auto folders =
+        RunQuery(m_platform.InfoStore(), L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_PARENTID = 0").OrThrow();
     ASSERT_OK(folders->Delete(CComVariant(L"#1300")));
     EXPECT_TRUE(m_platform.Open(1300));
     ASSERT_OK(m_platform.InfoStore()->Commit(folders));
 
-    EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_ID IN (1300, 1301, 1400, 1401, 1900)"), ElementsAre(1401));
+    EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_ID IN (1300, 1301, 1400, 1401, 1900)"),
+                ElementsAre(1401));
     EXPECT_THAT(Filed(1500), IsEmpty());
     ASSERT_OK(stale->put_Title(CComBSTR(L"Too late")));
     EXPECT_EQ(stale->Save(), E_ITEM_NOT_FOUND);
 
     const auto guarded = m_platform.New(PROGID_PUBLICATION_T);
     ASSERT_OK(guarded->Save());
-    ASSERT_OK(AddBag(PropertiesOf(guarded), WP_PX_FILES_W)->Add(CComBSTR(WP_PX_NUM_FILES_W), CComVariant(2), 0, nullptr));
+    ASSERT_OK(
+        AddBag(PropertiesOf(guarded), WP_PX_FILES_W)->Add(CComBSTR(WP_PX_NUM_FILES_W), CComVariant(2), 0, nullptr));
     EXPECT_EQ(guarded->DeleteNow(), E_TOO_MANY_FILES);
 }
 
@@ -316,7 +324,8 @@ TEST_F(CommitTest, SchedulingMakesAnUnfiledInstanceAndNeverStoresAStandIn)
     EXPECT_EQ(TitleOf(m_platform.Open(instances[0])), L"News");
     EXPECT_EQ(TitleOf(m_platform.Open(instances[2])), L"Again");
     EXPECT_EQ(Read(first, &ISInfoObject::get_Instance), VARIANT_TRUE);
-    EXPECT_EQ(Get(Read(first, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Status).value, qvStatusPending);
+    EXPECT_EQ(Get(Read(first, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Status).value,
+              qvStatusPending);
     EXPECT_THAT(Filed(1500), ElementsAre(1900));
 }
 
@@ -326,11 +335,13 @@ TEST_F(CommitTest, AnObjectOutlivesItsCollectionAndItsPluginAndLeaksNeither)
     const auto references = [&] { return repository->AddRef(), repository->Release(); };
     const ULONG before = references();
     {
-        auto publication = GetItemAt(RunQuery(repository, L"SELECT * FROM DX_INFOOBJECTS WHERE PX_ID = 1900").OrThrow(), 1).OrThrow();
+        auto publication =
+            GetItemAt(RunQuery(repository, L"SELECT * FROM DX_INFOOBJECTS WHERE PX_ID = 1900").OrThrow(), 1).OrThrow();
         EXPECT_EQ(GetItemAt(CollectionOf(publication), 1).value.Get(), publication.Get());
         ASSERT_OK(Read(publication, &ISPublication::get_Principals)->Add(1201));
 
-        const auto wrapped = Get(InterfaceOf<ISDesktopPluginEx>(publication), &ISDesktopPlugin::get_InfoObject).OrThrow();
+        const auto wrapped =
+            Get(InterfaceOf<ISDesktopPluginEx>(publication), &ISDesktopPlugin::get_InfoObject).OrThrow();
         publication.Reset();
         ASSERT_OK(CommitCollectionOf(wrapped));
     }

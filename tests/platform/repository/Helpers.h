@@ -51,7 +51,10 @@ inline CComPtr<ISPropertyCollection> AddBag(ISPropertyCollection* bag, std::wstr
 template <class Interface, class Out>
 auto Read(IUnknown* object, HRESULT (Interface::*getter)(Out*) noexcept)
 {
-    return Get(GetInterface<Interface>(object).OrThrow(), getter).OrThrow();
+    // The publication's members are declared in bases that have no identifier of their own.
+    constexpr bool ofPublication = std::derived_from<Interface, ISCategorizedObject>;
+    using Asked = std::conditional_t<ofPublication, ISPublication, Interface>;
+    return Get(GetInterface<Asked>(object).OrThrow(), getter).OrThrow();
 }
 
 /// The elements of the list that a getter gives.

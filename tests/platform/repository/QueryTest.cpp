@@ -90,19 +90,19 @@ TEST_F(QueryTest, WalksRelations)
         return function + L"(\"PX_NAME='UserGroup-User'\", \"" + start + L"\")";
     };
     const std::wstring valued = L"DESCENDENTS('PX_NAME = ''Profile-Principal''', 'PX_ID IN (1000, 1001)')";
-    Expect(L"DX_SYSTEMOBJS", {
-                                 {members(L"Descendents", L"PX_ID = 1100"), {1101, 1102, 1200, 1201}},
-                                 {members(L"Children", L"PX_NAME = 'All'"), {1101, 1102, 1201}},
-                                 {members(L"Ancestors", L"PX_ID = 1200"), {1100, 1101, 1102}},
-                                 {members(L"Parents", L"PX_ID IN (1200, 1101)"), {1100, 1102}},
-                                 {members(L"Descendents", L"PX_ID IN ()"), {}},
-                                 {L"PX_OBTYPE = 19 AND NOT " + members(L"Descendents", L"PX_ID = 1100"), {2, 1202}},
-                                 {L"PX_ID = 1202 OR (" + members(L"Descendents", L"PX_ID = 1100") + L" AND PX_OBTYPE = 20)",
-                                  {1101, 1102, 1202}},
-                                 {valued, {1101, 1202}},
-                                 {L"(" + members(L"Descendents", valued) + L" OR " + valued + L") AND PX_OBTYPE = 19",
-                                  {1200, 1202}},
-                             });
+    Expect(L"DX_SYSTEMOBJS",
+           {
+               {members(L"Descendents", L"PX_ID = 1100"), {1101, 1102, 1200, 1201}},
+               {members(L"Children", L"PX_NAME = 'All'"), {1101, 1102, 1201}},
+               {members(L"Ancestors", L"PX_ID = 1200"), {1100, 1101, 1102}},
+               {members(L"Parents", L"PX_ID IN (1200, 1101)"), {1100, 1102}},
+               {members(L"Descendents", L"PX_ID IN ()"), {}},
+               {L"PX_OBTYPE = 19 AND NOT " + members(L"Descendents", L"PX_ID = 1100"), {2, 1202}},
+               {L"PX_ID = 1202 OR (" + members(L"Descendents", L"PX_ID = 1100") + L" AND PX_OBTYPE = 20)",
+                {1101, 1102, 1202}},
+               {valued, {1101, 1202}},
+               {L"(" + members(L"Descendents", valued) + L" OR " + valued + L") AND PX_OBTYPE = 19", {1200, 1202}},
+           });
     const std::wstring filed = L"PARENTS(\"PX_NAME='Category-Document'\", \"PX_ID=1900\") AND PX_ANCESTOR=";
     Expect(L"DX_INFOOBJECTS", {{filed + L"45", {1501}}, {filed + L"47", {1502}}});
 
@@ -120,17 +120,19 @@ TEST_F(QueryTest, OrdersTextsTotallySoThatPagesCanContinueAfterAName)
                                   {L"PX_PARENTID = 1301 AND PX_NAME > 'Report' ORDER BY PX_NAME", {1400, 1404}},
                                   {L"PX_ID IN (1300, 1400, 1500) ORDER BY PX_ID DESC", {1500, 1400, 1300}},
                               });
-    Expect(L"DX_SYSTEMOBJECTS", {
-                                    {L"PX_ID IN (1100, 1101, 1200, 1201) ORDER BY PX_KIND DESC, PX_NAME", {1100, 1101, 1200, 1201}},
-                                    {L"PX_ID IN (1100, 1200, 1201) ORDER BY PX_OBTYPE, LEVEL", {1201, 1200, 1100}},
-                                });
+    Expect(L"DX_SYSTEMOBJECTS",
+           {
+               {L"PX_ID IN (1100, 1101, 1200, 1201) ORDER BY PX_KIND DESC, PX_NAME", {1100, 1101, 1200, 1201}},
+               {L"PX_ID IN (1100, 1200, 1201) ORDER BY PX_OBTYPE, LEVEL", {1201, 1200, 1100}},
+           });
 }
 
 TEST_F(QueryTest, LimitsTheResultAndCountsAllMatches)
 {
     std::string users = R"({"users": [)";
     for (int id = 5000; id < 6005; ++id)
-        users += (id == 5000 ? "" : ",") + (R"({"name": "u)" + std::to_string(id) + R"(", "id": )" + std::to_string(id) + "}");
+        users += (id == 5000 ? "" : ",") +
+                 (R"({"name": "u)" + std::to_string(id) + R"(", "id": )" + std::to_string(id) + "}");
     m_platform.Import(users + "]}");
 
     const std::wstring from = L" PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_KIND = 'User' AND PX_NAME LIKE 'u%'";
@@ -165,7 +167,7 @@ TEST_F(QueryTest, RefusesWhatItCannotAnswerAndSaysWhy)
         {L"PX_ID = = 3", "character"},
         {std::wstring(100'000, L'(') + L"PX_ID = 3", "character"},
         {L"PX_ID = 'three'", "'three' is none"},
-        {L"PX_ID LIKE '3%'", "LIKE needs a text"},
+        {L"PX_ID LIKE '3%'", "PX_ID is a number"},
         {L"PX_UPDATE_TS > 'yesterday'", "time stamp"},
         {L"PX_USERGROUPS = 12", "PX_USERGROUPS cannot be compared"},
         {L"PX_ID = 0 ORDER BY PX_PATH", "PX_PATH cannot be compared or sorted"},
@@ -183,7 +185,8 @@ TEST_F(QueryTest, AnObjectHoldsItsIdentityAndWhatWasSelected)
     const auto user = FirstOf(m_platform, L"SELECT PX_PROFILE_VALUES FROM DX_SYSTEMOBJECTS WHERE PX_ID = 1202");
     const auto facet = GetInterface<ISUserObject>(user).OrThrow();
     EXPECT_EQ(TitleOf(user), L"Åse");
-    EXPECT_EQ(Get(ReadList(user, &ISUserObject::get_ProfileValues).at(0), &ISPrincipalProfileValue::get_Formula).value, L"S");
+    EXPECT_EQ(Get(ReadList(user, &ISUserObject::get_ProfileValues).at(0), &ISPrincipalProfileValue::get_Formula).value,
+              L"S");
     EXPECT_EQ(Get(facet, &ISUserObject::get_Groups).hr, E_ITEM_NOT_FOUND);
     EXPECT_EQ(GetProperty(user, L"LEVEL").hr, E_ITEM_NOT_FOUND);
     EXPECT_EQ(Get(user, &ISInfoObject::get_SchedulingInfo).hr, E_ITEM_NOT_FOUND);

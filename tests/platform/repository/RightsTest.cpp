@@ -58,10 +58,12 @@ TEST_F(RightsTest, AQueryLeavesOutWhatTheUserMayNotView)
     EXPECT_THAT(m_platform.Find(all, VIEWER), ElementsAre(1300, 1301, 1900));
     EXPECT_THAT(m_platform.Find(all, OWNER), ElementsAre(1901));
     EXPECT_THAT(m_platform.Find(all + L" ORDER BY PX_NAME", STRANGER), IsEmpty());
-    EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS, DX_SYSTEMOBJECTS WHERE PX_ID IN (291, 1900)", STRANGER),
-                ElementsAre(291));
+    EXPECT_THAT(
+        m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS, DX_SYSTEMOBJECTS WHERE PX_ID IN (291, 1900)", STRANGER),
+        ElementsAre(291));
 
-    const auto firstOnly = RunQuery(m_platform.InfoStore(VIEWER), L"SELECT TOP 1 PX_ID FROM DX_INFOOBJECTS ORDER BY PX_NAME");
+    const auto firstOnly =
+        RunQuery(m_platform.InfoStore(VIEWER), L"SELECT TOP 1 PX_ID FROM DX_INFOOBJECTS ORDER BY PX_NAME");
     EXPECT_EQ(Then(firstOnly, &ISObjectCollection::get_ResultCount).value, 3);
 
     m_platform.Import(R"({"rights": [{"principal": 1204, "object": 1302, "rights": [3]}]})");
@@ -135,8 +137,8 @@ TEST_F(RightsTest, SchedulingNeedsItsRightAndStoresOnlyForAnEditor)
     EXPECT_EQ(TitleOf(m_platform.Open(1900)), L"News");
     const LONG instance = Instances().at(0);
     EXPECT_EQ(TitleOf(m_platform.Open(instance)), L"By 1202");
-    EXPECT_EQ(Rename(instance, SCHEDULER), E_COMMIT_SPECIAL);
     EXPECT_OK(Rename(instance, EDITOR));
+    EXPECT_EQ(Rename(instance, SCHEDULER), E_COMMIT_SPECIAL);
 
     EXPECT_OK(schedule(EDITOR));
     EXPECT_EQ(TitleOf(m_platform.Open(1900)), L"By 1201");

@@ -1,6 +1,6 @@
+#include "repository/store/Store.h"
 #include "Helpers.h"
 #include "api/Directory.h"
-#include "repository/store/Store.h"
 
 #include <fstream>
 #include <sstream>
@@ -36,7 +36,8 @@ TEST(Store, ADamagedOneIsAClearErrorAndStaysAsItIs)
     const std::string sound = ContentOf(file);
 
     const std::string damaged[] = {"", "This is no database, but it is long enough to be taken for a file's header.",
-                                   sound.substr(0, sound.size() / 2), sound.substr(0, sound.size() - 4096) + std::string(4096, 'x')};
+                                   sound.substr(0, sound.size() / 2),
+                                   sound.substr(0, sound.size() - 4096) + std::string(4096, 'x')};
     for (const std::string& content : damaged) {
         std::ofstream(file, std::ios::binary) << content;
         EXPECT_TRUE(Repository::Exists(folder.Path()));
@@ -57,24 +58,28 @@ TEST(Store, NoPasswordIsReadableInTheDataFolder)
 
     for (const fs::directory_entry& file : fs::directory_iterator(platform.DataFolder())) {
         EXPECT_EQ(ContentOf(file).find("-secret"), std::string::npos) << file;
-        EXPECT_EQ(file.status().permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << file;
+        EXPECT_EQ(file.status().permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << file;
     }
     EXPECT_TRUE(platform.Find(L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE TOP_KEY LIKE 't%'").empty());
 
     platform.Reopen();
     const auto stored = PropertiesOf(platform.Open(1200));
     EXPECT_EQ(AsText(GetValue(stored, L"TOP_KEY").value), L"top-secret");
-    EXPECT_EQ(AsText(GetValue(GetNestedBag(GetNestedBag(stored, L"outer").value, L"inner").value, L"key").value), L"deep-secret");
+    EXPECT_EQ(AsText(GetValue(GetNestedBag(GetNestedBag(stored, L"outer").value, L"inner").value, L"key").value),
+              L"deep-secret");
 }
 
 TEST(Store, SeesWhatAnotherProcessWritesAndSharesNoIdWithIt)
 {
-    const TestPlatform platform(R"({"folders": [{"id": 1300, "name": "Here"}, {"id": 10000009, "name": "In the way", "parent": 1300}]})");
+    const TestPlatform platform(
+        R"({"folders": [{"id": 1300, "name": "Here"}, {"id": 10000009, "name": "In the way", "parent": 1300}]})");
     const std::wstring query = L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_PARENTID = 0";
     EXPECT_THAT(platform.Find(query), ElementsAre(1300));
 
     const Repository other(platform.DataFolder());
-    const auto theirs = Read(GetRepository(other.TrustedSession(SEC_ID_ADMINISTRATOR)).OrThrow(), &ISObjectRepository::NewCollection);
+    const auto theirs =
+        Read(GetRepository(other.TrustedSession(SEC_ID_ADMINISTRATOR)).OrThrow(), &ISObjectRepository::NewCollection);
     const auto ours = Read(platform.InfoStore(), &ISObjectRepository::NewCollection);
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(AddNewObject(theirs, PROGID_FOLDER_W));
@@ -89,10 +94,12 @@ TEST(Store, SeesWhatAnotherProcessWritesAndSharesNoIdWithIt)
 
 TEST(Logon, TakesOnlyTheRightPasswordAndTellsNothingElse)
 {
-    const TestPlatform platform(R"({"users": [{"id": 1200, "name": "Ann", "password": "right", "settings": {"SIZE": 25}},
+    const TestPlatform platform(
+        R"({"users": [{"id": 1200, "name": "Ann", "password": "right", "settings": {"SIZE": 25}},
                                               {"id": 1201, "name": "bob"}]})");
     const auto logon = [&](const wchar_t* user, const wchar_t* password) {
-        return Get(platform.Repository().SessionManager(), &ISSessionManager::Logon, CComBSTR(user), CComBSTR(password));
+        return Get(platform.Repository().SessionManager(), &ISSessionManager::Logon, CComBSTR(user),
+                   CComBSTR(password));
     };
     const auto user = Then(logon(L"ANN", L"right"), &ISLogonSession::get_UserInfo);
     EXPECT_EQ(Then(user, &ISLogonUserInfo::get_UserName).value, L"Ann");
