@@ -44,7 +44,7 @@ Html Time(ISInfoObject* instance, std::wstring_view property)
     return Html(sicVariantDateToSString(OrUnset(GetProperty(instance, property))));
 }
 
-Markup Actions(LONG publication, LONG instance, const StatusLook& look, bool maySchedule)
+Markup Actions(const Visit& visit, LONG publication, LONG instance, const StatusLook& look)
 {
     const auto link = [](const SWCharString& url, Message<> label) {
         return FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(url), Html(label), Markup(L"_top"));
@@ -52,15 +52,19 @@ Markup Actions(LONG publication, LONG instance, const StatusLook& look, bool may
     if (look.status == qvStatusSuccess)
         return link(CommandUrl(publication, L"sendtofrm", UrlQuery().With(L"checkedItems", instance)),
                     MSG_CONSOLE_SEND_TO);
-    if (look.command.empty() || !maySchedule)
+    // Rescheduling needs this right too, since it deletes the instance.
+    if (look.command.empty() || !HasRight(visit, instance, RIGHT_EDIT))
         return {};
-    return FillTemplate(HTML_CONSOLE_INSTANCE_BUTTON, Html(CommandUrl(publication, look.command)), instance,
-                        Html(look.commandLabel)) +
-           link(CommandUrl(instance, L"quickschedframe", UrlQuery().With(L"reschedmod", L"true")),
-                MSG_CONSOLE_RESCHEDULE);
+
+    Markup actions = FillTemplate(HTML_CONSOLE_INSTANCE_BUTTON, Html(CommandUrl(publication, look.command)), instance,
+                                  Html(look.commandLabel));
+    if (HasRight(visit, instance, RIGHT_SCHEDULE))
+        actions += link(CommandUrl(instance, L"quickschedframe", UrlQuery().With(L"reschedmod", L"true")),
+                        MSG_CONSOLE_RESCHEDULE);
+    return actions;
 }
 
-Markup Row(LONG publication, ISInfoObject* instance, bool maySchedule)
+Markup Row(const Visit& visit, LONG publication, ISInfoObject* instance)
 {
     const LONG id = IdOf(instance);
     const StatusLook& look = LookOf(instance);
@@ -70,7 +74,7 @@ Markup Row(LONG publication, ISInfoObject* instance, bool maySchedule)
                         Html(look.style), Html(look.label), Mark(recurring, Html(MSG_CONSOLE_RECURRING)),
                         Time(instance, look.command.empty() ? WP_PX_STARTTIME_W : WP_PX_NEXTRUNTIME_W),
                         look.command.empty() ? Time(instance, WP_PX_ENDTIME_W) : Markup(),
-                        Html(TextProperty(instance, WP_PX_OWNER_W)), Actions(publication, id, look, maySchedule));
+                        Html(TextProperty(instance, WP_PX_OWNER_W)), Actions(visit, publication, id, look));
 }
 
 } // namespace
@@ -85,17 +89,16 @@ Response ServeHistory(const Visit& visit)
                 L"PX_NEXTRUNTIME FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1 AND PX_PARENTID = ",
                 ToString(id), before ? L" AND PX_ID < " + ToString(*before) : L"", L" ORDER BY PX_ID DESC"}));
 
-    const bool maySchedule = HasRight(visit, id, RIGHT_SCHEDULE);
     Markup rows;
     for (const auto& instance : found.objects)
-        rows += Row(id, instance, maySchedule);
+        rows += Row(visit, id, instance);
     const Markup list = rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_INSTANCES))
                                        : FillTemplate(HTML_CONSOLE_HISTORY_TABLE, rows);
     const UrlQuery same = UrlQuery().With(L"id", id);
     const Markup pager = Pager(before ? same.After(L"history") : L"",
                                found.more ? same.With(L"before", IdOf(found.objects.back())).After(L"history") : L"");
-    return Page(
-        FillTemplate(HTML_CONSOLE_HISTORY, Html(CommandUrl(id, L"run")), Mark(!maySchedule, L"disabled"), list, pager));
+    return Page(FillTemplate(HTML_CONSOLE_HISTORY, Html(CommandUrl(id, L"run")),
+                             Mark(!HasRight(visit, id, RIGHT_SCHEDULE), L"disabled"), list, pager));
 }
 
 } // namespace console

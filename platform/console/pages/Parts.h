@@ -31,7 +31,7 @@ SWCharString TextProperty(ISInfoObject* object, std::wstring_view name);
 
 /// The publication that the request's "id" names. An instance is refused.
 CComPtr<ISPublication> OpenPublication(const Visit& visit);
-/// Whether the user has the right on the publication, be it only as its owner.
+/// Whether the user has the right on a publication or an instance, be it only as its owner.
 bool HasRight(const Visit& visit, LONG id, LONG right);
 
 /// The text as a query's literal, with its quotes.

@@ -83,6 +83,16 @@ TEST_F(Pages, HistoryPagesFromTheNewestInstance)
     EXPECT_TRUE(std::ranges::is_sorted(ids, std::greater()));
 }
 
+TEST_F(Pages, HistoryOffersOnlyWhatTheRepositoryWouldAllow)
+{
+    platform.Import(R"({"instances": [{"id": 2001, "name": "Own", "parent": 1900, "owner": 1200, "status": "paused"}],
+                        "rights": [{"principal": 1200, "object": 1300, "rights": [21, 536870918]}]})");
+
+    const PageAnswer history = PageClient(platform, VIEWER).Get("history?id=1900");
+    EXPECT_THAT(Matches(history, R"x(name="checkedItems" value="(\d+">\w+))x"), ElementsAre("2001\">Resume"));
+    EXPECT_THAT(Matches(history, R"(id=(\d+)&amp;reschedmod)"), ElementsAre("2001"));
+}
+
 TEST_F(Pages, AFailedCallNeverLeavesAPageWithSomethingMissing)
 {
     for (const std::string& url :
