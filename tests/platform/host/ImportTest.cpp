@@ -2,6 +2,7 @@
 
 #include "api/Directory.h"
 #include "api/Scheduling.h"
+#include "support/Probes.h"
 #include "support/TestPlatform.h"
 #include "vklib/Strings.h"
 
@@ -98,6 +99,27 @@ TEST(Import, NamesTheFaultAndChangesNothing)
         EXPECT_THAT(line, AllOf(HasSubstr(expected), Not(HasSubstr("\n")), Not(HasSubstr("secret"))));
     }
     EXPECT_EQ(platform.Find(EVERYTHING), before);
+}
+
+TEST(Import, AFailingPlatformCallStoresAllOrNothing)
+{
+    TestPlatform platform(STORED);
+    const std::vector<LONG> before = platform.Find(EVERYTHING);
+    const auto attempt = [&](int failingCall) {
+        const FailNthCall failure(failingCall);
+        return CatchAll([&] {
+            platform.Import(R"({"users": [{"id": 2200, "name": "Mikkel", "groups": [1100]}],
+                                "publications": [{"id": 2900, "name": "Stock", "principals": [2200]}],
+                                "rights": [{"principal": 2200, "object": 1300, "rights": [3]}]})");
+        });
+    };
+    int call = 1;
+    for (; FAILED(attempt(call)); ++call) {
+        ASSERT_EQ(platform.Find(EVERYTHING), before) << "call " << call;
+        ASSERT_LT(call, 1000);
+    }
+    EXPECT_THAT(IdsOf(platform.OpenPublication(2900), &ISPublication::get_Principals), ElementsAre(2200)) << call;
+    EXPECT_TRUE(platform.Open(1300, 2200)) << call;
 }
 
 TEST(Import, EntriesReferToLaterAndToStoredObjects)
