@@ -1,0 +1,64 @@
+#include "SchedulingTest.h"
+
+namespace {
+
+using ServerGroupTest = SchedulingTest;
+
+TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
+{
+    const struct {
+        Fields form;
+        QvServerGroupChoice choice;
+        LONG group;
+        std::string shown;
+    } steps[] = {
+        {{{"serverPref", "pref"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
+        {{{"serverPref", "spec"}, {"group", "night"}}, qvGroupSpecified, 1801, R"("spec" data-group="1801")"},
+        {{{"serverPref", "FIRST"}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
+        {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1800, R"("first" data-group="0")"},
+        {{{"serverPref", "spec"}}, qvGroupFirstAvailable, 1800, ">group<"},
+        {{{"group", "1801"}}, qvGroupFirstAvailable, 1800, ">serverPref<"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::PrintToString(step.form));
+        EXPECT_THAT(Submit("set_proc", step.form).body, testing::HasSubstr(step.shown));
+        EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroupChoice), step.choice);
+        EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroup), step.group);
+    }
+}
+
+TEST_F(ServerGroupTest, GroupsAreListedByNameAndADeletedChoiceComesLast)
+{
+    const auto options = [&] { return Between(Show("get_proc").body, "server group</option>", "</select>"); };
+    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
+    EXPECT_EQ(options(), R"(<option value="1801" >Daytime</option><option value="1800" >Night &lt;batch&gt;</option>)");
+
+    Delete(1801);
+    EXPECT_EQ(options(), R"(<option value="1800" >Night &lt;batch&gt;</option>)"
+                         R"(<option value="1801" >A server group that no longer exists</option>)");
+}
+
+TEST_F(ServerGroupTest, TheFormIsEditableByRightOrInsideTheQuickSchedule)
+{
+    PageClient viewer(m_platform, VIEWER);
+    const PageAnswer outside = viewer.Get(PageClient::Command(PUBLICATION, "get_proc", "reschedmod=true"));
+    EXPECT_TRUE(outside.Contains("DISABLED"));
+    EXPECT_FALSE(outside.Contains("reschedmod"));
+
+    const PageAnswer inside = viewer.Get(PageClient::Command(PUBLICATION, "get_proc", "qsched=true&reschedmod=true"));
+    EXPECT_FALSE(inside.Contains("DISABLED"));
+    EXPECT_TRUE(inside.Contains("cmd=set_proc&amp;id=1900&amp;reschedmod=true\""));
+}
+
+TEST_F(ServerGroupTest, AFailedQueryGivesTheErrorPage)
+{
+    // The console's query comes first, then the two for the kinds, then the one for the groups.
+    for (const auto& [query, result] : {std::pair{2, E_FAIL}, {3, E_FAIL}, {4, S_OK}}) {
+        const FailNthCall failure(query, "Query");
+        const PageAnswer answer = Show("get_proc");
+        EXPECT_EQ(answer.Page(), "error") << query;
+        EXPECT_EQ(answer.result, result) << query;
+    }
+}
+
+} // namespace
