@@ -198,6 +198,11 @@ void WriteInstanceSchedule(ISScheduleSettings* schedule, const Json& keys)
 
 void WriteInstance(ISInfoObject* object, const Json& keys)
 {
+    // The publication is filed in its categories, not its runs.
+    const auto publication = GetInterface<ISPublication>(object).OrThrow();
+    for (const auto categories : {&ISPublication::get_CorporateCategories, &ISPublication::get_PersonalCategories})
+        ThrowIfFailed(Get(publication, categories).OrThrow()->Clear());
+
     const auto bag = Get(object, &ISInfoObject::get_Properties).OrThrow();
     Put(bag, WP_PX_INSTANCE_W, CComVariant(true));
     Put(bag, WP_PX_RECURRING_W, CComVariant(keys.value("recurring", false)));

@@ -22,7 +22,8 @@ constexpr char STORED[] = R"({
     "folders": [{"id": 1300, "name": "Reports"}],
     "documents": [{"id": 1400, "name": "Weekly"}, {"id": 1401, "name": "Monthly"}],
     "categories": [{"id": 1500, "name": "Mine", "parent": 47}],
-    "publications": [{"id": 1900, "name": "By region", "documents": [1400], "principals": [1100]}],
+    "publications": [{"id": 1900, "name": "By region", "documents": [1400], "principals": [1100],
+                      "categories": [1500]}],
     "instances": [{"id": 1950, "name": "By region", "parent": 1900}]
 })";
 
@@ -178,6 +179,9 @@ TEST(Import, AnInstanceIsACopyOfItsPublication)
                 ElementsAre(1950, 2000, 2001, 2002));
     for (const LONG id : {1950, 2000})
         EXPECT_THAT(IdsOf(platform.OpenPublication(id), &ISPublication::get_Principals), ElementsAre(1100)) << id;
+    EXPECT_THAT(
+        IdsOf(InterfaceOf<ISPersonalCategoryObject>(platform.Open(1500)), &ISPersonalCategoryObject::get_Documents),
+        ElementsAre(1900));
     EXPECT_EQ(Then(schedule(2000), &ISScheduleSettings::get_ErrorMessage).OrThrow(), L"Oh no");
     EXPECT_EQ(TextOf(platform.Open(2000), WP_PX_STARTTIME_W), L"2026-03-02 06:00:00");
     const auto file = GetItemAt(Get(platform.Open(2001), &ISInfoObject::get_Files).OrThrow(), 1);
