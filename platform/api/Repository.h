@@ -6,6 +6,18 @@
 struct ISLogonSession;
 struct ISObjectRepository;
 
+struct ISRightDefinition : IUnknown {
+    static constexpr IID iid = Guid(L"{6F0C52B7-93D1-4A6E-B0A4-27C8E15D7F31}");
+
+    virtual HRESULT get_RightID(LONG* id) noexcept = 0;
+    /// The number of the message that names the right.
+    virtual HRESULT get_ResourceID(LONG* message) noexcept = 0;
+};
+
+struct ISRightDefinitions : ISEnumerable<ISRightDefinition*> {
+    static constexpr IID iid = Guid(L"{D24A8E60-1B7C-4F95-8C3D-5A90E6B4127E}");
+};
+
 /// What the platform knows of one object kind.
 struct ISPluginInfo : IUnknown {
     static constexpr IID iid = Guid(L"{3908DD1B-9EAF-4609-BB07-8FED7CDE3A24}");
@@ -13,6 +25,8 @@ struct ISPluginInfo : IUnknown {
     virtual HRESULT get_ProgID(BSTR* progId) noexcept = 0;
     /// The folder in which new objects of the kind start.
     virtual HRESULT get_RootFolderID(LONG* id) noexcept = 0;
+    /// The rights that can be granted on an object of the kind.
+    virtual HRESULT get_Rights(ISRightDefinitions** rights) noexcept = 0;
 };
 
 struct ISPluginManager : IUnknown {

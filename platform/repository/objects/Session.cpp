@@ -2,6 +2,7 @@
 
 #include "api/Messages.h"
 #include "repository/objects/Collection.h"
+#include "repository/objects/RightDefinitions.h"
 #include "repository/query/Search.h"
 #include "repository/store/Rights.h"
 
@@ -21,6 +22,8 @@ public:
     {
         return Answer(id, [&] { return m_kind.rootFolder; });
     }
+
+    HRESULT get_Rights(ISRightDefinitions** rights) noexcept override { return Answer(rights, MakeRightDefinitions); }
 
 private:
     const Kind& m_kind;

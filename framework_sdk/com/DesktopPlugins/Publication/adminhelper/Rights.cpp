@@ -32,3 +32,26 @@ bool HasRight(ISInfoObject* object, LONG right)
 {
     return CheckObjectRight(object, right, false) || CheckObjectRight(object, right | RIGHT_OWNER_FORM, true);
 }
+
+HRESULT FindRightIdWithResourceId(ISLogonSession* session, std::wstring_view kind, LONG resourceId, LONG& rightId)
+{
+    const auto plugin =
+        Then(Get(session, &ISLogonSession::get_PluginManager), &ISPluginManager::get_PluginInfo, CComVariant(kind));
+    const auto rights = Then(plugin, &ISPluginInfo::get_Rights);
+    if (!rights)
+        return rights.hr == E_POINTER ? E_FAIL : rights.hr;
+
+    for (;;) {
+        CComPtr<ISRightDefinition> right;
+        if (const HRESULT hr = rights.value->Next(1, right.Out(), nullptr); hr != S_OK)
+            return hr;
+        const Result<LONG> resource = Get(right, &ISRightDefinition::get_ResourceID);
+        RETURN_IF_FAILED(resource.hr);
+        if (resource.value == resourceId) {
+            const Result<LONG> id = Get(right, &ISRightDefinition::get_RightID);
+            if (id)
+                rightId = id.value;
+            return id.hr;
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#include "BasicPage/PageOutput.h"
+
+#include "support/PageCall.h"
+#include "support/Probes.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+class PageOutput : public testing::Test {
+protected:
+    TestPlatform platform;
+    PageClient client{platform};
+};
+
+TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
+{
+    const std::pair<HRESULT (*)(IWASResponseWriter*, std::wstring_view), const char*> pages[] = {
+        {WriteMissingParameterPage, "missing-parameter"},
+        {WriteMissingPostValuePage, "missing-post-value"},
+        {WriteMessagePage, "message"},
+        {WriteErrorPage, "error"},
+        {WriteCOMErrorPage, "com-error"},
+        {WriteInvalidValuePage, "invalid-value"},
+    };
+    for (const auto& [write, name] : pages) {
+        const PageCall call(client);
+        EXPECT_OK(write(call.page.Writer(), L"<b>%2"));
+
+        const PageAnswer answer = call.Answer();
+        EXPECT_EQ(answer.Page(), name);
+        EXPECT_THAT(answer.body, HasSubstr("&lt;b&gt;%2"));
+        EXPECT_THAT(answer.body, HasSubstr("/admin/static/console.css"));
+        EXPECT_THAT(answer.headers, ElementsAre(StartsWith("Date: "), StartsWith("Expires: "), "Pragma: No-cache",
+                                                "Cache-Control: no-cache"));
+        EXPECT_EQ(write(nullptr, L""), E_POINTER);
+    }
+}
+
+TEST_F(PageOutput, AMissingPathIsNamedInPlaceOfThePage)
+{
+    const PageCall call(client);
+    const FailNthCall failure(1, "GetPathInfo");
+    EXPECT_OK(WriteErrorPage(call.page.Writer(), L"text"));
+
+    EXPECT_EQ(call.Answer().Page(), "missing-parameter");
+    EXPECT_THAT(call.Answer().body, HasSubstr("PATH_INFO"));
+    EXPECT_THAT(call.Answer().errorLog, ElementsAre(testing::EndsWith("PATH_INFO")));
+}
+
+TEST_F(PageOutput, AFailureIsReportedWithItsPlaceAndEndsWithTheChosenPage)
+{
+    const std::tuple<OnFailure, HRESULT, const char*> cases[] = {
+        {OnFailure::ErrorPage, E_FAIL, "error"},
+        {OnFailure::GenericErrorPage, E_FAIL, "generic-error"},
+        {OnFailure::InterfaceErrorPage, E_FAIL, "error"},
+        {OnFailure::CommitPage, E_FAIL, "com-error"},
+        {OnFailure::NoPage, E_FAIL, ""},
+    };
+    for (const auto& [how, hr, name] : cases) {
+        const PageCall call(client);
+        const BOOL written =
+            ServePage(call.request, call.log, "Handler", [how = how, hr = hr](const PageContext& page) {
+                page.Check(hr, how, {"Unit.cpp", 43});
+                return page.Write(L"went on");
+            });
+        EXPECT_EQ(written, how != OnFailure::NoPage);
+        EXPECT_EQ(call.Answer().Page(), name);
+        EXPECT_FALSE(call.Answer().Contains("went on"));
+        EXPECT_THAT(call.Answer().errorLog, ElementsAre(StartsWith("Unit.cpp(43) Handler: ")));
+    }
+}
+
+TEST_F(PageOutput, AFailedWriteIsReportedAndAnswersZero)
+{
+    const PageCall call(client);
+    const FailNthCall failure(1, "Write");
+    EXPECT_FALSE(call.page.Write(L"text"));
+    EXPECT_THAT(call.Answer().body, IsEmpty());
+    EXPECT_THAT(call.Answer().errorLog, ElementsAre(HasSubstr(ToUtf8(LoadMessage(MSG_WRITE_FAILURE)))));
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The new-publication wizard: its frames, and the creation itself.
+
+#include "api/Delivery.h"
+#include "api/Scheduling.h"
+#include "support/PageCall.h"
+#include "support/Probes.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+using Texts = std::vector<std::string>;
+
+/// May add to Sales, view Finance, and of the categories edit Open alone.
+constexpr LONG AUTHOR = 1200;
+
+const std::string NEW_PUBLICATION = "/admin/infoobject.dkp?action=-7&obtype=QuarlinVantor.Publication";
+
+class Wizard : public testing::Test {
+protected:
+    TestPlatform platform{R"({
+        "users": [{"id": 1200, "name": "author"}],
+        "folders": [{"id": 1300, "name": "Sales"}, {"id": 1301, "name": "Finance"}],
+        "categories": [{"id": 1500, "name": "Open"}, {"id": 1501, "name": "<Closed>"},
+                       {"id": 1502, "name": "It's 100%", "parent": 1501}, {"id": 1503, "name": "Plain", "parent": 1501},
+                       {"id": 1510, "name": "Mine", "parent": 47}],
+        "rights": [{"principal": 1200, "object": 1300, "rights": [1, 3]}, {"principal": 1200, "object": 1301, "rights": [3]},
+                   {"principal": 1200, "object": 45, "rights": [3]}, {"principal": 1200, "object": 1500, "rights": [6]}]})"};
+    PageClient client{platform};
+    PageClient author{platform, AUTHOR};
+
+    static PageAnswer Create(PageClient& user, LONG folder, const std::string& categories)
+    {
+        return user.Post(NEW_PUBLICATION + "&cmd=new&doaction=yes&id=" + std::to_string(folder),
+                         {{"title", "<Títle>"}, {"desc", "About"}, {"keywords", "a b"}, {"categories", categories}});
+    }
+
+    PageAnswer Pick(const Fields& form, const std::string& extra = {})
+    {
+        return client.Post(NEW_PUBLICATION + "&cmd=newc&id=0" + extra, form);
+    }
+
+    std::vector<LONG> Publications() const
+    {
+        return platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_KIND = 'Publication'");
+    }
+
+    std::vector<LONG> CategoriesOf(LONG id) const
+    {
+        return platform.Find(
+            LR"(SELECT PX_ID FROM DX_INFOOBJECTS WHERE PARENTS("PX_NAME='Category-Document'", "PX_ID=)" +
+            std::to_wstring(id) + L"\")");
+    }
+
+    /// Holds that the publication is stored as Create asked for it.
+    void ExpectComplete(LONG id) const
+    {
+        const auto object = platform.Open(id);
+        EXPECT_EQ(Get(object, &ISInfoObject::get_Title).value, L"<Títle>");
+        EXPECT_EQ(Get(object, &ISInfoObject::get_Description).value, L"About");
+        EXPECT_EQ(Get(object, &ISInfoObject::get_Keyword).value, L"a b");
+        EXPECT_EQ(Get(platform.OpenPublication(id), &ISPublication::get_OutputFormat).value, qvOutputFormatHTML);
+
+        const auto destinations =
+            GetItems(
+                Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Destinations).OrThrow())
+                .OrThrow();
+        ASSERT_THAT(destinations, SizeIs(1));
+        EXPECT_EQ(Get(destinations[0], &ISDestination::get_Name).value, PROGID_MANAGED_W);
+        EXPECT_EQ(Get(destinations[0], &ISDestination::get_DeliverPerUser).OrThrow(), VARIANT_FALSE);
+        const LONG inbox =
+            platform.Find(L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_NAME = 'QuarlinVantor.Managed'").at(0);
+        const auto plugin = GetInterface<ISDeliveryPlugin>(platform.Open(inbox)).OrThrow();
+        ASSERT_OK(destinations[0]->CopyToPlugin(plugin));
+        const auto options =
+            GetInterface<ISManagedDeliveryOptions>(Get(plugin, &ISDeliveryPlugin::get_ScheduleOptions).value);
+        EXPECT_EQ(Then(options, &ISManagedDeliveryOptions::get_CreateNewObject).value, VARIANT_TRUE);
+        EXPECT_EQ(Then(options, &ISManagedDeliveryOptions::get_InstanceAsParent).value, VARIANT_TRUE);
+    }
+
+    static Texts Found(const PageAnswer& answer)
+    {
+        return Captures(answer.body, "checkbox\"> <span class=\"name\">(.*?)<");
+    }
+    static Texts Chosen(const PageAnswer& answer) { return Captures(answer.body, "<li data-id=\"(\\d+)\" title"); }
+    static Texts Turns(const PageAnswer& answer) { return Captures(answer.body, "rel=\"(prev|next)\""); }
+};
+
+TEST_F(Wizard, ItsFramesCarryTheFolderAndTheCategory)
+{
+    const auto frames = [&](const std::string& query) {
+        return Captures(client.Get(NEW_PUBLICATION + query).body, "<iframe.*&amp;cmd=(.*?)\"");
+    };
+    EXPECT_THAT(frames(""), ElementsAre("newpubprop&id=0", "newl&id=0", "newc&id=0", "newbot&id=0"));
+    EXPECT_THAT(frames("&id=1300&catid=%22"), ElementsAre("newpubprop&id=1300", "newl&id=1300&catid=%22",
+                                                          "newc&id=1300&catid=%22", "newbot&id=1300&catid=%22"));
+    EXPECT_EQ(client.Get(NEW_PUBLICATION + "&cmd=newl").Page(), "missing-parameter");
+    EXPECT_EQ(client.Get(NEW_PUBLICATION + "&cmd=newl&id=7777").Page(), "error");
+}
+
+TEST_F(Wizard, ThePublicationIsStoredFiledAndOpened)
+{
+    const PageAnswer answer = Create(client, 1300, "1500*x*1510*1500");
+    ASSERT_THAT(Publications(), SizeIs(1));
+    const LONG id = Publications()[0];
+    EXPECT_THAT(answer.RedirectTarget(), HasSubstr("&id=" + std::to_string(id) + "&seltab=Properties&"));
+    ExpectComplete(id);
+    EXPECT_EQ(Get(platform.Open(id), &ISInfoObject::get_ParentID).value, 1300);
+    EXPECT_THAT(CategoriesOf(id), ElementsAre(1500, 1510));
+}
+
+TEST_F(Wizard, AnIncompleteOrRefusedFormStoresNothing)
+{
+    const PageAnswer incomplete =
+        client.Post(NEW_PUBLICATION + "&cmd=new", {{"title", "T"}, {"desc", ""}, {"categories", ""}});
+    EXPECT_EQ(incomplete.Page(), "missing-post-value");
+    EXPECT_TRUE(incomplete.Contains("keywords"));
+    EXPECT_EQ(Create(author, 1301, "1500").Page(), "save-rejected");
+    EXPECT_THAT(Publications(), IsEmpty());
+}
+
+TEST_F(Wizard, AFailedFilingIsToldAndLeavesThePublicationInNoCategory)
+{
+    EXPECT_EQ(Create(author, 1300, "").Page(), "redirect");
+    for (const char* categories : {"1500*1501", "1500*7777", "1500*1300"}) {
+        const PageAnswer answer = Create(author, 1300, categories);
+        const LONG id = Publications().back();
+        EXPECT_EQ(answer.Page(), "created-but-not-filed") << categories;
+        EXPECT_TRUE(answer.Contains("id=" + std::to_string(id)));
+        EXPECT_THAT(CategoriesOf(id), IsEmpty());
+    }
+    EXPECT_THAT(Publications(), SizeIs(4));
+}
+
+TEST_F(Wizard, NoFailingCallLeavesHalfAPublicationOrPassesForSuccess)
+{
+    for (int n = 1;; ++n) {
+        std::optional<FailNthCall> failure(n);
+        const PageAnswer answer = Create(client, 1300, "1500");
+        if (!failure->Fired())
+            break;
+        SCOPED_TRACE(std::to_string(n) + " " + failure->FailedMethod());
+        failure.reset();
+
+        const std::vector<LONG> stored = Publications();
+        if (answer.Page() == "redirect" || answer.Page() == "created-but-not-filed") {
+            ASSERT_THAT(stored, SizeIs(1));
+            EXPECT_EQ(CategoriesOf(stored[0]).size(), answer.Page() == "redirect");
+        }
+        for (const LONG id : stored) {
+            ExpectComplete(id);
+            ASSERT_OK(platform.Open(id)->DeleteNow());
+        }
+    }
+}
+
+TEST_F(Wizard, FilingReachesMoreCategoriesThanOneAnswerHolds)
+{
+    platform.Import(R"({"categories": [)" + NumberedEntries(2000, 1001, "C") + "]}");
+    std::string ids = "2000";
+    for (LONG id = 2001; id <= 3000; ++id)
+        ids += "*" + std::to_string(id);
+    EXPECT_EQ(Create(client, 0, ids).Page(), "redirect");
+    EXPECT_TRUE(client.Get(PageClient::Command(Publications().at(0), "corpcat")).Contains("(1001)"));
+}
+
+TEST_F(Wizard, TheFolderFramesLinksTurnItsPages)
+{
+    platform.Import(R"({"folders": [)" + NumberedEntries(2000, 2001, "a&b ", R"("parent": 1300)") + "]}");
+    PageAnswer answer = client.Get(NEW_PUBLICATION + "&cmd=newl&id=1300&filter=%26");
+    const std::tuple<const char*, const char*, std::size_t, Texts> steps[] = {
+        {"next", "a&b 1001", 1000, {"prev", "next"}},
+        {"next", "a&b 2001", 1, {"prev"}},
+        {"prev", "a&b 1001", 1000, {"prev", "next"}},
+        {"prev", "a&b 0001", 1000, {"next"}},
+    };
+    for (const auto& [turn, first, count, turns] : steps) {
+        answer = client.Get(Captures(answer.body, std::string("rel=\"") + turn + "\" href=\"(.*?)\"").at(0));
+        const Texts names = Captures(answer.body, ">(a&amp;b \\d+)<");
+        ASSERT_THAT(names, SizeIs(count));
+        EXPECT_EQ(names.front(), first);
+        EXPECT_EQ(Turns(answer), turns);
+        EXPECT_TRUE(answer.Contains(R"(name="filter" value="&amp;")"));
+    }
+}
+
+TEST_F(Wizard, ThePickerStartsAtTheCorporateRootAndMarksWhatMayBeChosen)
+{
+    const PageAnswer first = author.Get(NEW_PUBLICATION + "&cmd=newc&id=0");
+    EXPECT_THAT(Found(first), ElementsAre("&lt;Closed&gt;", "Open"));
+    EXPECT_THAT(Captures(first.body, "data-usable=\"(.)"), ElementsAre("0", "1"));
+    EXPECT_THAT(Chosen(first), IsEmpty());
+    EXPECT_THAT(Turns(first), IsEmpty());
+}
+
+TEST_F(Wizard, ThePickerKeepsItsChoicesAndShowsWhereItIs)
+{
+    const PageAnswer answer = Pick({{"curcat", "1502"}, {"oldselcats", "1510*x*1502"}}, "&catid=1500");
+    EXPECT_THAT(Chosen(answer), ElementsAre("1502", "1510", "1500"));
+    EXPECT_TRUE(answer.Contains(R"(title="Categories/&lt;Closed&gt;")"));
+    EXPECT_THAT(Captures(answer.body, "data-browse=\"(.*?)\""), ElementsAre("1501", "45", "1501", "1502"));
+    EXPECT_TRUE(answer.Contains(R"(data-kind="Category")"));
+
+    const PageAnswer personal = Pick({{"curcat", "1510"}});
+    EXPECT_THAT(Chosen(personal), IsEmpty());
+    EXPECT_TRUE(personal.Contains(R"(data-kind="PersonalCategory")"));
+
+    for (const char* unknown : {"7777", "x"})
+        EXPECT_EQ(Pick({{"curcat", unknown}}).Page(), "error");
+}
+
+TEST_F(Wizard, ThePickerSearchesLiterallyAndShowsTheTextAsTyped)
+{
+    const PageAnswer answer = Pick({{"curcat", "1501"}, {"searchtext", "'s 100%"}});
+    EXPECT_THAT(Found(answer), ElementsAre("It&#39;s 100%"));
+    EXPECT_TRUE(answer.Contains(R"(name="searchtext" value="&#39;s 100%")"));
+    EXPECT_THAT(Found(Pick({{"curcat", "1501"}, {"searchtext", "_"}})), IsEmpty());
+
+    const PageAnswer before = Pick({{"curcat", "1501"}, {"pagenav", "2"}, {"startat", "Q'"}});
+    EXPECT_THAT(Found(before), ElementsAre("It&#39;s 100%", "Plain"));
+    EXPECT_THAT(Turns(before), ElementsAre("next"));
+}
+
+} // namespace
