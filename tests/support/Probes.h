@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #define ASSERT_OK(...) ASSERT_EQ((__VA_ARGS__), S_OK)
@@ -71,4 +72,36 @@ private:
     int m_remaining;
     std::string_view m_method;
     const char* m_failed = nullptr;
+};
+
+/// Fails the first platform call of an operation, in the next round the second, and so on. In the last, none fails.
+///
+///     for (CallSweep sweep; sweep.Next();) {
+///         const HRESULT hr = sweep.Run([&] { return object->Save(); });
+///         EXPECT_EQ(hr, sweep.Expected());
+///     }
+class CallSweep {
+public:
+    bool Next() noexcept
+    {
+        ++m_round;
+        return std::exchange(m_fired, false);
+    }
+
+    template <class Operation>
+    HRESULT Run(const Operation& operation)
+    {
+        const FailNthCall failure(m_round);
+        const HRESULT hr = operation();
+        m_fired = failure.Fired();
+        return hr;
+    }
+
+    int Round() const noexcept { return m_round; }
+    /// After Run: what an operation answers that passes every failure on.
+    HRESULT Expected() const noexcept { return m_fired ? E_INJECTED : S_OK; }
+
+private:
+    int m_round = 0;
+    bool m_fired = true;
 };

@@ -4,11 +4,10 @@
 #include "common/PendingEdits.h"
 #include "common/propbagutil.h"
 
-void StoredRelation::SetNames(std::wstring_view list, std::wstring_view addList, std::wstring_view deleteList)
+void StoredRelation::SetEditListNames(std::wstring_view addList, std::wstring_view deleteList)
 {
-    m_RelationName = list;
-    m_AddList.name = GetEditListName(list, addList, true);
-    m_DeleteList.name = GetEditListName(list, deleteList, false);
+    m_AddList.name = GetEditListName(m_RelationName, addList, true);
+    m_DeleteList.name = GetEditListName(m_RelationName, deleteList, false);
 }
 
 Result<std::vector<CComVariant>> StoredRelation::Load(ISPropertyCollection* bag, bool transientEditLists)
@@ -62,10 +61,11 @@ HRESULT StoredRelation::RecordDeletion(LONG id)
 HRESULT StoredRelation::Clear(FunctionRef<HRESULT(const VARIANT& index)> deleteItem)
 {
     if (!m_pRelationList)
-        return S_OK;
+        return S_FALSE;
     Result<LONG> count = GetCount(m_pRelationList);
+    RETURN_IF_FAILED(count.hr);
     if (count.value <= 0)
-        return count.hr;
+        return S_FALSE;
     RETURN_IF_FAILED(Open(m_DeleteList, true));
 
     for (; count.value > 0; count = GetCount(m_pRelationList)) {

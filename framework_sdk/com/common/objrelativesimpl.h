@@ -9,8 +9,9 @@
 /// Threads may not share it.
 class StoredRelation {
 public:
-    /// An empty edit-list name stands for the list's own.
-    void SetNames(std::wstring_view list, std::wstring_view addList, std::wstring_view deleteList);
+    void SetName(std::wstring_view list) { m_RelationName = list; }
+    /// An empty name stands for the list's own edit list.
+    void SetEditListNames(std::wstring_view addList, std::wstring_view deleteList);
     const SWCharString& Name() const noexcept { return m_RelationName; }
 
     /// Binds to the bag and reads the list, whose items become pending additions when the object is new.
@@ -26,7 +27,7 @@ public:
     HRESULT DeleteAt(std::size_t index);
     HRESULT RecordDeletion(LONG id);
 
-    /// Has `deleteItem` delete the first item, given as an index, until none is left.
+    /// Has `deleteItem` delete the first item, given as an index, until none is left. S_FALSE when there was none.
     HRESULT Clear(FunctionRef<HRESULT(const VARIANT& index)> deleteItem);
 
 private:
@@ -56,7 +57,8 @@ public:
     HRESULT InitWithNames(ISPropertyCollection* bag, std::wstring_view list, std::wstring_view addList,
                           std::wstring_view deleteList, LCID locale, bool allowMissing, bool transientEditLists)
     {
-        m_relation.SetNames(list, addList, deleteList);
+        m_relation.SetName(list);
+        m_relation.SetEditListNames(addList, deleteList);
         return InitFromBag(bag, locale, allowMissing, transientEditLists);
     }
 
@@ -88,7 +90,7 @@ public:
             LONG id = 0;
             if (const HRESULT hr = this->get_Item(index, &id); FAILED(hr))
                 return call.WithoutExitLine(hr);
-            const std::optional<std::size_t> position = this->FindName(MakeIDName(id));
+            const std::optional<std::size_t> position = FindIDPosition(id);
             if (!position || !m_relation.Exists())
                 return this->ReportError(call.Exit(E_ID_NOT_IN_LIST), MSG_ID_NOT_IN_LIST);
 
@@ -102,7 +104,11 @@ public:
     {
         return this->GuardedCall("IObjectRelatives::Clear", Traced(), [&](Call&) {
             const auto lock = this->Lock();
-            return m_relation.Clear([&](const VARIANT& index) { return Delete(index); });
+            const HRESULT hr = m_relation.Clear([&](const VARIANT& index) { return Delete(index); });
+            RETURN_IF_FAILED(hr);
+            if (hr != S_FALSE)
+                this->RemoveAllElements();
+            return S_OK;
         });
     }
 
@@ -117,6 +123,8 @@ private:
             this->AppendElement(item.vt == VT_I4 || item.vt == VT_BSTR ? std::move(item) : CComVariant());
         return items.hr;
     }
+
+    std::optional<std::size_t> FindIDPosition(LONG id) { return this->FindName(MakeIDName(id)); }
 
     StoredRelation m_relation;
 };

@@ -38,7 +38,7 @@ Members PublicationMembers()
 /// The generic members are those of the platform's ISInfoObject.
 TypeInfo PublicationInterface()
 {
-    const Members inherited = {
+    const Members common = {
         PropertyGet<&ISPublication::get_Files>(L"Files", 12, L"get info object's associated files"),
         PropertyGet<&ISPublication::get_CorporateCategories>(L"CorporateCategories", 350,
                                                              L"Parent corporate categories returned as IDs."),
@@ -46,7 +46,7 @@ TypeInfo PublicationInterface()
                                                             L"Parent personal categories returned as IDs."),
     };
     return {ISPublication::iid, L"ISPublication", L"Interface ISPublication",
-            inherited + PublicationMembers<ISPublication>(), TypeReference{ISInfoObject::library, ISInfoObject::iid}};
+            common + PublicationMembers<ISPublication>(), TypeReference{ISInfoObject::library, ISInfoObject::iid}};
 }
 
 /// The help texts in which the collections differ.

@@ -1,0 +1,119 @@
+#include "PublicationFixture.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+class Commit : public PublicationFixture {
+protected:
+    template <class Getter>
+    static void Add(ISPublication* publication, Getter list, LONG id)
+    {
+        ThrowIfFailed(Get(publication, list).OrThrow()->Add(id));
+    }
+
+    IDs StoredPrincipals() const { return IDsOf(m_platform.OpenPublication(STORED), &ISPublication::get_Principals); }
+};
+
+TEST_F(Commit, EverythingOfAPublicationSurvivesARestart)
+{
+    ASSERT_OK(m_publication->put_Title(CComBSTR(L"Sales by region")));
+    ASSERT_OK(m_publication->put_OutputFormat(qvOutputFormatPDF));
+    ASSERT_OK(m_publication->put_ProfileResolutionType(qvWalkMerge));
+    Add(m_publication, &ISPublication::get_Documents, WEEKLY);
+    Add(m_publication, &ISPublication::get_Profiles, REGION);
+    Add(m_publication, &ISPublication::get_Principals, SALES);
+    Add(m_publication, &ISPublication::get_Principals, TOMAS);
+    Add(m_publication, &ISPublication::get_CorporateCategories, FINANCE);
+    Add(m_publication, &ISPublication::get_PersonalCategories, MINE);
+    const auto added = Then(Get(m_publication, &ISPublication::get_ProfileTargets), &ISPublicationProfileTargets::Add);
+    ASSERT_OK(added.value->put_ProfileID(REGION));
+    ASSERT_OK(added.value->put_Variable(CComBSTR(L"Area")));
+    ASSERT_OK(m_publication->Save());
+    ASSERT_OK(m_publication->Unsubscribe(TOMAS));
+    ASSERT_OK(m_publication->Save());
+
+    m_platform.Reopen();
+    const auto stored = m_platform.OpenPublication(Get(m_publication, &ISInfoObject::get_ID).OrThrow());
+    EXPECT_EQ(Get(stored, &ISInfoObject::get_Title).OrThrow(), L"Sales by region");
+    EXPECT_EQ(Get(stored, &ISPublication::get_OutputFormat).OrThrow(), qvOutputFormatPDF);
+    EXPECT_EQ(Get(stored, &ISPublication::get_ProfileResolutionType).OrThrow(), qvWalkMerge);
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_Documents), IDs{WEEKLY});
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_Profiles), IDs{REGION});
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_Principals), IDs{SALES});
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_ExcludedPrincipals), IDs{TOMAS});
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_CorporateCategories), IDs{FINANCE});
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_PersonalCategories), IDs{MINE});
+    const auto target = GetItemAt(Get(stored, &ISPublication::get_ProfileTargets).OrThrow(), 1).OrThrow();
+    EXPECT_EQ(Get(target, &ISPublicationProfileTarget::get_ProfileID).OrThrow(), REGION);
+    EXPECT_EQ(Get(target, &ISPublicationProfileTarget::get_Variable).OrThrow(), L"Area");
+}
+
+TEST_F(Commit, TwoClientsBothKeepTheirEdits)
+{
+    const auto first = m_platform.OpenPublication(STORED);
+    const auto second = m_platform.OpenPublication(STORED);
+    ASSERT_OK(first->Subscribe(INGRID));
+    ASSERT_OK(Get(first, &ISPublication::get_Principals).OrThrow()->Delete(CComVariant(1)));
+    ASSERT_OK(second->Subscribe(TOMAS));
+    ASSERT_OK(first->Save());
+    ASSERT_OK(second->Save());
+    EXPECT_THAT(StoredPrincipals(), UnorderedElementsAre(INGRID, TOMAS));
+}
+
+TEST_F(Commit, TwoDocumentsAreRefusedAndTheEditsKeptForAnotherTry)
+{
+    const auto publication = m_platform.OpenPublication(STORED);
+    ASSERT_OK(publication->Subscribe(TOMAS));
+    Add(publication, &ISPublication::get_Documents, MONTHLY);
+    EXPECT_EQ(Reported(publication->Save()), PublicationReport(MakeResult(0x80042AA8), 62214));
+    EXPECT_EQ(StoredPrincipals(), IDs{INTERNS});
+
+    ASSERT_OK(Get(publication, &ISPublication::get_Documents).OrThrow()->Delete(CComVariant(1)));
+    ASSERT_OK(publication->Save());
+    EXPECT_EQ(StoredPrincipals(), (IDs{INTERNS, TOMAS}));
+    EXPECT_EQ(IDsOf(m_platform.OpenPublication(STORED), &ISPublication::get_Documents), IDs{MONTHLY});
+}
+
+TEST_F(Commit, AUserWhoMayOnlyViewCannotSubscribe)
+{
+    const auto publication = m_platform.OpenPublication(STORED, INGRID);
+    ASSERT_OK(publication->Subscribe(INGRID));
+    EXPECT_EQ(publication->Save(), E_COMMIT_SPECIAL);
+    EXPECT_EQ(StoredPrincipals(), IDs{INTERNS});
+}
+
+TEST_F(Commit, OnlyAnInstanceMayHoldSeveralFiles)
+{
+    const BagRef files = PutBag(m_bag, WP_PX_FILES_W);
+    Put(files, WP_PX_NUM_FILES_W, 1);
+    EXPECT_OK(m_plugin->PrepareForCommit(VARIANT_FALSE));
+
+    Put(files, WP_PX_NUM_FILES_W, L"2");
+    EXPECT_EQ(Reported(m_plugin->PrepareForCommit(VARIANT_FALSE)), PublicationReport(E_TOO_MANY_FILES, 62310));
+    EXPECT_EQ(Reported(m_plugin->PrepareForDelete()), PublicationReport(E_TOO_MANY_FILES, 62310));
+
+    Put(m_bag, WP_PX_INSTANCE_W, true);
+    EXPECT_OK(m_plugin->PrepareForCommit(VARIANT_FALSE));
+    const LogCapture log("PublicationPlg");
+    EXPECT_OK(m_plugin->PrepareForDelete());
+    const FailNthCall failure(1, "get_Instance");
+    EXPECT_EQ(m_plugin->PrepareForDelete(), E_INJECTED);
+    EXPECT_THAT(log.Lines(), ElementsAre(HasSubstr(L"IN:"), HasSubstr(L"IN:"),
+                                         HasSubstr(L"OUT:\t[CPublicationPlg::PrepareForCommit/PrepareForDelete]"),
+                                         HasSubstr(L"OUT:\t[CPublicationPlg::PrepareForDelete]")));
+}
+
+TEST_F(Commit, NoFailureLetsTwoDocumentsThrough)
+{
+    PutList(m_bag, WP_PX_PUBLICATION_DOCUMENTS_W, {WEEKLY, MONTHLY});
+    for (CallSweep sweep; sweep.Next();) {
+        SCOPED_TRACE(sweep.Round());
+        const HRESULT hr = sweep.Run([&] { return m_plugin->PrepareForCommit(VARIANT_FALSE); });
+        EXPECT_TRUE(FAILED(hr));
+    }
+}
+
+} // namespace
