@@ -26,7 +26,8 @@ enum QvProfileResolutionType : LONG {
     qvWalkMerge,
 };
 
-/// The shape that the publication's collections share. Positions count from 1, and an omitted index is the first.
+/// The shape that the publication's collections share. Positions count from 1. An omitted index is the
+/// first, except among the profile targets, which need one.
 template <class Collection, class Element>
 struct ISAutomationCollection : IDispatch {
     static constexpr GUID library = LIBID_QuarlinPublicationLib;

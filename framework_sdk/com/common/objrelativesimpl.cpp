@@ -58,30 +58,42 @@ HRESULT StoredRelation::RecordDeletion(LONG id)
     return Record(id, m_DeleteList, m_AddList);
 }
 
-HRESULT StoredRelation::Clear(FunctionRef<HRESULT(const VARIANT& index)> deleteItem)
+HRESULT StoredRelation::Clear(std::span<const CComVariant> items)
 {
-    if (!m_pRelationList)
-        return S_FALSE;
-    Result<LONG> count = GetCount(m_pRelationList);
-    RETURN_IF_FAILED(count.hr);
-    if (count.value <= 0)
-        return S_FALSE;
     RETURN_IF_FAILED(Open(m_DeleteList, true));
+    const auto additions = PendingAdditions();
+    RETURN_IF_FAILED(additions.hr);
 
-    for (; count.value > 0; count = GetCount(m_pRelationList)) {
-        const auto first = GetItemAt(m_pRelationList, 1);
-        RETURN_IF_FAILED(first.hr);
-        RETURN_IF_FAILED(deleteItem(first.value.vt == VT_I4 ? CComVariant(1) : first.value));
+    std::vector<CComVariant> stored;
+    std::vector<LONG> pending;
+    for (const CComVariant& item : items) {
+        if (additions.value.Lookup(item.lVal))
+            pending.push_back(item.lVal);
+        else
+            stored.push_back(item);
     }
-    RETURN_IF_FAILED(count.hr);
+    RETURN_IF_FAILED(AppendMissingItems(m_DeleteList.view, stored));
 
-    // What is left in a shared pending-add list belongs to the other list.
-    if (!IsSharedAddList(m_RelationName, m_AddList.name)) {
-        RETURN_IF_FAILED(UnlessMissing(Open(m_AddList, false)));
-        if (m_AddList.view)
-            RETURN_IF_FAILED(m_AddList.view->Empty());
+    if (IsSharedAddList(m_RelationName, m_AddList.name)) {
+        for (const LONG id : pending)
+            RETURN_IF_FAILED(UnlessMissing(Cancel(id, m_AddList)));
+    } else if (m_AddList.view) {
+        RETURN_IF_FAILED(m_AddList.view->Empty());
     }
     return m_pRelationList->Empty();
+}
+
+Result<PXSet<LONG>> StoredRelation::PendingAdditions()
+{
+    if (const HRESULT hr = Open(m_AddList, false); FAILED(hr))
+        return {UnlessMissing(hr)};
+    const auto items = ReadListItems(m_AddList.view);
+    PXSet<LONG> ids;
+    for (const CComVariant& item : items.value) {
+        if (const std::optional<LONG> id = AsLong(item))
+            ids.Add(*id);
+    }
+    return {items.hr, std::move(ids)};
 }
 
 HRESULT StoredRelation::Open(EditList& list, bool create)
@@ -89,14 +101,16 @@ HRESULT StoredRelation::Open(EditList& list, bool create)
     return list.view ? S_OK : GetListBag(m_pObjectBag, list.name, list.view, create, m_bTransientEditLists);
 }
 
+HRESULT StoredRelation::Cancel(LONG id, EditList& list)
+{
+    RETURN_IF_FAILED(Open(list, false));
+    return list.view->Delete(CComVariant(SWCharStringConv::ToString(id)));
+}
+
 HRESULT StoredRelation::Record(LONG id, EditList& list, EditList& opposite)
 {
-    HRESULT cancelled = Open(opposite, false);
-    if (SUCCEEDED(cancelled))
-        cancelled = opposite.view->Delete(CComVariant(SWCharStringConv::ToString(id)));
-    if (cancelled != E_ITEM_NOT_FOUND)
+    if (const HRESULT cancelled = Cancel(id, opposite); cancelled != E_ITEM_NOT_FOUND)
         return cancelled;
-
     RETURN_IF_FAILED(Open(list, true));
     return list.view->Add(CComVariant(id));
 }

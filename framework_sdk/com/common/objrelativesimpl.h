@@ -27,8 +27,9 @@ public:
     HRESULT DeleteAt(std::size_t index);
     HRESULT RecordDeletion(LONG id);
 
-    /// Has `deleteItem` delete the first item, given as an index, until none is left. S_FALSE when there was none.
-    HRESULT Clear(FunctionRef<HRESULT(const VARIANT& index)> deleteItem);
+    /// Records the deletion of `items`, which are all the IDs of the list, and empties it. It ends as deleting them one
+    /// by one would, but takes linear time. After a failure the list is whole, and clearing it can be tried again.
+    HRESULT Clear(std::span<const CComVariant> items);
 
 private:
     struct EditList {
@@ -38,6 +39,9 @@ private:
     };
 
     HRESULT Open(EditList& list, bool create);
+    Result<PXSet<LONG>> PendingAdditions();
+    /// Takes the ID off an edit list; E_ITEM_NOT_FOUND when it is not there.
+    HRESULT Cancel(LONG id, EditList& list);
     HRESULT Record(LONG id, EditList& list, EditList& opposite);
 
     SWCharString m_RelationName;
@@ -100,14 +104,18 @@ public:
         });
     }
 
+    /// An item that is no ID cannot be deleted, and then none is.
     HRESULT Clear() noexcept override
     {
-        return this->GuardedCall("IObjectRelatives::Clear", Traced(), [&](Call&) {
+        return this->GuardedCall("IObjectRelatives::Clear", Traced(), [&](Call& call) {
             const auto lock = this->Lock();
-            const HRESULT hr = m_relation.Clear([&](const VARIANT& index) { return Delete(index); });
-            RETURN_IF_FAILED(hr);
-            if (hr != S_FALSE)
-                this->RemoveAllElements();
+            if (!m_relation.Exists() || this->Elements().empty())
+                return S_OK;
+            if (std::ranges::any_of(this->Elements(), [](const VARIANT& item) { return item.vt != VT_I4; }))
+                return this->ReportError(call.Exit(E_ID_NOT_IN_LIST), MSG_ID_NOT_IN_LIST);
+
+            RETURN_IF_FAILED(m_relation.Clear(this->Elements()));
+            this->RemoveAllElements();
             return S_OK;
         });
     }

@@ -1,6 +1,6 @@
 #include "PublicationFixture.h"
 
-#include "api/Scheduling.h"
+#include "api/Directory.h"
 #include "com/Picture.h"
 
 #include <functional>
@@ -15,18 +15,18 @@ using Faces = PublicationFixture;
 
 TEST_F(Faces, ThePublicationAnswersItsOwnInterfacesAndPassesOnTheRest)
 {
-    const auto identity = InterfaceOf<IUnknown>(m_publication);
-    EXPECT_EQ(InterfaceOf<ISDesktopPluginInfo>(m_publication).Get(), identity.Get());
-    EXPECT_EQ(InterfaceOf<ISDesktopPlugin>(m_publication).Get(), m_plugin.Get());
-    EXPECT_EQ(InterfaceOf<IUnknown>(InterfaceOf<ISInfoObject>(m_publication)), identity);
-
-    const auto calendar = m_platform.New(PROGID_CALENDAR_W);
     const auto publication = Uninitialized();
-    EXPECT_EQ(GetInterface<ISCalendar>(publication).hr, E_NOINTERFACE);
-    ASSERT_OK(InterfaceOf<ISDesktopPlugin>(publication)->Initialize(calendar, VARIANT_FALSE));
-    EXPECT_EQ(GetInterface<ISCalendar>(publication).OrThrow(), InterfaceOf<ISCalendar>(calendar));
-    EXPECT_EQ(InterfaceOf<ISVersionedInfoObject>(publication), InterfaceOf<ISVersionedInfoObject>(calendar));
-    EXPECT_FALSE(Has(PropertiesOf(calendar), WP_PX_PROGID_MACHINE));
+    const auto identity = InterfaceOf<IUnknown>(publication);
+    EXPECT_EQ(InterfaceOf<ISDesktopPluginInfo>(publication).Get(), identity.Get());
+    EXPECT_EQ(InterfaceOf<ISDesktopPlugin>(publication).Get(), InterfaceOf<ISDesktopPluginEx>(publication).Get());
+    EXPECT_EQ(InterfaceOf<IUnknown>(InterfaceOf<ISInfoObject>(publication)), identity);
+    EXPECT_EQ(GetInterface<ISUserObject>(publication).hr, E_NOINTERFACE);
+
+    const auto user = m_platform.Open(INGRID);
+    ASSERT_OK(InterfaceOf<ISDesktopPlugin>(publication)->Initialize(user, VARIANT_FALSE));
+    EXPECT_OK(GetInterface<ISUserObject>(publication).hr);
+    EXPECT_EQ(GetInterface<ISVersionedInfoObject>(publication).hr, E_NOINTERFACE);
+    EXPECT_EQ(Get(publication, &ISInfoObject::get_Title).OrThrow(), L"ingrid");
 }
 
 TEST_F(Faces, IDispatchIsTheFaceThatTheThreadLastNamed)

@@ -186,13 +186,15 @@ TEST_F(Scripting, BuildsAndResolvesAPublicationByNamesAlone)
 
     Ask(Ask(publication, L"Profiles").pdispVal, L"Add", {CComVariant(REGION)});
     Ask(Ask(publication, L"CorporateCategories").pdispVal, L"Add", {CComVariant(FINANCE)});
+    EXPECT_EQ(AsLong(Ask(Ask(publication, L"Profiles").pdispVal, L"Item")), REGION);
     Ask(publication, L"Subscribe", {CComVariant(L"1201")});
     EXPECT_EQ(AsBool(Ask(publication, L"IsSubscribed", {CComVariant(TOMAS)})), true);
 
     const CComVariant target = Ask(Ask(publication, L"ProfileTargets").pdispVal, L"Add");
     ASSERT_OK(Set(target.pdispVal, L"ProfileID", REGION));
     ASSERT_OK(Set(target.pdispVal, L"Variable", L"Area"));
-    EXPECT_EQ(AsText(Ask(Ask(Ask(publication, L"ProfileTargets").pdispVal, L"Item").pdispVal, L"Variable")), L"Area");
+    const CComVariant first = Ask(Ask(publication, L"ProfileTargets").pdispVal, L"Item", {CComVariant(1)});
+    EXPECT_EQ(AsText(Ask(first.pdispVal, L"Variable")), L"Area");
     EXPECT_EQ(Invoke(target.pdispVal, L"UniverseClass", DISPATCH_PROPERTYGET, {}).hr, DISP_E_UNKNOWNNAME);
 
     EXPECT_EQ(AsLong(Ask(Ask(publication, L"NoProfileUsers").pdispVal, L"Item", {CComVariant(L"#1201")})), TOMAS);

@@ -1,6 +1,7 @@
 #include "PluginFixture.h"
 
 #include "common/PendingEdits.h"
+#include "support/Allocations.h"
 
 #include <numeric>
 
@@ -98,10 +99,20 @@ TEST_F(RelationLists, TheEditListsHoldTheNetChange)
 
 TEST_F(RelationLists, ClearDeletesWhatIsStoredAndCancelsWhatIsPending)
 {
-    const auto ids = Open({10});
-    ASSERT_OK(ids->Add(20));
-    ASSERT_OK(ids->Clear());
-    ExpectState(ids, {}, {}, {10});
+    for (CallSweep sweep; sweep.Next();) {
+        SCOPED_TRACE(sweep.Round());
+        const auto ids = Open({10, 30});
+        ASSERT_OK(ids->Add(20));
+        const HRESULT hr = sweep.Run([&] { return ids->Clear(); });
+        EXPECT_EQ(hr, sweep.Expected());
+        if (SUCCEEDED(hr)) {
+            ExpectState(ids, {}, {}, {10, 30});
+            continue;
+        }
+        ASSERT_OK(ids->Clear());
+        EXPECT_THAT(ListOf(m_bag, DELETED), testing::IsSupersetOf({10, 30}));
+        EXPECT_EQ(ListOf(m_bag, ADDED), IDs{});
+    }
 }
 
 TEST_F(RelationLists, AFailedAdditionLeavesNoTrace)
@@ -114,6 +125,17 @@ TEST_F(RelationLists, AFailedAdditionLeavesNoTrace)
         if (FAILED(hr))
             ExpectState(ids, {10}, {}, {});
     }
+}
+
+TEST_F(RelationLists, AnAdditionWithoutMemoryLeavesNoTrace)
+{
+    const auto ids = Open({10});
+    const auto check = [&](HRESULT hr) {
+        EXPECT_EQ(hr, E_OUTOFMEMORY);
+        ExpectState(ids, {10}, {}, {});
+    };
+    EXPECT_OK(SweepAllocations([&] { return ids->Add(7); }, check));
+    ExpectState(ids, {10, 7}, {7}, {});
 }
 
 TEST_F(RelationLists, ItemsThatAreNoIDsAreCountedButCannotBeDeleted)
@@ -142,7 +164,7 @@ TEST_F(RelationLists, ACloneIsASnapshotThatCannotBeEdited)
     EXPECT_EQ(GetItems(clone).OrThrow(), (IDs{10, 20}));
 }
 
-TEST_F(RelationLists, AHundredThousandIDsGrowAndLoad)
+TEST_F(RelationLists, AHundredThousandIDsGrowLoadAndClear)
 {
     IDs expected(100'000);
     std::iota(expected.begin(), expected.end(), 1000);
@@ -154,6 +176,9 @@ TEST_F(RelationLists, AHundredThousandIDsGrowAndLoad)
     MarkNew();
     EXPECT_EQ(GetItems(TryOpen().OrThrow()).OrThrow(), expected);
     EXPECT_EQ(ListOf(m_bag, ADDED), expected);
+
+    ASSERT_OK(ids->Clear());
+    ExpectState(ids, {}, {}, {1});
 }
 
 TEST_F(RelationLists, OnlyANewObjectsItemsBecomePendingAdditions)
