@@ -4,7 +4,6 @@ import { browserTest } from "./rig.mjs";
 
 const SALES = 1900;
 const STOCK = 1901;
-const DRAFT = 1903;
 
 const button = (frame, name) => frame.getByRole("button", { name, exact: true });
 const field = (frame, label) => frame.getByLabel(label, { exact: true });
@@ -80,8 +79,10 @@ browserTest("each variant's own fields come back as they were saved", async (rig
   for (const [pattern, variant, fields] of variants) {
     if (pattern) await choose(rig, tab, "Run", pattern);
     if (variant) await choose(rig, tab, "When", variant);
-    const shown = () => Promise.all(["Run", "When", ...Object.keys(fields)].map((label) => field(tab, label).inputValue()));
-    for (const [label, value] of Object.entries(fields)) await field(tab, label).evaluate((input, text) => (input.value = text), value);
+    const labels = ["Run", "When", ...Object.keys(fields)];
+    const shown = () => Promise.all(labels.map((label) => field(tab, label).inputValue()));
+    for (const [label, value] of Object.entries(fields))
+      await field(tab, label).evaluate((control, text) => (control.value = text), value);
     const typed = await shown();
     await save(rig, tab);
     assert.deepEqual(await shown(), typed);
@@ -169,14 +170,15 @@ browserTest("the quick schedule keeps both steps until it schedules, and Cancel 
 });
 
 browserTest("a run is started, paused, resumed and rescheduled", async (rig) => {
-  let tab = await openScheduleTab(rig, STOCK);
+  const tab = await openScheduleTab(rig, STOCK);
   await choose(rig, tab, "Run", "Monthly");
   await save(rig, tab);
 
   await rig.openTab(STOCK, "History");
   const row = async () => (await history(rig)).first();
   for (const [action, status] of [["Run now", "Pending"], ["Pause", "Paused"], ["Resume", "Pending"]]) {
-    await rig.navigation(rig.page, async () => (await rig.shown("history")).getByRole("button", { name: action }).click());
+    const control = (await rig.shown("history")).getByRole("button", { name: action });
+    await rig.navigation(rig.page, () => control.click());
     assert.equal(await (await row()).locator(".badge").textContent(), status);
   }
 
@@ -196,14 +198,27 @@ browserTest("a run is started, paused, resumed and rescheduled", async (rig) => 
   assert.equal(await field(await rig.openTab(STOCK, "Schedule"), "Run").inputValue(), "m");
 });
 
-browserTest("a publication without recipients says why it cannot be scheduled", async (rig) => {
-  const tab = await openScheduleTab(rig, DRAFT);
-  await button(tab, "Schedule").click();
-  await (await rig.shown("error")).getByText("without recipients").waitFor();
-  await rig.screenshot("schedule-without-recipients");
+const incomplete = {
+  groups: [{ id: 1100, name: "Everybody" }],
+  publications: [
+    { id: 1900, name: "Unread" },
+    { id: 1901, name: "Unwritten", principals: [1100] },
+  ],
+};
 
-  await tab.getByRole("link", { name: "Go back" }).click();
-  await save(rig, await rig.shown("recurrence"));
+browserTest("an incomplete publication says why it cannot be scheduled", { objects: incomplete }, async (rig) => {
+  await rig.logOn();
+  for (const [id, reason] of [[1900, "without recipients"], [1901, "without a document"]]) {
+    const tab = await rig.openTab(id, "Schedule");
+    await field(tab, "Retries").fill("4");
+    await button(tab, "Schedule").click();
+    await (await rig.shown("error")).getByText(reason).waitFor();
+    await rig.screenshot("schedule-incomplete");
+
+    await tab.getByRole("link", { name: "Go back" }).click();
+    await save(rig, await rig.shown("recurrence"));
+    assert.equal(await field(tab, "Retries").inputValue(), "4");
+  }
 });
 
 browserTest("a user who may only view cannot change the schedule", { logons: ["Saara Lehtonen"] }, async (rig) => {

@@ -1,7 +1,7 @@
 // The recurrence form. The server writes only the fields of one pattern, so choosing another loads the form again.
-// What was typed travels in that URL: the server shows the pattern, the retries and the dates, and this script the rest.
+// What was typed travels in that URL: the server shows the pattern, the retries and the dates, this script the rest.
 import { checkDates, dateFields } from "./schedule-dates.js";
-import { form } from "./schedule-form.js";
+import { form, inQuickSchedule } from "./schedule-form.js";
 import { choose } from "./transfer.js";
 
 const byId = (id) => document.getElementById(id);
@@ -15,11 +15,11 @@ const shownCode = Number(interval.value) || 0;
 const showsEvents = shownCode > 0 && shownCode % 2 === 0;
 
 function intervalCode(variantCode = variant?.value ?? 1) {
-  return Number(variantCode) + Number(withEvents?.checked ?? showsEvents);
+  return Number(variantCode) + Number(withEvents.checked);
 }
 
 function select(control, value, fallback) {
-  if (!control) return;
+  if (!control?.options) return;
   control.value = value;
   if (control.selectedIndex < 0) control.value = fallback ?? control.options[0].value;
 }
@@ -30,7 +30,9 @@ function showStored() {
   select(byId("week"), form.dataset.week);
   select(byId("weekday"), form.dataset.weekday);
   if (byId("day-of-month")) byId("day-of-month").value = form.dataset.dayOfMonth;
-  if (withEvents) withEvents.checked = showsEvents;
+  withEvents.checked = showsEvents;
+  byId("events-switch").hidden = !variant;
+  byId("buttons-hint").hidden = inQuickSchedule;
 }
 
 function showTyped() {

@@ -24,7 +24,8 @@ class Moment {
   read() {
     const numbers = this.date.value.trim().match(/^(\d+)\s*[-./]\s*(\d+)\s*[-./]\s*(\d+)\.?$/);
     if (!numbers) return null;
-    const parts = { ...Object.fromEntries(order.map((part, index) => [part, Number(numbers[index + 1])])), ...this.time() };
+    const parts = { ...this.time() };
+    order.forEach((part, index) => (parts[part] = Number(numbers[index + 1])));
     const day = new Date(Date.UTC(parts.Year, parts.Month - 1, parts.Day));
     const exists = day.getUTCMonth() + 1 === parts.Month && day.getUTCDate() === parts.Day;
     return exists && parts.Year >= 1000 && parts.Year <= 9999 ? parts : null;
@@ -42,7 +43,8 @@ document.getElementById("date-hint")?.append(dateHint);
 
 /** The names and values of the fields that the server takes, for each date that exists. */
 export function dateFields() {
-  return moments.flatMap((moment) => Object.entries(moment.read() ?? {}).map(([part, value]) => [moment.name + part, value]));
+  const fieldsOf = (moment) => Object.entries(moment.read() ?? {}).map(([part, value]) => [moment.name + part, value]);
+  return moments.flatMap(fieldsOf);
 }
 
 /** Marks a date that does not exist, and an end that lies before the start, as not valid. */

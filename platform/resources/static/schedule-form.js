@@ -77,6 +77,11 @@ form.querySelector('[data-action="reset"]')?.addEventListener("click", () => {
   location.replace(commandUrl(form.dataset.scheduleForm));
 });
 
-// A submit's own command shows the form only after it has saved it.
-if (inQuickSchedule) offerSteps();
-else if (here.get("cmd").startsWith("set_")) confirmSave();
+if (inQuickSchedule) {
+  offerSteps();
+} else {
+  // Even a hidden button would be the one that Enter presses.
+  for (const button of form.querySelectorAll("[data-step]")) button.remove();
+  // A submit's own command shows the form only after it has saved it.
+  if (here.get("cmd").startsWith("set_")) confirmSave();
+}

@@ -255,7 +255,7 @@ TEST_F(RecurrenceTest, TheCalendarSectionFollowsTheCalendarsThatExist)
     Delete(1601);
     const PageAnswer none = Show("recurr", "type=c&interval=2&retryCount=0&retryInterval=0");
     EXPECT_TRUE(none.Contains("no-calendars"));
-    for (const char* absent : {"Start-date", "with-events", "waitfor_selected", "data-action=\"save\""})
+    for (const char* absent : {"Start-date", "id=\"variant\"", "waitfor_selected", "data-action=\"save\""})
         EXPECT_FALSE(none.Contains(absent)) << absent;
 }
 
@@ -299,6 +299,14 @@ TEST_F(RecurrenceTest, AListThatCannotBeReadGivesAnErrorPageRatherThanAFormWitho
         EXPECT_EQ(answer.Page(), page) << method;
         EXPECT_THAT(answer.errorLog, Contains(HasSubstr("CObjectAdminPage::DisplayRecurrence")));
     }
+}
+
+TEST(DateAndTime, DoesNotExistWhereTheClocksSkipIt)
+{
+    const STimeZone oslo(L"Europe/Oslo");
+    EXPECT_FALSE((DateAndTime{{2031, 3, 30}, 2, 30}.In(oslo)));
+    EXPECT_TRUE((DateAndTime{{2031, 3, 30}, 3, 0}.In(oslo)));
+    EXPECT_TRUE((DateAndTime{{2031, 10, 26}, 2, 30}.In(oslo)));
 }
 
 TEST(FormFromSchedule, ShowsSchedulesThatTheFormNeverWrites)

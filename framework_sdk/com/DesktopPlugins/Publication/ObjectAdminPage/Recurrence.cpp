@@ -128,9 +128,8 @@ RecurrenceForm FormFromSchedule(const ScheduleTiming& timing, bool hasEvents)
     return form;
 }
 
-std::optional<SDateTime> DateAndTime::Local() const
+std::optional<SDateTime> DateAndTime::In(const STimeZone& zone) const
 {
-    const STimeZone& zone = STimeZone::TZ_Local;
     const std::optional<SDateTime> moment = SDateTime::FromParts(date, hour, minute, 0, zone);
     if (moment && (moment->GetDate(zone) != date || moment->GetHour(zone) != hour || moment->GetMinute(zone) != minute))
         return std::nullopt;

@@ -81,8 +81,8 @@ struct DateAndTime {
     LONG hour;
     LONG minute;
 
-    /// Nothing when the local clocks never show it.
-    std::optional<SDateTime> Local() const;
+    /// Nothing when the zone's clocks never show it.
+    std::optional<SDateTime> In(const STimeZone& zone) const;
 };
 
 /// The end of a schedule that runs at once: the local midnight at which the same day starts ten years later.

@@ -129,8 +129,8 @@ const TypeBlock& TypeBlockOf(std::wstring_view letter)
     return TYPE_BLOCKS[0];
 }
 
-Sections BuildSections(const PageContext& page, ISObjectRepository* repository, ISScheduleSettings* schedule,
-                       const Shown& shown, DateSectionStyle style)
+Sections BuildSections(const PageContext& page, ISLogonSession* session, ISObjectRepository* repository,
+                       ISScheduleSettings* schedule, const Shown& shown, DateSectionStyle style)
 {
     Sections sections;
     if (shown.form.letter == L"n")
@@ -152,8 +152,7 @@ Sections BuildSections(const PageContext& page, ISObjectRepository* repository, 
         style.hidden = !calendars.HasChoice();
         sections.hasDates = true;
         sections.intervalBlock =
-            calendars.Build(Described(Get(repository, &ISObjectRepository::get_LogonSession)), shown.firstMonth,
-                            style.access, BuildDateSection(page, schedule, style));
+            calendars.Build(session, shown.firstMonth, style.access, BuildDateSection(page, schedule, style));
     } else {
         sections.intervalBlock = BuildIntervalFields(shown.form, choice.recurrence, style.access);
         sections.hasDates = choice.recurrence != Recurrence::Now;
@@ -188,7 +187,8 @@ BOOL CObjectAdminPage::DisplayRecurrence(IWASRequest* request, IWASErrorLog* log
         const RecurrenceForm& form = shown.form;
         const LCID locale = SLocale::Rfc1766ToLcid(language);
         const Sections sections =
-            BuildSections(page, Described(GetRepository(m_pInfoObj)), schedule, shown, {locale, access});
+            BuildSections(page, Described(GetVantorSession()), Described(GetRepository(m_pInfoObj)), schedule, shown,
+                          {locale, access});
         const DateFormat dateFormat = sections.hasDates ? DateFormat::Of(locale) : DateFormat();
 
         const Html formURL(

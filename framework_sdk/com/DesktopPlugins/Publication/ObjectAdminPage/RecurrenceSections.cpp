@@ -27,7 +27,7 @@ std::optional<SDateTime> TimeFromURL(const PageContext& page, std::wstring_view 
         return text ? SWCharStringConv::FromString(*text).value_or(0) : 0;
     };
     const DateAndTime time{SDate{field(L"Year"), field(L"Month"), field(L"Day")}, field(L"Hour"), field(L"Minute")};
-    return complete ? time.Local() : std::nullopt;
+    return complete ? time.In(STimeZone::TZ_Local) : std::nullopt;
 }
 
 DateAndTime ShownTime(const PageContext& page, std::wstring_view prefix, Result<DATE> stored)

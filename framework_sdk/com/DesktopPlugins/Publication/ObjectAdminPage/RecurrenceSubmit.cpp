@@ -115,7 +115,7 @@ DateAndTime ReadDateAndTime(const PageContext& page, std::wstring_view prefix, b
 
 DATE RequireExisting(const PageContext& page, const DateAndTime& time, Message<> complaint)
 {
-    const std::optional<SDateTime> moment = time.Local();
+    const std::optional<SDateTime> moment = time.In(STimeZone::TZ_Local);
     if (!moment)
         page.FailInvalidValue(LoadMessage(complaint));
     return moment->ToDATE(STimeZone::TZ_Local);
