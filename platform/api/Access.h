@@ -51,11 +51,16 @@ inline Result<CComPtr<ISObjectRepository>> GetRepository(ISInfoObject* object)
     return Then(Get(object, &ISInfoObject::get_ParentInfoObjects), &ISObjectCollection::get_InfoStore);
 }
 
+template <class Interface>
+Result<CComPtr<Interface>> GetService(ISLogonSession* session, std::wstring_view server, std::wstring_view name)
+{
+    const auto service = Get(session, &ISLogonSession::get_Service, CComBSTR(server), CComBSTR(name));
+    return service ? GetInterface<Interface>(service.value) : Result<CComPtr<Interface>>{service.hr};
+}
+
 inline Result<CComPtr<ISObjectRepository>> GetRepository(ISLogonSession* session)
 {
-    const auto service =
-        Get(session, &ISLogonSession::get_Service, CComBSTR(), CComBSTR(NativeChar_Services::ZRMi_IInfoStore));
-    return service ? GetInterface<ISObjectRepository>(service.value) : Result<CComPtr<ISObjectRepository>>{service.hr};
+    return GetService<ISObjectRepository>(session, L"", NativeChar_Services::ZRMi_IInfoStore);
 }
 
 inline Result<LONG> GetUserID(ISLogonSession* session)

@@ -25,9 +25,14 @@ inline constexpr LONG SEC_ID_PLUGINS_FOLDER = 27;
 inline constexpr LONG SEC_ID_DESTINATION_PLUGINS_FOLDER = 29;
 inline constexpr LONG SEC_ID_CORPORATE_CATEGORIES = 45;
 inline constexpr LONG SEC_ID_PERSONAL_CATEGORIES = 47;
+inline constexpr LONG SEC_ID_INBOXES_FOLDER = 48;
+inline constexpr LONG SEC_ID_PLUGIN_SETTINGS_FOLDER = 50;
 inline constexpr LONG SEC_ID_APPLICATIONS_FOLDER = 99;
 /// Lower IDs are the platform's own.
 inline constexpr LONG FIRST_FREE_ID = 1000;
+
+inline constexpr wchar_t CUID_UNIVERSES_FOLDER[] = L"AWcPjwbDdBxPoXPBOUCsKkk";
+inline constexpr wchar_t CUID_CONNECTIONS_FOLDER[] = L"AZVXOgKIBEdOkiXzUuybja4";
 
 inline constexpr LONG RIGHT_ADD = 1;
 inline constexpr LONG RIGHT_VIEW = 3;
@@ -61,12 +66,14 @@ inline constexpr wchar_t PROGID_CALENDAR_W[] = L"QuarlinVantor.Calendar";
 inline constexpr wchar_t PROGID_EVENT_W[] = L"QuarlinVantor.Event";
 inline constexpr wchar_t PROGID_SERVER_W[] = L"QuarlinVantor.Server";
 inline constexpr wchar_t PROGID_SERVER_GROUP_W[] = L"QuarlinVantor.ServerGroup";
+inline constexpr wchar_t PROGID_CONSOLE_W[] = L"QuarlinVantor.TRV";
 inline constexpr wchar_t PROGID_DISK_W[] = L"QuarlinVantor.DiskUnmanaged";
 inline constexpr wchar_t PROGID_FTP_W[] = L"QuarlinVantor.Ftp";
 inline constexpr wchar_t PROGID_SMTP_W[] = L"QuarlinVantor.Smtp";
 inline constexpr wchar_t PROGID_MANAGED_W[] = L"QuarlinVantor.Managed";
 
 inline constexpr wchar_t KIND_PUBLICATION[] = L"Publication";
+inline constexpr wchar_t KIND_OLAP_CONNECTION[] = L"OLAP.ServerConnection";
 inline constexpr wchar_t KIND_USER[] = L"User";
 inline constexpr wchar_t KIND_USER_GROUP[] = L"UserGroup";
 inline constexpr wchar_t KIND_CATEGORY[] = L"Category";
@@ -83,6 +90,14 @@ namespace NativeChar_Services {
 
 inline constexpr wchar_t ZRMi_IInfoStore[] = L"InfoStore";
 inline constexpr wchar_t ZRMa_KPQAdmin[] = L"KPQAdmin";
+inline constexpr wchar_t ZRMa_JXDAdmin[] = L"JXDAdmin";
+inline constexpr wchar_t ZRMa_InfoServerGeneralAdmin[] = L"InfoServerGeneralAdmin";
+inline constexpr wchar_t ZRMa_SSOAdmin[] = L"SSOAdmin";
+
+// The types of server, which end a server's key name. The last two are followed by the kind of document they serve.
+inline constexpr wchar_t ZRM_JXDServer[] = L"jxd";
+inline constexpr wchar_t ZRM_JXD21Cache[] = L"JXD21Cache";
+inline constexpr wchar_t ZRM_JXD21Proc[] = L"JXD21Proc";
 
 } // namespace NativeChar_Services
 } // namespace Zrmlibhelper301

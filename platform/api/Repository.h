@@ -91,6 +91,8 @@ struct ISRightsChecker : IUnknown {
     virtual HRESULT Check(LONG right, BSTR object, BSTR progId, LONG* answer) noexcept = 0;
 };
 
+inline constexpr LONG qvServicesAdministrative = 1;
+
 struct ISLogonSession : IUnknown {
     static constexpr IID iid = Guid(L"{9C86946E-2E81-457B-BA74-D86757654E44}");
 
@@ -102,6 +104,8 @@ struct ISLogonSession : IUnknown {
     virtual HRESULT get_RightsChecker(ISRightsChecker** checker) noexcept = 0;
     /// The repository is the service ZRMi_IInfoStore of the empty server name.
     virtual HRESULT get_Service(BSTR server, BSTR service, IUnknown** object) noexcept = 0;
+    /// The names of a server's services, as a bound list. Servers have only administrative ones.
+    virtual HRESULT get_ServiceNames(BSTR server, LONG which, ISPropertyList** names) noexcept = 0;
 };
 
 struct ISSessionManager : IUnknown {

@@ -13,7 +13,7 @@ thread_local CallInterceptor* innermostInterceptor = nullptr;
 void LeaveErrorInfo(const ComError& error) noexcept
 {
     try {
-        SetErrorInfo({error.Code(), error.Description()});
+        SetErrorInfo({.result = error.Code(), .description = error.Description(), .item = error.Item()});
     } catch (const std::bad_alloc&) {
         SetErrorInfo({error.Code()});
     }
@@ -21,7 +21,10 @@ void LeaveErrorInfo(const ComError& error) noexcept
 
 } // namespace
 
-ComError::ComError(HRESULT hr, std::wstring description) : m_code(hr), m_description(std::move(description)) {}
+ComError::ComError(HRESULT hr, std::wstring description, LONG item)
+    : m_code(hr), m_description(std::move(description)), m_item(item)
+{
+}
 
 const char* ComError::what() const noexcept
 {

@@ -10,16 +10,19 @@
 /// A failed HRESULT on its way to the nearest interface method.
 class ComError : public std::exception {
 public:
-    /// A `description` becomes the thread's error info when the error is turned back into its HRESULT.
-    explicit ComError(HRESULT hr, std::wstring description = {});
+    /// A `description` becomes the thread's error info when the error is turned back into its HRESULT. `item` is
+    /// the object that the failure is about.
+    explicit ComError(HRESULT hr, std::wstring description = {}, LONG item = 0);
 
     HRESULT Code() const noexcept { return m_code; }
     const std::wstring& Description() const noexcept { return m_description; }
+    LONG Item() const noexcept { return m_item; }
     const char* what() const noexcept override;
 
 private:
     HRESULT m_code;
     std::wstring m_description;
+    LONG m_item;
 };
 
 /// Passes a success code through.

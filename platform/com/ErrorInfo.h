@@ -13,6 +13,8 @@ struct ErrorInfo {
     ULONG message = 0;
     CLSID classId;
     IID interfaceId;
+    /// The ID of the object that the failure is about; 0 for none.
+    LONG item = 0;
 };
 
 /// Replaces the calling thread's error info.

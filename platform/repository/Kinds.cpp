@@ -1,6 +1,7 @@
 #include "repository/Kinds.h"
 
 #include "api/Constants.h"
+#include "repository/objects/Administration.h"
 #include "repository/objects/DirectoryFacets.h"
 #include "repository/objects/ScheduleFacets.h"
 #include "vklib/Strings.h"
@@ -29,6 +30,7 @@ constexpr Kind KINDS[] = {
     {KindOf(PROGID_FTP_W), 292, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER, &DELIVERY_FACET},
     {KindOf(PROGID_SMTP_W), 293, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER, &DELIVERY_FACET},
     {KindOf(PROGID_MANAGED_W), 294, SystemObjects, SEC_ID_DESTINATION_PLUGINS_FOLDER, &DELIVERY_FACET},
+    {KIND_PLUGIN, 27, SystemObjects, SEC_ID_PLUGINS_FOLDER, &PLUGIN_FACET},
     {KIND_SYSTEM_FOLDER, 3, SystemObjects, SEC_ID_PLUGINS_FOLDER},
 
     {KIND_FOLDER, 1, InfoObjects, 0},
@@ -44,6 +46,8 @@ constexpr Kind KINDS[] = {
     {KIND_PUBLICATION, 305, InfoObjects, SEC_ID_ROOT_FOLDER, nullptr, L"QuarlinVantor115.Publication.1"},
 
     {KIND_APPLICATION_FOLDER, 4, AppObjects, SEC_ID_APPLICATIONS_FOLDER},
+    {KindOf(PROGID_CONSOLE_W), 401, AppObjects, SEC_ID_APPLICATIONS_FOLDER, &CONSOLE_APPLICATION_FACET},
+    {KIND_OLAP_CONNECTION, 402, AppObjects, SEC_ID_CONNECTIONS_FOLDER},
 };
 
 } // namespace

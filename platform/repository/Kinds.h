@@ -21,10 +21,13 @@ inline constexpr LONG SEC_ID_USER_GROUPS_FOLDER = 20;
 inline constexpr LONG SEC_ID_EVENTS_FOLDER = 21;
 inline constexpr LONG SEC_ID_CALENDARS_FOLDER = 22;
 inline constexpr LONG SEC_ID_PROFILES_FOLDER = 59;
+inline constexpr LONG SEC_ID_UNIVERSES_FOLDER = 93;
+inline constexpr LONG SEC_ID_CONNECTIONS_FOLDER = 94;
 
 inline constexpr wchar_t KIND_FOLDER[] = L"Folder";
 inline constexpr wchar_t KIND_SYSTEM_FOLDER[] = L"SystemFolder";
 inline constexpr wchar_t KIND_APPLICATION_FOLDER[] = L"ApplicationFolder";
+inline constexpr wchar_t KIND_PLUGIN[] = L"Plugin";
 inline constexpr wchar_t KIND_PROFILE[] = L"Profile";
 
 /// An interface that the objects of a kind answer besides ISInfoObject.

@@ -2,6 +2,7 @@
 
 #include "repository/InfoStoreLibrary.h"
 #include "repository/bag/ListView.h"
+#include "repository/objects/Administration.h"
 #include "repository/objects/Session.h"
 #include "repository/store/Page.h"
 
@@ -67,6 +68,7 @@ bool Repository::Exists(const std::filesystem::path& dataFolder)
 Repository::Repository(const std::filesystem::path& dataFolder) : m_store(OpenStore(dataFolder))
 {
     ThrowIfFailed(RegisterTypeLib(InfoStoreLibrary()));
+    RegisterExtendedErrorHelper();
 }
 
 CComPtr<ISSessionManager> Repository::SessionManager() const

@@ -10,7 +10,7 @@ namespace {
 void Require(bool allowed, std::wstring_view action, LONG id)
 {
     if (!allowed)
-        throw ComError(E_COMMIT_SPECIAL, Concat({L"You may not ", action, L" object ", std::to_wstring(id), L"."}));
+        throw ComError(E_COMMIT_SPECIAL, Concat({L"You may not ", action, L" object ", std::to_wstring(id), L"."}), id);
 }
 
 LONG ParentOfNew(const Change& change)

@@ -107,7 +107,8 @@ HRESULT InfoObject::get_Kind(BSTR* kind) noexcept
 
 HRESULT InfoObject::get_ProgID(BSTR* progId) noexcept
 {
-    return Answer(progId, [&] { return m_kind.ProgID(); });
+    // The object of a plug-in stands for the kind that it is named after.
+    return Answer(progId, [&] { return m_kind.name == KIND_PLUGIN ? Text(WP_PX_NAME_W) : m_kind.ProgID(); });
 }
 
 HRESULT InfoObject::get_ObjectType(LONG* type) noexcept

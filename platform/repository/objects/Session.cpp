@@ -1,6 +1,7 @@
 #include "repository/objects/Session.h"
 
 #include "api/Messages.h"
+#include "repository/objects/Administration.h"
 #include "repository/objects/Collection.h"
 #include "repository/objects/RightDefinitions.h"
 #include "repository/query/Search.h"
@@ -58,11 +59,16 @@ HRESULT Session::get_RightsChecker(ISRightsChecker** checker) noexcept
 
 HRESULT Session::get_Service(BSTR server, BSTR service, IUnknown** object) noexcept
 {
-    return Answer(object, [&] {
-        if (!BstrView(server).empty() || BstrView(service) != NativeChar_Services::ZRMi_IInfoStore)
-            throw ComError(E_ITEM_NOT_FOUND);
-        return CComPtr<ISObjectRepository>(this);
+    return Answer(object, [&]() -> CComPtr<IUnknown> {
+        if (BstrView(server).empty() && BstrView(service) == NativeChar_Services::ZRMi_IInfoStore)
+            return CComPtr<ISObjectRepository>(this);
+        return ServerService(*this, BstrView(server), BstrView(service));
     });
+}
+
+HRESULT Session::get_ServiceNames(BSTR server, LONG /*which*/, ISPropertyList** names) noexcept
+{
+    return Answer(names, [&] { return ServerServiceNames(*this, BstrView(server)); });
 }
 
 HRESULT Session::get_UserId(LONG* id) noexcept

@@ -24,6 +24,7 @@ public:
     HRESULT get_PluginManager(ISPluginManager** manager) noexcept override;
     HRESULT get_RightsChecker(ISRightsChecker** checker) noexcept override;
     HRESULT get_Service(BSTR server, BSTR service, IUnknown** object) noexcept override;
+    HRESULT get_ServiceNames(BSTR server, LONG which, ISPropertyList** names) noexcept override;
 
     HRESULT get_UserId(LONG* id) noexcept override;
     HRESULT get_UserName(BSTR* name) noexcept override;

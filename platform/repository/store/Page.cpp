@@ -84,6 +84,10 @@ bool IsInIdentity(std::wstring_view name) noexcept
 
 std::wstring CuidOf(LONG id)
 {
+    if (id == SEC_ID_UNIVERSES_FOLDER)
+        return CUID_UNIVERSES_FOLDER;
+    if (id == SEC_ID_CONNECTIONS_FOLDER)
+        return CUID_CONNECTIONS_FOLDER;
     return L"QV" + SWCharStringConv::ToString(id);
 }
 

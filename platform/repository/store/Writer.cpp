@@ -11,7 +11,7 @@ namespace {
 
 [[noreturn]] void Refuse(HRESULT hr, LONG id, std::wstring_view reason)
 {
-    throw ComError(hr, Concat({L"Object ", std::to_wstring(id), L" ", reason, L"."}));
+    throw ComError(hr, Concat({L"Object ", std::to_wstring(id), L" ", reason, L"."}), id);
 }
 
 std::vector<Link> LinksOf(const std::vector<Property>& items)

@@ -5,6 +5,7 @@
 #include "BasicPage/FolderBrowser.h"
 #include "BasicPage/Keyset.h"
 #include "BasicPage/PageContext.h"
+#include "api/Administration.h"
 #include "vklib/Containers.h"
 #include "vklib/RefCount.h"
 
@@ -36,6 +37,33 @@ struct ReturnTo {
     /// Empty when the value names none.
     SWCharString section;
     SWCharString url;
+};
+
+/// The link that ends the path of an object outside the folder tree.
+struct SelfLink {
+    SWCharString url;
+    SWCharString title;
+};
+
+struct SearchTable {
+    /// The search form.
+    Markup table;
+    /// Hidden fields that carry the search through another form.
+    Markup hiddenFields;
+    /// For the list's query; nothing when no search was submitted.
+    std::optional<SWCharString> condition;
+};
+
+struct ExtendedErrorInfo {
+    struct Failure {
+        LONG code;
+        LONG itemId;
+    };
+
+    /// Empty when nothing is known.
+    SWCharString message;
+    /// The first object that the operation failed on, when the platform names any.
+    std::optional<Failure> failure;
 };
 
 class CBasicPage : public CRefCount {
@@ -114,6 +142,10 @@ public:
     /// How many of the levels from `level` down a path shows.
     static LONG CountFolderPathLevels(ISPropertyCollection* path, LONG level);
     static Markup BuildPathLink(std::wstring_view url, std::wstring_view name);
+    /// A name as a path shows it, with its runs of blanks kept.
+    static Markup BuildPathName(std::wstring_view name);
+    /// Stands for the levels that a path leaves out.
+    static Markup PathEllipsis();
 
     /// Not found for a user who sees the parent of all favourites folders; E_FAIL for one who has no such folder.
     static Result<FavouriteFolder> CheckAndGetFavouriteFolder(const PageContext& page, ISObjectRepository* repository);
@@ -122,5 +154,26 @@ public:
 
     // Search
 
+    /// Reads the submitted search and builds its form, which posts to `formAction` and is headed by `label` and
+    /// `subject` in the order of the visitor's language.
+    static SearchTable BuildSearchTable(const PageContext& page, std::wstring_view subject,
+                                        std::wstring_view formAction, const Markup& extraFields, Message<> label);
+    /// Read from the repository once per web session. A failure has been reported.
+    static Result<LONG> GetSearchThresholdSize(IWASRequest* request, IWASErrorLog* log, ISObjectRepository* repository);
+
     // Objects outside the folder tree
+
+    static Markup BuildSystemObjectPath(const PageContext& page, ISObjectRepository* repository, ISInfoObject* object,
+                                        const std::optional<SelfLink>& self);
+    /// The folders of a universe link to the page of `self`, or without one to the page that shows the path.
+    static Markup BuildAppObjectPath(const PageContext& page, ISObjectRepository* repository, ISInfoObject* object,
+                                     const std::optional<SelfLink>& self);
+
+    // Failures
+
+    /// What the platform knows of the calling thread's last failure.
+    ExtendedErrorInfo GetExtendedErrorInfo();
+
+private:
+    CComPtr<ISExtendedErrorHelper> m_pErrorHelper;
 };

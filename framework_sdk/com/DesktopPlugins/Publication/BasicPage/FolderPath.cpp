@@ -16,8 +16,17 @@ SWCharString ObjectURL(LONG id, bool appObject)
 
 Markup CBasicPage::BuildPathLink(std::wstring_view url, std::wstring_view name)
 {
-    return FillTemplate(HTML_PATH_LINK, Html(url),
-                        Markup::Trusted(SWebEncode::HTMLNonBreakableSpaceStippled(Html(name).Text())));
+    return FillTemplate(HTML_PATH_LINK, Html(url), BuildPathName(name));
+}
+
+Markup CBasicPage::BuildPathName(std::wstring_view name)
+{
+    return Markup::Trusted(SWebEncode::HTMLNonBreakableSpaceStippled(Html(name).Text()));
+}
+
+Markup CBasicPage::PathEllipsis()
+{
+    return L"...<span class='clsPathSeparator'> > </span>";
 }
 
 Markup CBasicPage::BuildFolderPathLink(ISPropertyCollection* path, LONG level, bool appObject)
@@ -49,7 +58,7 @@ Markup CBasicPage::BuildFolderPath(const PageContext& caller, ISInfoObject* obje
         links += link;
     }
     if (CountFolderPathLevels(path, level) > 1)
-        links += L"...<span class='clsPathSeparator'> > </span>";
+        links += PathEllipsis();
     links += BuildFolderPathLink(path, 1, appObject);
     if (self)
         links += FillTemplate(HTML_PATH_LINK, Html(ObjectURL(self->id, appObject)), Html(self->title));

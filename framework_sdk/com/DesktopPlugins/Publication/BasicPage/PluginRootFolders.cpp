@@ -1,0 +1,67 @@
+#include "BasicPage/PluginRootFolders.h"
+
+#include "api/Access.h"
+#include "vklib/Containers.h"
+#include "vklib/Threads.h"
+#include "vklib/Trace.h"
+
+namespace {
+
+using FolderNames = PXMap<LONG, SWCharString>;
+
+/// A plug-in that cannot tell its folder or its name is left out.
+void AddRootFolder(FolderNames& names, ISPluginManager* manager, ISInfoObject* plugin)
+{
+    const auto info = InterfaceOf<ISDesktopPluginInfo>(plugin);
+    if (!info)
+        return;
+    const auto progId = Get(plugin, &ISInfoObject::get_ProgID);
+    if (!SVERIFY(progId))
+        return;
+    const auto folder = Then(Get(manager, &ISPluginManager::get_PluginInfo, CComVariant(progId.value)),
+                             &ISPluginInfo::get_RootFolderID);
+    if (folder.value == 0 || folder.value == SEC_ID_ROOT_FOLDER)
+        return;
+    if (auto name = Get(info, &ISDesktopPluginInfo::get_LocalizedName))
+        names.SetAt(folder.value, std::move(name.value));
+}
+
+std::optional<FolderNames> ReadRootFolders(ISObjectRepository* repository)
+{
+    const auto plugins = RunQuery(
+        repository, L"SELECT PX_ID, PX_PROGID, PX_PLUGIN_ROOTFOLDER_CUIDS FROM DX_SYSTEMOBJECTS WHERE PX_PARENTID = " +
+                        SWCharStringConv::ToString(SEC_ID_PLUGINS_FOLDER));
+    const auto manager = Get(repository, &ISObjectRepository::get_PluginManager);
+    const auto rows = GetItems(plugins.value);
+    if (!SVERIFY(rows && manager))
+        return std::nullopt;
+
+    FolderNames names;
+    for (ISInfoObject* plugin : rows.value)
+        AddRootFolder(names, manager.value, plugin);
+    return names;
+}
+
+} // namespace
+
+std::optional<SWCharString> GetPluginRootFolderName(ISObjectRepository* repository, LONG folderId)
+{
+    static CS_Wrapper lock;
+    static PXMap<LCID, FolderNames> byLocale;
+
+    if (!repository)
+        return std::nullopt;
+    const auto locale = Then(Get(repository, &ISObjectRepository::get_LogonSession), &ISLogonSession::get_Locale);
+    if (!SVERIFY(locale))
+        return std::nullopt;
+
+    const std::scoped_lock hold(lock);
+    if (!byLocale.Find(locale.value)) {
+        std::optional<FolderNames> names = ReadRootFolders(repository);
+        if (!names)
+            return std::nullopt;
+        byLocale.SetAt(locale.value, std::move(*names));
+    }
+    const SWCharString* name = byLocale.Find(locale.value)->Find(folderId);
+    return name ? std::optional(*name) : std::nullopt;
+}

@@ -1,0 +1,218 @@
+#include "adminhelper/Servers.h"
+
+#include "BasicPage/ConsoleUrls.h"
+#include "BasicPage/RequestText.h"
+#include "adminhelper/AdminBasics.h"
+#include "vklib/ErrorReporter.h"
+
+using namespace NativeChar_Services;
+
+namespace {
+
+/// What the name of the server's own service contains, in capitals.
+SWCharString ServiceKeyOf(std::wstring_view serverKeyName)
+{
+    const std::size_t dot = serverKeyName.rfind(L'.');
+    const std::wstring_view type = dot == std::wstring_view::npos ? L"" : serverKeyName.substr(dot + 1);
+    if (type == ZRM_JXDServer)
+        return ToUpper(ZRMa_JXDAdmin);
+    const std::optional<JXD21ServiceName> parts = SplitJXD21ServiceName(type);
+    return ToUpper(parts ? parts->rest : type);
+}
+
+std::optional<SWCharString> ChooseService(const std::vector<CComVariant>& services, std::wstring_view key)
+{
+    std::optional<SWCharString> fallback;
+    for (const CComVariant& service : services) {
+        if (service.vt != VT_BSTR)
+            continue;
+        const std::wstring_view name = BstrView(service.bstrVal);
+        if (services.size() == 1 || name == ZRMa_InfoServerGeneralAdmin)
+            fallback = name;
+        else if (ToUpper(name).find(key) != SWCharString::npos)
+            return SWCharString(name);
+    }
+    return fallback;
+}
+
+/// A parameter whose value is encoded in the client's code set.
+SWCharString InCodeSet(std::wstring_view name, std::wstring_view value, ExplicitCodeSet codeSet)
+{
+    return Concat({name, L"=", URLEncodeBytewise(value, codeSet, false)});
+}
+
+UrlQuery ServerAndService(std::wstring_view server, std::wstring_view service, ExplicitCodeSet codeSet)
+{
+    return UrlQuery().WithText(InCodeSet(L"server", server, codeSet)).WithText(InCodeSet(L"service", service, codeSet));
+}
+
+bool HasPluginSettings(ISLogonSession* session)
+{
+    const auto rows =
+        RunQuery(Described(GetRepository(session)), L"SELECT TOP 1 PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_PARENTID = " +
+                                                        SWCharStringConv::ToString(SEC_ID_PLUGIN_SETTINGS_FOLDER));
+    return Described(Then(rows, &ISObjectCollection::get_ResultCount)) > 0;
+}
+
+} // namespace
+
+NamedServer GetServerObj(const PageContext& callerPage, ISObjectRepository* repository, std::string_view caller)
+{
+    const std::string function = std::string(caller) + "::GetServerObj";
+    const PageContext page = callerPage.For(function.c_str());
+    const auto failUnexplained = [&](SourceLocation where = SourceLocation::Current()) {
+        page.Report(LoadMessage(MSG_INTERFACE_FAILURE), where);
+        PageContext::End(WriteGenericErrorPage(page.Writer()));
+    };
+    if (!repository)
+        failUnexplained();
+
+    const std::optional<SWCharString> idText = page.Parameter(L"id");
+    const std::optional<LONG> id = idText ? SWCharStringConv::FromString(*idText) : std::nullopt;
+    if (!id) {
+        page.ReportResult(idText ? E_INVALIDARG : E_ITEM_NOT_FOUND);
+        page.FailMissingParameter(L"id");
+    }
+
+    const auto servers = page.Require(GetItems(page.Require(RunQuery(
+        repository, L"SELECT PX_NAME FROM DX_SYSTEMOBJECTS WHERE PX_ID = " + SWCharStringConv::ToString(*id)))));
+    if (!SVerify(servers.size() == 1, "count == 1"))
+        failUnexplained();
+    return {*idText, servers.front()};
+}
+
+Result<bool> HasAuditingKPQServer(ISObjectRepository* repository)
+{
+    if (!SVerify(repository, "spInfoStore != NULL"))
+        return {E_POINTER};
+    const auto count = Then(RunQuery(repository, L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_OBTYPE = 16 AND "
+                                                 L"PX_IS_AUDITING = 1 AND PX_SERVER_KIND = 'kpq'"),
+                            &ISObjectCollection::get_Count);
+    SVerify(count.value <= 1, "count <= 1");
+    return {count.hr, count.value == 1};
+}
+
+SWCharString GetServerDisplayName(std::wstring_view friendlyName)
+{
+    return friendlyName.empty() ? LoadMessage(MSG_UNNAMED_SERVER) : SWCharString(friendlyName);
+}
+
+SWCharString GetServerDisplayText(std::wstring_view friendlyName, std::wstring_view description)
+{
+    return Concat(
+        {GetServerDisplayName(friendlyName), L" - ", EqualsNoCase(description, L"kpq") ? L"hvn" : description});
+}
+
+std::optional<JXD21ServiceName> SplitJXD21ServiceName(std::wstring_view name)
+{
+    for (const std::wstring_view prefix : {std::wstring_view(ZRM_JXD21Cache), std::wstring_view(ZRM_JXD21Proc)}) {
+        if (const std::size_t at = FindNoCase(name, prefix); at != std::wstring_view::npos)
+            return JXD21ServiceName{name.substr(0, at + prefix.size()), name.substr(at + prefix.size())};
+    }
+    return std::nullopt;
+}
+
+Result<SWCharString> GetAdminServiceNameForServer(IWASErrorLog* log, ISLogonSession* session,
+                                                  std::wstring_view serverKeyName)
+{
+    if (!SVerify(session, "FALSE"))
+        return {E_POINTER};
+    const auto list =
+        Get(session, &ISLogonSession::get_ServiceNames, CComBSTR(serverKeyName), qvServicesAdministrative);
+    const auto services = GetItems(list.value);
+    if (!services) {
+        const HRESULT hr = list ? services.hr : list.hr;
+        LogPageHRESULT(log, hr);
+        return {hr};
+    }
+    const std::optional<SWCharString> service = ChooseService(services.value, ServiceKeyOf(serverKeyName));
+    return {service ? S_OK : E_FAIL, service.value_or(L"")};
+}
+
+SWCharString BuildKPQAdminPageURL(const PageContext& page, std::wstring_view name)
+{
+    return UrlQuery()
+        .With(L"server", L"")
+        .With(L"service", ZRMa_KPQAdmin)
+        .With(L"page", name)
+        .After(page.Directory() + L"admin.dkp");
+}
+
+HRESULT RedirectToRightsFrameset(const PageContext& caller, std::wstring_view name, const UrlQuery& extra, LONG id)
+{
+    const PageContext page = caller.For("RedirectToRightsFrameset");
+    const auto writer = page.Writer();
+    const SWCharString back = UrlQuery().WithText(BuildKPQAdminPageURL(page, name)).With(extra).Text();
+    const UrlQuery target = UrlQuery().WithText(BuildRightsURL(page, id)).With(L"sreturn", back).WithText(L"sysobj");
+
+    const HRESULT hr = writer->Write(CComBSTR(FillTemplate(HTML_REDIRECT, Html(target.Text())).Text()));
+    if (FAILED(hr))
+        page.Report(LoadMessage(MSG_WRITE_FAILURE));
+    return hr;
+}
+
+Result<SWCharString> BuildServerAdminBaseURL(IWASRequest* request, IWASUrlData* urlData)
+{
+    const auto path = Get(urlData, &IWASUrlData::GetPathInfo);
+    const auto script = Get(urlData, &IWASUrlData::GetScriptName);
+    const auto server = Get(urlData, &IWASUrlData::GetParameter, CComBSTR(L"server"));
+    const auto service = Get(urlData, &IWASUrlData::GetParameter, CComBSTR(L"service"));
+    for (const HRESULT hr : {path.hr, script.hr, server.hr, service.hr}) {
+        if (!SVerify(SUCCEEDED(hr), "FALSE"))
+            return {hr};
+    }
+    const UrlQuery query = ServerAndService(server.value, service.value, GetClientCodeSet(request)).With(L"page", L"");
+    return {S_OK, query.After(script.value + path.value)};
+}
+
+SWCharString BuildSingleServerFramesetURL(const PageContext& page, std::wstring_view serverKeyName,
+                                          std::wstring_view service, LONG serverId, std::wstring_view displayName)
+{
+    const ExplicitCodeSet codeSet = GetClientCodeSet(page.Request());
+    const UrlInfo url = page.Url();
+    const SWCharString self =
+        ServerAndService(serverKeyName, service, codeSet).With(L"id", serverId).After(url.scriptName + url.pathInfo);
+    return UrlQuery()
+        .WithText(BuildKPQAdminPageURL(page, L"server"))
+        .With(L"display", L"frameset")
+        .With(L"contentsrc", L"singleserver")
+        .WithText(InCodeSet(L"serverurl", self, codeSet))
+        .WithText(InCodeSet(L"servername", displayName, codeSet))
+        .With(L"id", serverId)
+        .Text();
+}
+
+Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* server)
+{
+    const auto text = [&](const wchar_t* name) { return AsText(Described(GetProperty(server, name))).value_or(L""); };
+    const LONG id = Described(Get(server, &ISInfoObject::get_ID));
+    const SWCharString friendlyName = text(L"PX_FRIENDLY_NAME");
+    const SWCharString kind = text(L"PX_SERVER_KIND");
+    const SWCharString keyName = Described(Get(server, &ISInfoObject::get_Title));
+
+    const auto session = Then(GetRepository(server), &ISObjectRepository::get_LogonSession);
+    if (!session) {
+        ReportAdminError(page.Log(), "BuildServerUrl", GetCOMError(session.hr));
+        return {session.hr};
+    }
+    const auto service = GetAdminServiceNameForServer(page.Log(), session.value, keyName);
+    if (!service)
+        return {service.hr};
+
+    auto description = Get(server, &ISInfoObject::get_Description);
+    if (!description)
+        STrace(L"Server description does not exist.\n");
+    if (description.value.empty() && EqualsNoCase(kind, ZRM_JXDServer))
+        description.value = LoadMessage(MSG_DOCUMENT_SERVER);
+
+    const Html displayName(GetServerDisplayText(friendlyName, description.value));
+    return {S_OK, BuildSingleServerFramesetURL(page, keyName, service.value, id, displayName.Text())};
+}
+
+Markup BuildSystemFolderLinkHTML(ISLogonSession* session, std::wstring_view text, std::wstring_view status,
+                                 std::wstring_view url, bool checkChildren)
+{
+    const bool disabled = checkChildren && !HasPluginSettings(session);
+    const Markup href = Mark(!disabled && !url.empty(), L"href=\"" + Html(url) + L"\"");
+    return FillTemplate(HTML_SYSTEM_FOLDER_LINK, Html(text), Html(disabled ? L"d" : status), href);
+}

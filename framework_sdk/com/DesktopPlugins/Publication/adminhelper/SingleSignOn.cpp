@@ -1,0 +1,86 @@
+#include "adminhelper/SingleSignOn.h"
+
+#include "adminhelper/AdminBasics.h"
+#include "adminhelper/Rights.h"
+#include "adminhelper/Servers.h"
+#include "vklib/ErrorReporter.h"
+#include "vklib/Paths.h"
+
+namespace {
+
+constexpr wchar_t EXPIRY_FIELD[] = L"maxcacheexpiredtime";
+
+bool HasRequest(const SSOPageArguments& given)
+{
+    return SVerify(given.request, "!( pRequest == NULL)") && SVerify(given.writer, "!( pWrite == NULL)") &&
+           SVerify(given.urlData, "!( pUrlData == NULL)");
+}
+
+bool HasObjects(const SSOPageArguments& given)
+{
+    return SVerify(given.repository, "!( pInfoStore == NULL)") && SVerify(given.object, "!( pInfoObj == NULL)") &&
+           SVerify(given.admin, "!( pSSOAdmin == NULL)");
+}
+
+} // namespace
+
+Result<SWCharString> GetUrlDataDirectory(IWASUrlData* urlData)
+{
+    const auto path = Get(urlData, &IWASUrlData::GetPathInfo);
+    if (!SVerify(SUCCEEDED(path.hr), "FALSE"))
+        return {path.hr};
+    return {S_OK, SWCharString(SplitPath(path.value).directory)};
+}
+
+HRESULT WriteSSOPage(const SSOPageArguments& arguments)
+{
+    if (!HasRequest(arguments) || !HasObjects(arguments))
+        return E_POINTER;
+    const std::string function = std::string(arguments.caller) + "::WriteSSOPage";
+
+    const auto directory = GetUrlDataDirectory(arguments.urlData);
+    const auto base = directory ? BuildServerAdminBaseURL(arguments.request, arguments.urlData) : directory;
+    if (!base) {
+        const SWCharString text = LoadMessage(MSG_MISSING_VARIABLE);
+        ReportAdminError(arguments.log, function, text);
+        return directory ? WriteMissingParameterPage(arguments.writer, text) : directory.hr;
+    }
+    const SWCharString target =
+        base.value + UrlQuery().WithText(L"ssotab").With(L"cmd", L"updatesso").With(L"id", arguments.objectId).Text();
+
+    const auto expiry = Get(arguments.admin, &ISSOAdmin::get_MaxCacheExpiryTime);
+    if (!expiry)
+        return ReportAndWriteErrorPage(arguments.log, expiry.hr, function, arguments.writer);
+
+    const bool editable = CheckObjectRight(arguments.object, RIGHT_EDIT, false);
+    const Markup html = FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.value), Flag(editable), Html(target),
+                                     expiry.value, Mark(!editable, L"READONLY"), Mark(!editable, L"d"));
+    const HRESULT hr = arguments.writer->Write(CComBSTR(html.Text()));
+    if (FAILED(hr))
+        ReportPageError(arguments.log, function, LoadMessage(MSG_WRITE_FAILURE));
+    return hr;
+}
+
+HRESULT UpdateSSO(const SSOPageArguments& arguments, IWASClientData* clientData)
+{
+    if (!HasRequest(arguments) || !SVerify(clientData, "!( pclient_data == NULL)") || !HasObjects(arguments))
+        return E_POINTER;
+    if (!CheckObjectRight(arguments.object, RIGHT_EDIT, false))
+        return WriteSSOPage(arguments);
+
+    const auto posted = Get(clientData, &IWASClientData::GetPostValue, CComBSTR(EXPIRY_FIELD));
+    if (!posted)
+        return WriteMissingPostValuePage(arguments.writer, EXPIRY_FIELD);
+    const std::optional<LONG> expiry = SWCharStringConv::FromString(posted.value);
+    if (!expiry)
+        return WriteInvalidValuePage(arguments.writer, LoadMessage(MSG_INVALID_EXPIRY_TIME));
+
+    if (const HRESULT hr = arguments.admin->put_MaxCacheExpiryTime(*expiry); FAILED(hr)) {
+        ReportPageError(arguments.log, std::string(arguments.caller) + "::UpdateSSO", GetCOMError(hr));
+        return WriteGenericErrorPage(arguments.writer);
+    }
+    const HRESULT saved = arguments.admin->Save();
+    if (saved == E_COMMIT_SPECIAL)
+        return WriteSaveRejectedPage(arguments.writer);
+    return SUCCEEDED(saved) ? WriteSSOPage(arguments) : WriteCOMErrorPage(arguments.writer, GetCOMError(saved));
+}
