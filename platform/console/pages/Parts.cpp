@@ -13,6 +13,11 @@ LONG IdOf(ISInfoObject* object)
     return Get(object, &ISInfoObject::get_ID).OrThrow();
 }
 
+SWCharString KeyOf(LONG id)
+{
+    return L"#" + ToString(id);
+}
+
 SWCharString TitleOf(ISInfoObject* object)
 {
     return Get(object, &ISInfoObject::get_Title).OrThrow();
@@ -41,7 +46,7 @@ CComPtr<ISPublication> OpenPublication(const Visit& visit)
 bool HasRight(const Visit& visit, LONG id, LONG right)
 {
     const auto checker = Get(visit.session->Logon(), &ISLogonSession::get_RightsChecker);
-    const CComBSTR object(L"#" + ToString(id));
+    const CComBSTR object(KeyOf(id));
     return Then(checker, &ISRightsChecker::Check, right, object, CComBSTR(PROGID_PUBLICATION_T)).OrThrow() == 1;
 }
 

@@ -24,6 +24,8 @@ T OrUnset(Result<T> read)
 }
 
 LONG IdOf(ISInfoObject* object);
+/// How a list or a right check is asked for an ID.
+SWCharString KeyOf(LONG id);
 SWCharString TitleOf(ISInfoObject* object);
 /// Never empty, so that it can be a link or a heading.
 SWCharString ShownTitle(ISInfoObject* object);

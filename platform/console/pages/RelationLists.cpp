@@ -20,14 +20,9 @@ constexpr wchar_t IS_PRINCIPAL[] = L"PX_KIND IN ('User', 'UserGroup')";
 
 const RelationList* const LISTS[] = {&DOCUMENTS, &PROFILES, &PRINCIPALS, &EXCLUDED_PRINCIPALS};
 
-CComVariant KeyOf(LONG id)
-{
-    return CComVariant(L"#" + ToString(id));
-}
-
 bool Holds(ISObjectRelativeIDs* ids, LONG id)
 {
-    return OrUnset(Get(ids, &ISObjectRelativeIDs::get_Item, KeyOf(id))) != 0;
+    return OrUnset(Get(ids, &ISObjectRelativeIDs::get_Item, CComVariant(KeyOf(id)))) != 0;
 }
 
 void Add(const Visit& visit, const RelationList& list, ISObjectRelativeIDs* ids, LONG id)
@@ -102,7 +97,7 @@ std::wstring_view ApplyListChange(const Visit& visit, ISPublication* publication
         if (added)
             Add(visit, *list, ids, *added);
         if (removed && Holds(ids, *removed))
-            ThrowIfFailed(ids->Delete(KeyOf(*removed)));
+            ThrowIfFailed(ids->Delete(CComVariant(KeyOf(*removed))));
         return list->key;
     }
     return {};
