@@ -54,10 +54,13 @@ bool LeadsToNextStep(const Request& request) noexcept
     return !request.form.Text(L"qschedulenextpage").empty();
 }
 
-/// The wizard's forms are posted without "qsched", so each way of leaving a step has to count.
+/// The wizard's forms are posted without "qsched", so each way of leaving a step has to count. A form that
+/// schedules from outside the wizard says so, or it would pick up the edits of a wizard that was abandoned.
 bool BelongsToQuickSchedule(const Request& request) noexcept
 {
     const Values& query = request.query;
+    if (query.Text(L"qschedrun") == L"direct")
+        return false;
     return query.Has(L"qsched") || query.Has(L"qschedrun") || query.Has(L"reschedmod") || LeadsToNextStep(request);
 }
 

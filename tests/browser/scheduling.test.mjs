@@ -169,6 +169,20 @@ browserTest("the quick schedule keeps both steps until it schedules, and Cancel 
   assert.ok(await field(tab, "Server group").isDisabled());
 });
 
+browserTest("scheduling from the tab takes nothing from an abandoned quick schedule", async (rig) => {
+  await rig.logOn();
+  await rig.open(`infoobject.dkp?action=-10005&cmd=quickschedframe&id=${STOCK}&item=get_proc`);
+  const step = await rig.shown("server-group");
+  await step.getByLabel("Use only").check();
+  await field(step, "Server group").selectOption("Night batch");
+  await button(step, "Back: recurrence").click();
+  await rig.shown("recurrence");
+
+  await button(await rig.openTab(STOCK, "Schedule"), "Schedule").click();
+  assert.equal(await (await history(rig)).count(), 1);
+  assert.ok(await (await rig.openTab(STOCK, "Server group")).getByLabel("first available").isChecked());
+});
+
 browserTest("a run is started, paused, resumed and rescheduled", async (rig) => {
   const tab = await openScheduleTab(rig, STOCK);
   await choose(rig, tab, "Run", "Monthly");

@@ -56,7 +56,7 @@ document.addEventListener("submit", (event) => {
 
   const action = new URL(form.getAttribute("action"), location.href);
   if (inQuickSchedule) action.searchParams.set("qsched", "true");
-  if (button.dataset.action === "schedule") action.searchParams.set("qschedrun", "true");
+  if (button.dataset.action === "schedule") action.searchParams.set("qschedrun", inQuickSchedule ? "true" : "direct");
   button.formAction = action;
   const nextPage = create("input", { type: "hidden", name: "qschedulenextpage", value: button.dataset.nextPage ?? "" });
   form.append(nextPage);
