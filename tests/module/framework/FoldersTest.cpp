@@ -105,7 +105,7 @@ TEST_F(Folders, TheTopOffersTheFavouritesFolder)
 {
     for (const wchar_t* id : {L"0", L"23", L"18", L"0 OR 1=1"}) {
         const FolderBrowser top = Browse({.folderId = id}, ANNA);
-        EXPECT_THAT(NamesIn(top.tree), ElementsAre("All folders")) << id;
+        EXPECT_THAT(NamesIn(top.tree), ElementsAre("Top level")) << id;
         EXPECT_THAT(NamesIn(top.rows), ElementsAre("&lt;Anna&gt;", "A"));
         EXPECT_THAT(Captures(top.rows, "data-usable=\"(.)"), ElementsAre("1", "0"));
         EXPECT_TRUE(top.upLink.IsEmpty());
@@ -121,7 +121,7 @@ TEST_F(Folders, AFolderIsShownBelowItsAncestors)
 {
     const PageCall moving(client, "infoobject.dkp?canMove");
     const FolderBrowser shown = Browse({.folderId = L"1303"}, ANNA, &moving);
-    EXPECT_THAT(NamesIn(shown.tree), ElementsAre("All folders", "A", "B", "C"));
+    EXPECT_THAT(NamesIn(shown.tree), ElementsAre("Top level", "A", "B", "C"));
     EXPECT_EQ(std::tie(shown.shownNode, shown.nodeCount, shown.rowCount), std::tuple(3, 4, 1));
     EXPECT_THAT(Links(shown.upLink), ElementsAre("here?id=1302&canMove"));
     EXPECT_TRUE(shown.mayAddHere);

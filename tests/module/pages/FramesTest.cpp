@@ -51,6 +51,23 @@ TEST_F(Frames, AnUnknownCommandFailsSilently)
     EXPECT_THAT(call.Answer().body, HasSubstr("<code>cmd</code>"));
 }
 
+TEST_F(Frames, ARequestThatIsNotThereGetsNoPage)
+{
+    const PageCall call(client);
+    const auto page = MakeRefCounted<CPublicationAdminPage>(platform.Open(PUBLICATION));
+    EXPECT_EQ(page->HandleRequest(nullptr, call.log), E_POINTER);
+    EXPECT_EQ(page->HandleRequest(call.request, nullptr), E_POINTER);
+    EXPECT_EQ(page->GetNewObjectCategoryProperties(nullptr, call.log), FALSE);
+    EXPECT_THAT(call.Answer().body, IsEmpty());
+}
+
+TEST_F(Frames, APageKnowsItsUserAndItsPlugin)
+{
+    EXPECT_TRUE(GenericPage()->IsCurrentUserAdministrator(nullptr));
+    EXPECT_FALSE(GenericPage(READER)->IsCurrentUserAdministrator(nullptr));
+    EXPECT_THAT(GenericPage()->GetPluginInfoTexts(), IsEmpty()) << "a publication has no file types";
+}
+
 TEST_F(Frames, ThePublicationOpensInTheConsolesFramesetOnTheTabAskedFor)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -202,7 +202,8 @@ TEST_F(Wizard, ThePickerKeepsItsChoicesAndShowsWhereItIs)
     const PageAnswer answer = Pick({{"curcat", "1502"}, {"oldselcats", "1510*x*1502"}}, "&catid=1500");
     EXPECT_THAT(Chosen(answer), ElementsAre("1502", "1510", "1500"));
     EXPECT_TRUE(answer.Contains(R"(title="Categories/&lt;Closed&gt;")"));
-    EXPECT_THAT(Captures(answer.body, "data-browse=\"(.*?)\""), ElementsAre("1501", "45", "1501", "1502"));
+    EXPECT_THAT(Captures(answer.body, "data-browse=\"(.*?)\""), ElementsAre("45", "1501", "1502", "1501"))
+        << "the trail, then the way up";
     EXPECT_TRUE(answer.Contains(R"(data-kind="Category")"));
 
     const PageAnswer personal = Pick({{"curcat", "1510"}});
