@@ -108,3 +108,20 @@ struct ISManagedDeliveryOptions : IUnknown {
     virtual HRESULT put_InstanceAsParent(VARIANT_BOOL asParent) noexcept = 0;
     virtual HRESULT get_Recipients(ISIdList** principals) noexcept = 0;
 };
+
+/// A result in this format is sent as the body of an e-mail, never as its attachment.
+inline constexpr LONG qvReportFormatNative = 0;
+
+struct ISFormatOptions : IUnknown {
+    static constexpr IID iid = Guid(L"{5C1B7E0A-93D4-4B62-A1F8-2E6D40C7B935}");
+
+    virtual HRESULT get_Format(LONG* format) noexcept = 0;
+    virtual HRESULT put_Format(LONG format) noexcept = 0;
+};
+
+/// Answered by a document of the kind PROGID_PELM_W: the format of its runs' results.
+struct ISReportFormatOptions : IUnknown {
+    static constexpr IID iid = Guid(L"{A7E2F641-0B58-4C9D-8E13-D95F3A60C2B4}");
+
+    virtual HRESULT get_FormatOptions(ISFormatOptions** options) noexcept = 0;
+};

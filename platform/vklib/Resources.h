@@ -54,10 +54,12 @@ struct Message {
     constexpr operator ULONG() const noexcept { return number; }
 };
 
-/// A run of messages without inserts, whose numbers are computed.
+/// A run of messages whose numbers are computed.
 struct MessageRange {
     ULONG first;
     ULONG last;
+    /// The most that one of them takes. Such a message is filled as an SResString.
+    std::size_t inserts = 0;
 
     /// The message at `offset` from the first.
     constexpr Message<> operator[](std::size_t offset) const noexcept { return {first + static_cast<ULONG>(offset)}; }

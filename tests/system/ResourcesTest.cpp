@@ -42,7 +42,7 @@ ULONG Number(const std::ssub_match& digits)
 Declarations Declared(const fs::path& header)
 {
     const std::regex declaration(
-        R"(inline constexpr (?:(?:Message|HtmlTemplate)<(\d*)>|MessageRange) \w+\{(\d+)(?:, (\d+))?\};.*)");
+        R"(inline constexpr (?:(?:Message|HtmlTemplate)<(\d*)>|MessageRange) \w+\{(\d+)(?:, (\d+))?(?:, (\d+))?\};.*)");
     Declarations declared;
     for (const std::string& line : Lines(InPlatform(header))) {
         std::smatch parts;
@@ -51,7 +51,8 @@ Declarations Declared(const fs::path& header)
             continue;
         }
         for (ULONG number = Number(parts[2]); number <= std::max(Number(parts[2]), Number(parts[3])); ++number)
-            EXPECT_TRUE(declared.emplace(number, Number(parts[1])).second) << number << " is declared twice";
+            EXPECT_TRUE(declared.emplace(number, Number(parts[1]) + Number(parts[4])).second)
+                << number << " is declared twice";
     }
     return declared;
 }

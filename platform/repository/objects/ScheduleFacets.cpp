@@ -138,10 +138,34 @@ public:
     }
 };
 
+class FormatOptions : public SettingsView<ISFormatOptions> {
+public:
+    using SettingsView::SettingsView;
+
+    HRESULT get_Format(LONG* format) noexcept override
+    {
+        return m_settings.GetNumber(WP_PX_FORMAT_W, format, qvReportFormatNative);
+    }
+
+    HRESULT put_Format(LONG format) noexcept override { return m_settings.PutNumber(WP_PX_FORMAT_W, format); }
+};
+
+class ReportFormat final : public Facet<ISReportFormatOptions> {
+public:
+    using Facet::Facet;
+
+    HRESULT get_FormatOptions(ISFormatOptions** options) noexcept override
+    {
+        return Answer(options,
+                      [&] { return MakeObject<FormatOptions>(PathOf(WP_PX_PROCESSINFO_W) / WP_PX_FORMAT_INFO_W); });
+    }
+};
+
 } // namespace
 
 constexpr FacetMaker CALENDAR_FACET = MakerOf<Calendar>();
 constexpr FacetMaker EVENT_FACET = MakerOf<Event>();
 constexpr FacetMaker DELIVERY_FACET = MakerOf<DeliveryPlugin>();
+constexpr FacetMaker REPORT_FORMAT_FACET = MakerOf<ReportFormat>();
 
 } // namespace repository

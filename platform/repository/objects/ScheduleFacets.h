@@ -1,4 +1,5 @@
-// What calendars, events and delivery plug-ins answer besides ISInfoObject, as entries for the table of kinds.
+// What calendars, events, delivery plug-ins and documents with a format answer besides ISInfoObject, as entries for the
+// table of kinds.
 #pragma once
 
 #include "repository/Kinds.h"
@@ -8,5 +9,6 @@ namespace repository {
 extern const FacetMaker CALENDAR_FACET;
 extern const FacetMaker EVENT_FACET;
 extern const FacetMaker DELIVERY_FACET;
+extern const FacetMaker REPORT_FORMAT_FACET;
 
 } // namespace repository

@@ -171,7 +171,7 @@ TEST(Import, AnInstanceIsACopyOfItsPublication)
     TestPlatform platform(STORED);
     platform.Import(R"({"instances": [
         {"id": 2000, "name": "Run", "parent": 1900, "status": "failure", "start": "2026-03-02 06:00", "error": "Oh no"},
-        {"id": 2001, "name": "Run", "parent": 1900, "status": "success", "file": "frs://Output/run.pdf"},
+        {"id": 2001, "name": "Run", "parent": 1900, "status": "success", "file": "lvq://Output/run.pdf"},
         {"id": 2002, "name": "Run", "parent": 1900, "status": "paused", "recurring": true}]})");
     const auto schedule = [&](LONG id) { return Get(platform.Open(id), &ISInfoObject::get_SchedulingInfo); };
 
@@ -185,7 +185,7 @@ TEST(Import, AnInstanceIsACopyOfItsPublication)
     EXPECT_EQ(Then(schedule(2000), &ISScheduleSettings::get_ErrorMessage).OrThrow(), L"Oh no");
     EXPECT_EQ(TextOf(platform.Open(2000), WP_PX_STARTTIME_W), L"2026-03-02 06:00:00");
     const auto file = GetItemAt(Get(platform.Open(2001), &ISInfoObject::get_Files).OrThrow(), 1);
-    EXPECT_EQ(Then(file, &ISFile::get_Name).OrThrow(), L"frs://Output/run.pdf");
+    EXPECT_EQ(Then(file, &ISFile::get_Name).OrThrow(), L"lvq://Output/run.pdf");
     EXPECT_EQ(Then(schedule(2002), &ISScheduleSettings::get_Status).OrThrow(), qvStatusPaused);
     EXPECT_EQ(Then(schedule(2002), &ISScheduleSettings::get_Type).OrThrow(), qvScheduleTypeDaily);
 }

@@ -3,10 +3,13 @@
 // A handler answers nonzero when it wrote a page, be it an error page, and 0 when it could write nothing.
 #pragma once
 
+#include "ObjectAdminPage/CalendarRuleTexts.h"
 #include "PluginAdminPage/PluginAdminPage.h"
 #include "api/Scheduling.h"
 
 struct ISPublication;
+struct MailSettings;
+enum class RecipientMode;
 
 /// How a scheduling form was asked for.
 struct SchedulingMode {
@@ -21,6 +24,8 @@ struct SchedulingMode {
 
     /// "id" and, for a reschedule, "reschedmod".
     UrlQuery Query() const;
+    /// The same with "qsched", for a form that is loaded again or leads to a further page.
+    UrlQuery FullQuery() const;
 };
 
 /// The buttons under a scheduling form, in their order on the page. One that does not apply is empty.
@@ -33,6 +38,17 @@ struct ScheduleButtons {
 
 /// The name, in square brackets when the object is an object package.
 SWCharString BuildObjectDisplayName(ISInfoObject* object, std::wstring_view name);
+
+/// What the placeholders in a delivered file's name stand for.
+struct FileNameValues {
+    SWCharString name;
+    SWCharString id;
+    SWCharString owner;
+    /// While this is empty, "%PX_STARTTIME%" stays.
+    SWCharString startTime;
+    /// The file whose extension "%EXT%" is; while this is empty, that stays.
+    SWCharString filePath;
+};
 
 class CObjectAdminPage : public CPluginAdminPage {
 public:
@@ -124,6 +140,8 @@ public:
     static Markup BuildScheduleButton(const PageContext& page, HtmlTemplate<2> button, bool allowed);
     /// Leaves the quick schedule for `object`, or for the parent of an instance.
     Markup BuildCloseButton(const PageContext& page, const UrlQuery& object) const;
+    /// Unlike elsewhere, the console learns of a failure although the user gets a page.
+    static bool IsObjectPackage(const PageContext& page, ISObjectRepository* repository, LONG id);
     bool IsInstance() const;
     bool MaySchedule() const;
 
@@ -152,6 +170,11 @@ public:
 
     // Destinations
 
+    virtual BOOL HandleGetDestination(IWASRequest* request, IWASErrorLog* log);
+    /// A form with a value that is missing or not valid leaves the object as it was.
+    BOOL HandleSetDestination(IWASRequest* request, IWASErrorLog* log);
+    /// Makes the posted directory and file name the list's only entry.
+    static void SetDestFiles(const PageContext& caller, ISStringList* files);
     /// The delivery plug-in whose name is the ProgID `kind`, from the repository of `object`; null when there is none.
     static CComPtr<ISDeliveryPlugin> GetDestinationPlugin(const PageContext& caller, ISInfoObject* object,
                                                           std::wstring_view kind, OnFailure how = OnFailure::ErrorPage);
@@ -163,5 +186,56 @@ public:
 
     // Notification and schedule-for
 
+    virtual BOOL HandleGetNotification(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleUpdateNotification(IWASRequest* request, IWASErrorLog* log);
+    /// In these two, nothing stands for the e-mail plug-in's defaults.
+    std::optional<MailSettings> GetSMTPOptions(const PageContext& caller, ISDestination* destination) const;
+    void UpdateSMTPOption(const PageContext& caller, ISDestination* destination,
+                          const std::optional<MailSettings>& own) const;
+    BOOL HandleGetScheduleFor(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleSetScheduleFor(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetInboxList(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetScheduleForList(IWASRequest* request, IWASErrorLog* log);
+    BOOL WriteAddRemoveUserListPage(IWASRequest* request, IWASErrorLog* log, RecipientMode recipients);
+
     // Instances
+
+    BOOL HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log);
+    BOOL HandleGetInstanceProperty(IWASRequest* request, IWASErrorLog* log);
+    virtual BOOL HandleSendToFrmset(IWASRequest* request, IWASErrorLog* log);
+
+    // An instance in words
+
+    static Message<> GetInstanceStatusTextID(ISInfoObject* instance);
+    /// The address of the object's first file; E_POINTER when it has none.
+    static Result<SWCharString> GetObjectFileName(ISInfoObject* object);
+    /// With its ID and name; null when there is none.
+    static CComPtr<ISInfoObject> FindSystemObject(const PageContext& page, ISObjectRepository* repository, LONG id);
+    static Markup HandleInstanceGetServerGroupInfo(const PageContext& caller, ISObjectRepository* repository,
+                                                   ISInfoObject* instance);
+    /// Empty when the instance waits for no event.
+    static Markup HandleInstanceGetEventInfo(const PageContext& caller, ISObjectRepository* repository,
+                                             ISInfoObject* instance, bool withLinks);
+    /// Where the output was or will be delivered. `status` is what GetInstanceStatusTextID answers.
+    static Markup BuildDestinationInformation(const PageContext& caller, ISInfoObject* instance, Message<> status);
+    /// In one pass, so that a placeholder inside a value stays as it is.
+    static SWCharString ReplaceFileNamePlaceholders(std::wstring_view fileName, const FileNameValues& values);
+    /// These two append the objects' names to `names`, separated by ", ". Of a list, the first 1000 are named.
+    static HRESULT GetIDCollectionNames(ISIdList* ids, ISObjectRepository* repository, SWCharString& names);
+    static HRESULT GetSystemObjectNames(ISObjectRepository* repository, const std::vector<LONG>& ids,
+                                        SWCharString& names);
+
+    // A recurrence in words
+
+    /// With the next run, the server group and the awaited events.
+    Markup GetRecurrInfoFromInst(const PageContext& caller, ISObjectRepository* repository,
+                                 ISInfoObject* instance) const;
+    /// The schedule's own calendar rules, a row for each.
+    Markup GetRecurrPropCalendar(const PageContext& caller, ISScheduleSettings* schedule) const;
+    SWCharString GetCalendarRecurrenceText(const CalendarRuleFields& rule) const;
+    /// Adds the inserts that name the week and the weekday, as far as the mode's sentence has them.
+    static void AppendCalendarDayText(SResString& text, RuleMode mode, LONG week, LONG dayOfWeek, LCID locale);
+    /// The ordinal word of a day of the month.
+    static SWCharString GetNthText(LONG n);
+    static SWCharString GetWeekOfMonthText(LONG week);
 };

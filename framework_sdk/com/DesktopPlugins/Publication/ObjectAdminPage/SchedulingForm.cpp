@@ -9,6 +9,13 @@ UrlQuery SchedulingMode::Query() const
     return reschedule ? object.With(L"reschedmod", L"true") : object;
 }
 
+UrlQuery SchedulingMode::FullQuery() const
+{
+    const UrlQuery object = UrlQuery().With(L"id", id);
+    const UrlQuery step = quick ? object.With(L"qsched", L"true") : object;
+    return reschedule ? step.With(L"reschedmod", L"true") : step;
+}
+
 SchedulingMode CObjectAdminPage::ReadSchedulingMode(const PageContext& page) const
 {
     SchedulingMode mode{page.RequiredParameter(L"id")};
@@ -16,6 +23,16 @@ SchedulingMode CObjectAdminPage::ReadSchedulingMode(const PageContext& page) con
     mode.reschedule = mode.quick && page.Parameter(L"reschedmod");
     mode.editable = mode.quick || MayEdit(m_pInfoObj);
     return mode;
+}
+
+bool CObjectAdminPage::IsObjectPackage(const PageContext& page, ISObjectRepository* repository, LONG id)
+{
+    const Result<LONG> kinds = GetObjectKindMask(repository, SWCharStringConv::ToString(id));
+    if (!kinds) {
+        WriteErrorPage(page.Writer(), page.ReportResult(kinds.hr));
+        throw PageEnded{FALSE, kinds.hr};
+    }
+    return (kinds.value & KIND_MASK_OBJECT_PACKAGE) != 0;
 }
 
 bool CObjectAdminPage::IsInstance() const

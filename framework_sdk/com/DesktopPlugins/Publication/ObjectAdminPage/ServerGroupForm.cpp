@@ -26,17 +26,6 @@ Markup BuildGroupOptions(const PageContext& page, ISObjectRepository* repository
     return options;
 }
 
-bool IsObjectPackage(const PageContext& page, ISObjectRepository* repository, LONG id)
-{
-    const Result<LONG> kinds = CBasicPage::GetObjectKindMask(repository, SWCharStringConv::ToString(id));
-    if (!kinds) {
-        // Unlike elsewhere, the console learns of this failure although the user gets a page.
-        WriteErrorPage(page.Writer(), page.ReportResult(kinds.hr));
-        throw PageEnded{FALSE, kinds.hr};
-    }
-    return (kinds.value & KIND_MASK_OBJECT_PACKAGE) != 0;
-}
-
 } // namespace
 
 BOOL CObjectAdminPage::HandleGetProcessingInfo(IWASRequest* request, IWASErrorLog* log)

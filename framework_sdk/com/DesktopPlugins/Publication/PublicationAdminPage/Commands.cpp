@@ -30,6 +30,17 @@ CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
         {L"quickschedmenu", &Page::HandleGetQuickScheduleMenu},
 
         // Delivery and instances
+        {L"dest", &Page::HandleGetDestination},
+        {L"set_dest", &Page::HandleSetDestination},
+        {L"inboxlist", &Page::HandleGetInboxList},
+        {L"notification", &Page::HandleGetNotification},
+        {L"set_notification", &Page::HandleUpdateNotification},
+        {L"schedulefor", &Page::HandleGetScheduleFor},
+        {L"set_schedulefor", &Page::HandleSetScheduleFor},
+        {L"schedfor_list", &Page::HandleGetScheduleForList},
+        {L"instpropframe", &Page::HandleGetInstancePropertyFrameSet},
+        {L"tmpinstprop", &Page::HandleGetInstanceProperty},
+        {L"sendtofrm", &Page::HandleSendToFrmset},
     };
 
     CommandMap map;

@@ -1,0 +1,127 @@
+#include "ObjectAdminPage/ObjectAdminPage.h"
+
+#include "BasicPage/ConsoleUrls.h"
+#include "vklib/DateTime.h"
+
+namespace {
+
+constexpr wchar_t INSTANCE_QUERY[] =
+    L"SELECT PX_ID, PX_NAME, PX_RECURRING, PX_SCHEDULE_STATUS, PX_FILES, PX_SCHEDULEINFO, PX_STATUSINFO, PX_STARTTIME, "
+    L"PX_ENDTIME, PX_MACHINE_USED, PX_NEXTRUNTIME, PX_OWNER,PX_PROCESSINFO FROM DX_INFOOBJECTS WHERE PX_ID = ";
+
+[[noreturn]] void FailReported(const PageContext& page, std::wstring_view parameter, std::wstring_view report)
+{
+    page.Report(report);
+    page.FailMissingParameter(parameter);
+}
+
+SWCharString RequiredOrReported(const PageContext& page, std::wstring_view name, std::wstring_view report)
+{
+    std::optional<SWCharString> value = page.Parameter(name);
+    if (!value)
+        FailReported(page, name, report);
+    return std::move(*value);
+}
+
+/// A query that came with the request. It keeps its parameters and what is encoded already, and can be nothing more.
+UrlQuery AsQuery(std::wstring_view text)
+{
+    SWCharString encoded;
+    for (const wchar_t& character : text) {
+        const std::wstring_view one(&character, 1);
+        encoded += one.find_first_of(L"&=%+") == 0 ? SWCharString(one) : SWebEncode::URLEncodeSimple(one);
+    }
+    return UrlQuery().WithText(encoded);
+}
+
+Html TimeOf(ISInfoObject* instance, std::wstring_view property)
+{
+    return Html(sicVariantDateToSString(GetProperty(instance, property).value));
+}
+
+/// What only an instance that has run to its end can tell.
+struct Outcome {
+    Markup detail;
+    Markup machine;
+};
+
+Outcome BuildOutcome(const PageContext& page, ISInfoObject* instance, Message<> status)
+{
+    if (status != MSG_STATUS_SUCCESS && status != MSG_STATUS_FAILED)
+        return {};
+    const auto schedule = page.Require(Get(instance, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
+    const Markup detail =
+        status == MSG_STATUS_FAILED
+            ? FillTemplate(HTML_INSTANCE_ERROR, Html(Described(Get(schedule, &ISScheduleSettings::get_ErrorMessage))))
+            : FillTemplate(HTML_INSTANCE_FILE, Html(Described(CObjectAdminPage::GetObjectFileName(instance))));
+    const CComVariant machine =
+        Described(Get(schedule, &ISScheduleSettings::get_Property, CComBSTR(WP_PX_MACHINE_USED_W)));
+    return {detail, FillTemplate(HTML_INSTANCE_MACHINE, Html(AsText(machine).value_or(L"")))};
+}
+
+} // namespace
+
+BOOL CObjectAdminPage::HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleGetInstancePropertyFrameSet", [](const PageContext& page) {
+        page.PreventCaching();
+        UrlQuery query;
+        for (const std::wstring_view name : {L"iid", L"id"})
+            query = query.With(name, RequiredOrReported(page, name, LoadMessage(MSG_MISSING_PARAMETER, name)));
+        const UrlQuery crumb = query.With(L"bc", L"inst_limit_bc").With(L"bcreturn", L"inst");
+        return page.Write(FillTemplate(HTML_OBJECT_FRAMESET, Html(BuildCommandURL(page, L"path2", crumb)),
+                                       Html(BuildCommandURL(page, L"tmpinstprop", query))));
+    });
+}
+
+BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleGetInstanceProperty", [&](const PageContext& page) {
+        page.PreventCaching();
+        const Html directory(page.Directory());
+        const SWCharString idText = page.ParameterOr(L"iid", L"");
+        const std::optional<LONG> id = SWCharStringConv::FromString(idText);
+        if (!id)
+            FailReported(page, L"iid", LoadMessage(MSG_MISSING_PARAMETER, L"iid"));
+
+        const auto repository = page.Require(GetRepository(m_pInfoObj));
+        const auto found = page.Require(RunQuery(repository, INSTANCE_QUERY + SWCharStringConv::ToString(*id)));
+        if (page.Require(GetCount(found)) < 1)
+            PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(idText)));
+        const auto instance = page.Require(GetItemAt(found, 1), OnFailure::GenericErrorPage);
+
+        const Message<> status = GetInstanceStatusTextID(instance);
+        const Outcome outcome = BuildOutcome(page, instance, status);
+        const bool isToRun = status == MSG_STATUS_RECURRING || status == MSG_STATUS_PENDING;
+        const Markup recurrence = isToRun ? GetRecurrInfoFromInst(page, repository, instance) : Markup();
+
+        const std::optional<SWCharString> asked = page.Parameter(L"sreturn");
+        const UrlQuery back =
+            asked ? AsQuery(*asked)
+                  : UrlQuery().With(L"id", Described(Get(m_pInfoObj, &ISInfoObject::get_ID))).With(L"tab", L"inst");
+        return page.Write(FillTemplate(HTML_INSTANCE_PAGE, Html(status), TimeOf(instance, WP_PX_STARTTIME_W),
+                                       TimeOf(instance, WP_PX_ENDTIME_W), outcome.detail, recurrence, directory,
+                                       Html(BuildInfoObjectActionURL(ACTION_COMMAND, back)), outcome.machine,
+                                       BuildDestinationInformation(page, instance, status), Flag(false), Markup(),
+                                       Markup(), Markup(), Flag(false), Markup()));
+    });
+}
+
+BOOL CObjectAdminPage::HandleSendToFrmset(IWASRequest* request, IWASErrorLog* log)
+{
+    return ServePage(request, log, "CObjectAdminPage::HandleSendToFrmset", [](const PageContext& page) -> BOOL {
+        page.PreventCaching();
+        const UrlQuery object =
+            UrlQuery().With(L"id", RequiredOrReported(page, L"id", LoadMessage(MSG_INTERFACE_FAILURE)));
+        const SWCharString instances =
+            RequiredOrReported(page, L"checkedItems", LoadMessage(MSG_MISSING_VARIABLE) + L"checkedItems");
+
+        const UrlQuery crumb = object.With(L"bcreturn", L"inst").With(L"bc", static_cast<LONG>(MSG_SEND_TO.number));
+        const SWCharString back = BuildInfoObjectActionURL(ACTION_COMMAND, object.With(L"tab", L"inst"));
+        const SWCharString send =
+            BuildSendCommandURL(page, instances, object.With(L"sreturn", back).With(L"inst", L"true"));
+        const Markup frames =
+            FillTemplate(HTML_OBJECT_FRAMESET, Html(BuildCommandURL(page, L"path2", crumb)), Html(send));
+        return SUCCEEDED(page.Writer()->Write(CComBSTR(frames.Text())));
+    });
+}

@@ -1,0 +1,147 @@
+#include "adminhelper/Recipients.h"
+
+#include "BasicPage/Paging.h"
+#include "BasicPage/RequestText.h"
+#include "adminhelper/UserOptions.h"
+#include "common/QueryPager.h"
+
+namespace {
+
+/// The one bit of the inbox's destination option that does not survive a save.
+constexpr LONG DESTINATION_OPTION_DROPPED = 0x10;
+
+QvSendOption SendOptionOf(std::wstring_view posted)
+{
+    return posted == L"shortcut" ? qvSendShortcut : qvSendCopy;
+}
+
+SWCharString RequiredAndReported(const PageContext& page, std::wstring_view name)
+{
+    if (!page.Posted(name))
+        page.Report(LoadMessage(MSG_MISSING_POST_VALUE, name));
+    return page.RequiredPosted(name);
+}
+
+PrincipalKey PostedKey(const PageContext& page, std::wstring_view name, std::wstring_view kind)
+{
+    return {page.Posted(name).value_or(L""), page.Posted(kind).value_or(L"")};
+}
+
+} // namespace
+
+std::vector<LONG> ReadIDText(std::wstring_view text)
+{
+    std::vector<LONG> ids = ReadIDs(text, L',', "SStringConv::FromString(id, long_val)");
+    std::erase_if(ids, [](LONG id) { return id < 0; });
+    return ids;
+}
+
+void ParseIDText(std::wstring_view text, PXSet<LONG>& ids)
+{
+    for (const LONG id : ReadIDText(text))
+        ids.Add(id);
+}
+
+SWCharString PostedIDText(const PageContext& page, std::wstring_view name)
+{
+    return JoinIDs(ReadIDText(page.Posted(name).value_or(L"")));
+}
+
+Markup BuildRecipientPager(const PageContext& page, std::wstring_view firstName, std::wstring_view lastName)
+{
+    return BuildPrevNextNavigation(page.Directory(), firstName.empty(), lastName.empty(), L"javascript:onNext()",
+                                   L"javascript:onPrevious()");
+}
+
+Markup LoadDestManagedPropertiesHTML(const PageContext& caller, ISObjectRepository* repository,
+                                     const RecipientPages& pages, ISManagedDeliveryOptions* options,
+                                     std::wstring_view ids)
+{
+    const PageContext page = caller.For("LoadDestManagedPropertiesHTML");
+    if (pages.mode == RecipientMode::ScheduleFor)
+        return FillTemplate(HTML_SCHEDULE_FOR_SECTION, LoadDestManagedSendListHTML(page, repository, pages, ids));
+
+    QvSendOption sendAs = qvSendCopy;
+    if (const std::optional<SWCharString> posted = page.Posted(L"send_as"))
+        sendAs = SendOptionOf(*posted);
+    else if (options)
+        sendAs = page.Require(Get(options, &ISManagedDeliveryOptions::get_SendOption));
+
+    CComPtr<ISIdList> recipients;
+    if (options)
+        recipients = page.Require(Get(options, &ISManagedDeliveryOptions::get_Recipients));
+    PXSet<LONG> stored;
+    const SWCharString storedText = BuildIDSetFromManagedDests(page, recipients, stored);
+
+    const auto mark = [&](QvSendOption option) { return Markup(L" ") + Mark(sendAs == option, L"CHECKED"); };
+    return FillTemplate(HTML_INBOX_SETTINGS, mark(qvSendShortcut), mark(qvSendCopy),
+                        LoadDestManagedSendListHTML(page, repository, pages, storedText));
+}
+
+Markup LoadDestManagedSendListHTML(const PageContext& page, ISObjectRepository* repository, const RecipientPages& pages,
+                                   std::wstring_view ids)
+{
+    UserOptionsQuery query{.ids = SWCharString(ids),
+                           .withGroups = true,
+                           .filter = page.Posted(L"filter").value_or(L""),
+                           .nextStart = PostedKey(page, L"startWith", L"startKind"),
+                           .previousEnd = PostedKey(page, L"endWith", L"endKind")};
+    UsersAndGroups chosen;
+    if (page.Posted(L"grouplist")) {
+        chosen = {PostedIDText(page, L"userlist"), PostedIDText(page, L"grouplist")};
+        query.ids = chosen.groups;
+        if (!chosen.users.empty())
+            AppendSeparated(query.ids, L",", chosen.users);
+    } else {
+        chosen = SplitUsersAndGroups(page, repository, ids);
+    }
+
+    const UserOptions list = BuildUserOptions(page, repository, query);
+    return FillTemplate(HTML_RECIPIENT_LIST, Html(pages.picker), Html(chosen.groups), Html(chosen.users), list.options,
+                        BuildRecipientPager(page, list.first.name, list.last.name), Html(list.first.name),
+                        Html(list.first.kind), Html(list.last.name), Html(list.last.kind), Html(pages.form),
+                        Html(page.Directory()),
+                        Html(pages.mode == RecipientMode::Inbox ? MSG_INBOX_LIST : MSG_SCHEDULE_FOR_LIST));
+}
+
+SWCharString BuildIDSetFromManagedDests(const PageContext& caller, ISIdList* recipients, PXSet<LONG>& ids)
+{
+    if (!recipients)
+        return {};
+    const std::vector<LONG> stored = caller.For("BuildIDSetFromManagedDests").Require(GetItems(recipients));
+    for (const LONG id : stored) {
+        SVERIFY(id != 0);
+        ids.Add(id);
+    }
+    return JoinIDs(stored);
+}
+
+void SetManagedOptions(const PageContext& caller, IUnknown* options)
+{
+    const PageContext page = caller.For("SetManagedOptions");
+    const auto inbox = page.Require(GetInterface<ISManagedDeliveryOptions>(options), OnFailure::NoPage);
+    page.Require(Get(inbox, &ISManagedDeliveryOptions::get_SendOption), OnFailure::NoPage);
+    page.Check(inbox->put_SendOption(SendOptionOf(RequiredAndReported(page, L"send_as"))));
+    if (const Result<LONG> mask = Get(inbox, &ISManagedDeliveryOptions::get_DestinationOption);
+        mask.hr != E_ITEM_NOT_FOUND)
+        page.Check(inbox->put_DestinationOption(page.Require(mask) & ~DESTINATION_OPTION_DROPPED));
+    UpdateSendToList(page, page.Require(Get(inbox, &ISManagedDeliveryOptions::get_Recipients), OnFailure::NoPage));
+}
+
+void UpdateSendToList(const PageContext& caller, ISIdList* recipients)
+{
+    const PageContext page = caller.For("UpdateSendToList");
+    PXSet<LONG> wanted;
+    ParseIDText(RequiredAndReported(page, L"grouplist"), wanted);
+    ParseIDText(RequiredAndReported(page, L"userlist"), wanted);
+
+    // From the end, so that a removal does not move the entries that are still to be visited.
+    for (LONG position = page.Require(GetCount(recipients)); position >= 1; --position) {
+        const LONG id = page.Require(GetItemAt(recipients, position));
+        SVERIFY(id != 0);
+        if (!wanted.Remove(id))
+            page.Check(recipients->Delete(CComVariant(position)));
+    }
+    for (const LONG id : wanted)
+        page.Check(recipients->Add(id));
+}

@@ -1,0 +1,83 @@
+#include "adminhelper/Recipients.h"
+
+#include "adminhelper/CompleteCollection.h"
+#include "adminhelper/UserOptions.h"
+
+namespace {
+
+/// The page's script knows the views by these numbers.
+enum View : LONG { viewGroups, viewAddUsers, viewRemoveUsers };
+
+View PostedView(const PageContext& page)
+{
+    const std::optional<SWCharString> view = page.Posted(L"uorgselect");
+    if (view == L"add_users")
+        return viewAddUsers;
+    return view == L"rem_users" ? viewRemoveUsers : viewGroups;
+}
+
+/// The page's two lists. Only the first can go on over several pages.
+struct Lists {
+    UserOptions first;
+    Markup second;
+};
+
+/// The groups that are not chosen, and those that are.
+Lists BuildUserGroupOptions(const PageContext& caller, ISObjectRepository* repository, const PXSet<LONG>& chosen)
+{
+    const PageContext page = caller.For("BuildUserGroupOptions");
+    Lists lists;
+    for (const auto& group : GetSystemObjects(page, repository, PROGID_USER_GROUP_W)) {
+        const LONG id = page.Require(Get(group, &ISInfoObject::get_ID));
+        (chosen.Lookup(id) ? lists.second : lists.first.options) +=
+            FillTemplate(HTML_OPTION_ROW, id, Html(Described(Get(group, &ISInfoObject::get_Title))), Markup());
+    }
+    return lists;
+}
+
+/// The posted page of the users that can be added to `chosen`, or else removed from them.
+UserOptions BuildUserOnlyOptions(const PageContext& page, ISObjectRepository* repository, const SWCharString& chosen,
+                                 const SWCharString& filter, bool add)
+{
+    return BuildUserOptions(page, repository,
+                            {.ids = chosen,
+                             .exclude = add,
+                             .filter = filter,
+                             .nextStart = {page.Posted(L"startWith").value_or(L""), KIND_USER},
+                             .previousEnd = {page.Posted(L"endWith").value_or(L""), KIND_USER}});
+}
+
+} // namespace
+
+Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository* repository,
+                                    const RecipientPages& pages, std::wstring_view title, bool enabled)
+{
+    const View view = PostedView(page);
+    const SWCharString filter = page.Posted(L"filter").value_or(L"");
+    const SWCharString groups = PostedIDText(page, L"grouplist");
+    const SWCharString users = PostedIDText(page, L"userlist");
+
+    PXSet<LONG> groupIds;
+    ParseIDText(groups, groupIds);
+    const Lists lists = view == viewGroups
+                            ? BuildUserGroupOptions(page, repository, groupIds)
+                            : Lists{BuildUserOnlyOptions(page, repository, users, filter, view == viewAddUsers)};
+
+    const bool inbox = pages.mode == RecipientMode::Inbox;
+    const Html directory(page.Directory());
+    const SWCharString& firstName = lists.first.first.name;
+    const SWCharString& lastName = lists.first.last.name;
+    const Markup section =
+        FillTemplate(HTML_RECIPIENT_PICKER_LISTS, directory, LONG{view},
+                     Html((inbox ? MSG_INBOX_FIRST_LABELS : MSG_SCHEDULE_FOR_FIRST_LABELS)[view]),
+                     Html(view == viewGroups ? MSG_GROUPS : MSG_USERS),
+                     Html((inbox ? MSG_INBOX_SECOND_LABELS : MSG_SCHEDULE_FOR_SECOND_LABELS)[view]),
+                     lists.first.options, lists.second, Html(filter), Html(firstName), Html(lastName),
+                     BuildRecipientPager(page, firstName, lastName), Mark(!enabled, L"d"));
+
+    return FillTemplate(HTML_RECIPIENT_PICKER_PAGE, directory, section, Html(groups), Html(users),
+                        page.Posted(L"send_as") == L"shortcut" ? Markup(L"shortcut") : Markup(L"copy"),
+                        Mark(page.Posted(L"commit_newdest") == L"1", L"1"), Html(page.Posted(L"cleanup").value_or(L"")),
+                        Html(pages.picker), Html(pages.form), Html(title),
+                        Html(inbox ? MSG_INBOX_PICKER_HINT : MSG_SCHEDULE_FOR_PICKER_HINT));
+}
