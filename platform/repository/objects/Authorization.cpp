@@ -25,13 +25,13 @@ BagPtr DestinationsOf(const Property* schedule)
 
 } // namespace
 
-void Authorization::ExpectNew(const Change& change)
+void Authorization::ExpectNew(LONG id)
 {
     if (!m_rights.IsAdministrator())
-        m_newObjects.insert(change.id);
+        m_newObjects.insert(id);
 }
 
-void Authorization::CheckChange(const Change& change, LONG givenId) const
+void Authorization::CheckChange(const Change& change) const
 {
     if (m_rights.IsAdministrator())
         return;
@@ -41,33 +41,40 @@ void Authorization::CheckChange(const Change& change, LONG givenId) const
     const std::optional<LONG> instance = change.WrittenLong(WP_PX_INSTANCE_W);
     Require(change.grants.empty(), L"grant rights on", id);
     if (change.isNew) {
-        Require(id == givenId, L"choose the ID of", id);
+        Require(m_newObjects.contains(id), L"choose the ID of", id);
         Require(owner.value_or(m_rights.User()) == m_rights.User(), L"choose the owner of", id);
-        // Such an instance would run without the rights to schedule and to choose a destination.
-        Require(instance.value_or(0) == 0 || m_newObjects.contains(ParentOfNew(change)), L"make an instance of", id);
+        if (instance.value_or(0) != 0) {
+            // Under a stored object it could have a destination that the user may not choose.
+            const LONG parent = ParentOfNew(change);
+            Require(m_newObjects.contains(parent) && m_rights.Allows(RIGHT_SCHEDULE, parent), L"schedule", parent);
+        }
     } else {
         Require(m_rights.Allows(RIGHT_EDIT, id), L"edit", id);
         Require(!owner, L"choose the owner of", id);
         Require(!instance, L"make an instance of", id);
-        CheckDestinations(change);
+        if (change.Written(WP_PX_SCHEDULEINFO_W) || change.Removes(WP_PX_SCHEDULEINFO_W))
+            CheckDestinations(id, change.Written(WP_PX_SCHEDULEINFO_W));
     }
     CheckPlacement(change);
     CheckLinks(change);
 }
 
-void Authorization::CheckScheduling(const Change& change) const
+void Authorization::CheckScheduling(const Change& source, const Change& instance) const
 {
-    if (change.isNew) {
-        Require(m_rights.Allows(RIGHT_SCHEDULE, ParentOfNew(change), m_rights.User()), L"schedule", change.id);
+    const LONG id = source.id;
+    if (m_rights.IsAdministrator())
+        return;
+    if (source.isNew) {
+        Require(m_newObjects.contains(id) && ParentOfNew(instance) == id, L"schedule", id);
+        Require(m_rights.Allows(RIGHT_SCHEDULE, ParentOfNew(source), m_rights.User()), L"schedule", id);
         return;
     }
-    Require(m_rights.Allows(RIGHT_SCHEDULE, change.id), L"schedule", change.id);
-    CheckDestinations(change);
+    Require(m_rights.Allows(RIGHT_SCHEDULE, id), L"schedule", id);
+    CheckDestinations(id, instance.Written(WP_PX_SCHEDULEINFO_W));
 
-    // An instance is made beside the scheduled one, wherever the caller says that is.
-    const bool isInstance = change.baseline->Long(WP_PX_INSTANCE_W).value_or(0) != 0;
-    const bool displaced = change.Written(WP_PX_INSTANCE_W) || (isInstance && change.Written(WP_PX_PARENTID_W));
-    Require(!displaced || m_rights.IsAdministrator(), L"move", change.id);
+    // The instance's place follows from properties that the caller may have edited.
+    const Identity stored = ReadIdentity(m_transaction.Data(), id).value_or(Identity());
+    Require(ParentOfNew(instance) == (stored.instance ? stored.parent : id), L"move", id);
 }
 
 void Authorization::CheckDeletion(LONG id) const
@@ -92,14 +99,11 @@ void Authorization::CheckPlacement(const Change& change) const
         Require(m_rights.Allows(RIGHT_ADD, *parent), L"add to", ParentObject(*parent));
 }
 
-void Authorization::CheckDestinations(const Change& change) const
+void Authorization::CheckDestinations(LONG id, const Property* schedule) const
 {
-    const Property* written = change.Written(WP_PX_SCHEDULEINFO_W);
-    if (!written && !change.Removes(WP_PX_SCHEDULEINFO_W))
-        return;
-    const std::optional<Property> stored = ReadStoredProperty(m_transaction, change.id, WP_PX_SCHEDULEINFO_W);
-    if (!SameContent(DestinationsOf(written), DestinationsOf(stored ? &*stored : nullptr)))
-        Require(m_rights.Allows(RIGHT_SET_DESTINATION, change.id), L"change the destination of", change.id);
+    const std::optional<Property> stored = ReadStoredProperty(m_transaction, id, WP_PX_SCHEDULEINFO_W);
+    if (!SameContent(DestinationsOf(schedule), DestinationsOf(stored ? &*stored : nullptr)))
+        Require(m_rights.Allows(RIGHT_SET_DESTINATION, id), L"change the destination of", id);
 }
 
 /// Joining a group gives its rights, so it is an edit of the group too.

@@ -11,19 +11,19 @@ class Authorization {
 public:
     Authorization(Transaction& transaction, LONG user) : m_transaction(transaction), m_rights(transaction, user) {}
 
-    /// Announces a new object of the commit. Whoever may add it may also put objects into it.
-    void ExpectNew(const Change& change);
+    /// Announces a new object of the commit by the ID that the repository gave it. Whoever may add it may also put
+    /// objects into it.
+    void ExpectNew(LONG id);
 
-    /// `givenId` is the ID that the repository gave the object.
-    void CheckChange(const Change& change, LONG givenId) const;
-    void CheckScheduling(const Change& change) const;
+    void CheckChange(const Change& change) const;
+    void CheckScheduling(const Change& source, const Change& instance) const;
     void CheckDeletion(LONG id) const;
     /// Whether a scheduling commit stores the object besides making its instance.
     bool StoresWhenScheduled(const Change& change) const;
 
 private:
     void CheckPlacement(const Change& change) const;
-    void CheckDestinations(const Change& change) const;
+    void CheckDestinations(LONG id, const Property* schedule) const;
     void CheckLinks(const Change& change) const;
 
     Transaction& m_transaction;

@@ -12,9 +12,10 @@ struct Entry {
     CComPtr<InfoObject> object;
     /// Null for a built-in kind.
     CComPtr<ISDesktopPluginEx> plugin;
-    InfoObject::Snapshot snapshot;
-    std::optional<Change> instance;
-    bool stored = false;
+    /// Null unless the object is scheduled.
+    CComPtr<InfoObject> instance;
+    /// Nothing unless the object is stored.
+    std::optional<InfoObject::Receipt> receipt;
 };
 
 CComPtr<ISDesktopPluginEx> PluginOf(InfoObject& object)
@@ -22,19 +23,19 @@ CComPtr<ISDesktopPluginEx> PluginOf(InfoObject& object)
     return object.GetKind().plugin.empty() ? nullptr : InterfaceOf<ISDesktopPluginEx>(object.Face());
 }
 
-Change InstanceOf(Session& session, InfoObject& source, const Change& change)
+CComPtr<InfoObject> InstanceOf(Session& session, InfoObject& source)
 {
     const BagPtr content = source.FullContent();
     for (const LinkProperty& links : AllLinkProperties())
         content->Remove(links.name);
     if (content->Long(WP_PX_INSTANCE_W).value_or(0) == 0)
-        content->Set(WP_PX_PARENTID_W, CComVariant(change.id));
+        content->Set(WP_PX_PARENTID_W, CComVariant(source.StoredId().value_or(source.Id())));
     content->Set(WP_PX_INSTANCE_W, CComVariant(true));
     PrepareInstance(*content, [&](LONG calendar) -> BagPtr {
         Transaction transaction(session.GetStore());
         return ReadIdentity(transaction.Data(), calendar) ? Page(transaction, {&calendar, 1}, {}).BagAt(0) : nullptr;
     });
-    return InfoObject::New(session, source.GetKind(), content)->TakeSnapshot().change;
+    return InfoObject::New(session, source.GetKind(), content);
 }
 
 Entry Prepare(Session& session, CommitMode mode, InfoObject& object)
@@ -46,42 +47,51 @@ Entry Prepare(Session& session, CommitMode mode, InfoObject& object)
     if (plugin)
         ThrowIfFailed(plugin->PrepareForCommit(ToVariantBool(scheduling)));
 
-    Entry entry{&object, std::move(plugin), object.TakeSnapshot()};
-    if (scheduling)
-        entry.instance = InstanceOf(session, object, entry.snapshot.change);
-    return entry;
+    return {&object, std::move(plugin), scheduling ? InstanceOf(session, object) : nullptr};
 }
 
-void StoreAll(Session& session, std::vector<Entry>& entries, const Ids& deletions)
+/// Each change is worked out, checked and written before the next, so a large commit never holds them all.
+void StoreAll(Session& session, std::deque<Entry>& entries, Ids deletions)
 {
     Transaction transaction(session.GetStore(), Transaction::Mode::Write);
     Authorization authorization(transaction, session.User());
-    for (const Entry& entry : entries) {
-        if (entry.snapshot.change.isNew && !entry.object->IsStandIn())
-            authorization.ExpectNew(entry.snapshot.change);
-    }
-
-    // Every right is checked before the first write, so that no change can grant what another one needs.
-    std::vector<const Change*> changes;
-    for (Entry& entry : entries) {
-        const Change& change = entry.snapshot.change;
-        if (entry.instance)
-            authorization.CheckScheduling(change);
-        entry.stored = !entry.object->IsStandIn() && (!entry.instance || authorization.StoresWhenScheduled(change));
-        if (entry.stored && !change.IsEmpty()) {
-            authorization.CheckChange(change, entry.snapshot.givenId);
-            changes.push_back(&change);
-        }
-        if (entry.instance)
-            changes.push_back(&*entry.instance);
-    }
     for (const LONG id : deletions)
         authorization.CheckDeletion(id);
+    for (const Entry& entry : entries) {
+        if (!entry.object->StoredId() && !entry.object->IsStandIn())
+            authorization.ExpectNew(entry.object->GivenId());
+    }
 
-    if (changes.empty() && deletions.empty())
+    Writer writer(transaction, session.User());
+    for (Entry& entry : entries) {
+        InfoObject::Receipt receipt;
+        const Change change = entry.object->PendingChange(&receipt);
+        if (entry.instance) {
+            const Change instance = entry.instance->PendingChange();
+            authorization.CheckScheduling(change, instance);
+            writer.Write(instance);
+        }
+        if (entry.object->IsStandIn() || (entry.instance && !authorization.StoresWhenScheduled(change)))
+            continue;
+        if (!change.IsEmpty()) {
+            authorization.CheckChange(change);
+            writer.Write(change);
+        }
+        entry.receipt = std::move(receipt);
+    }
+    writer.Commit(std::move(deletions));
+}
+
+/// The commit stands, whatever goes wrong here.
+void Finish(Entry& entry, CommitMode mode) noexcept
+{
+    const std::optional<LONG> formerParent = entry.receipt->formerParent;
+    entry.object->Stored(std::move(*entry.receipt));
+    if (!entry.plugin)
         return;
-    Write(transaction, session.User(), deletions, changes);
-    transaction.Commit();
+    if (LONG parent = 0; formerParent && SUCCEEDED(entry.object->get_ParentID(&parent)))
+        entry.plugin->OnMoved(*formerParent, parent);
+    entry.plugin->AfterCommit(ToVariantBool(mode == CommitMode::Scheduling));
 }
 
 } // namespace
@@ -101,24 +111,16 @@ void Commit(Session& session, CommitMode mode, const Objects& objects, const Obj
         }
     }
 
-    std::vector<Entry> entries;
+    std::deque<Entry> entries;
     for (const CComPtr<InfoObject>& object : objects) {
         if (mode == CommitMode::Scheduling || !object->IsUntouched())
             entries.push_back(Prepare(session, mode, *object));
     }
 
-    StoreAll(session, entries, deletions);
-
-    // The commit stands, whatever goes wrong from here on.
+    StoreAll(session, entries, std::move(deletions));
     for (Entry& entry : entries) {
-        if (!entry.stored)
-            continue;
-        const std::optional<std::pair<LONG, LONG>> move = entry.snapshot.move;
-        entry.object->Stored(std::move(entry.snapshot));
-        if (entry.plugin && move)
-            entry.plugin->OnMoved(move->first, move->second);
-        if (entry.plugin)
-            entry.plugin->AfterCommit(ToVariantBool(mode == CommitMode::Scheduling));
+        if (entry.receipt)
+            Finish(entry, mode);
     }
     for (const CComPtr<ISDesktopPluginEx>& plugin : deletedPlugins)
         plugin->AfterDelete();

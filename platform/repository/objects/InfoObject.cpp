@@ -4,6 +4,7 @@
 #include "com/Result.h"
 #include "repository/objects/Collection.h"
 #include "repository/objects/PluginHost.h"
+#include "repository/store/Codec.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ namespace repository {
 namespace {
 
 /// The baseline that storing `now` leaves. A transient property was skipped, so it keeps its old baseline, unless it
-/// is a list that was stored through its pending lists.
+/// is a list that was stored through its pending lists. What is still transient then is dropped by the encoding.
 BagPtr NextBaseline(const Change& change, BagPtr now)
 {
     const auto wasEdited = [&](const Property& list) {
@@ -24,11 +25,11 @@ BagPtr NextBaseline(const Change& change, BagPtr now)
     for (const Property& property : now->Properties()) {
         if (IsPendingList(property.name)) {
             now->Remove(property.name);
-        } else if (property.IsTransient() && !wasEdited(property)) {
-            if (std::optional<Property> old = change.baseline ? change.baseline->Find(property.name) : std::nullopt)
+        } else if (property.IsTransient() && wasEdited(property)) {
+            now->ChangeFlags(property.name, 0, qvPropFlagTransient);
+        } else if (property.IsTransient() && change.baseline) {
+            if (std::optional<Property> old = change.baseline->Find(property.name))
                 now->Put(std::move(*old));
-            else
-                now->Remove(property.name);
         }
     }
     return now;
@@ -76,6 +77,12 @@ LONG InfoObject::Id() const
     return identity ? identity->id : Required(m_content->Long(WP_PX_ID_W));
 }
 
+LONG InfoObject::GivenId() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_id;
+}
+
 std::optional<LONG> InfoObject::StoredId() const
 {
     const std::lock_guard lock(m_mutex);
@@ -110,7 +117,7 @@ std::optional<std::span<const Link>> InfoObject::UntouchedLinks(std::wstring_vie
 
 BagPtr InfoObject::FullContent()
 {
-    const Change change = TakeSnapshot().change;
+    const Change change = PendingChange();
     const BagPtr content = change.isNew ? Bag::New() : ReadStored({});
     change.ApplyTo(*content);
 
@@ -184,39 +191,46 @@ CComPtr<InfoObject> InfoObject::MakeStandIn(Session& session)
     return copy;
 }
 
-InfoObject::Snapshot InfoObject::TakeSnapshot()
+Change InfoObject::PendingChange(Receipt* receipt)
 {
     const BagPtr now = Content()->Clone();
     const BagPtr baseline = Baseline();
     const std::lock_guard lock(m_mutex);
-    Snapshot snapshot{Change(m_kind, m_id, m_isNew, baseline, *now), m_id};
-    snapshot.change.grants = m_grants;
-    snapshot.change.passwordHash = m_passwordHash;
-    if (const std::optional<LONG> parent = snapshot.change.WrittenLong(WP_PX_PARENTID_W); parent && !m_isNew)
-        snapshot.move.emplace(baseline->Long(WP_PX_PARENTID_W).value_or(NO_PARENT), *parent);
-    snapshot.nextBaseline = NextBaseline(snapshot.change, now);
-    return snapshot;
+    Change change(m_kind, m_id, m_isNew, baseline, *now);
+    change.grants = m_grants;
+    change.passwordHash = m_passwordHash;
+    if (!receipt)
+        return change;
+
+    *receipt = {change.id, {}, {}, {}, m_grants.size(), m_passwordHash};
+    if (!m_isNew && change.Written(WP_PX_PARENTID_W))
+        receipt->formerParent = baseline->Long(WP_PX_PARENTID_W);
+    receipt->baseline = Encode({{}, {}, NextBaseline(change, now)}, m_session->GetStore().Key());
+    for (const ListEdit& edit : change.lists)
+        receipt->editedLists.push_back(edit.name);
+    return change;
 }
 
-void InfoObject::Stored(Snapshot snapshot) noexcept
+void InfoObject::Stored(Receipt receipt) noexcept
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_id = snapshot.change.id;
+        m_id = receipt.id;
         m_isNew = false;
-        m_baseline = std::move(snapshot.nextBaseline);
-        m_grants.erase(m_grants.begin(),
-                       m_grants.begin() + std::min(std::ssize(m_grants), std::ssize(snapshot.change.grants)));
-        if (m_passwordHash == snapshot.change.passwordHash)
+        m_baseline.reset();
+        m_committedBaseline = std::move(receipt.baseline);
+        if (m_grants.size() == receipt.grants)
+            m_grants.clear();
+        if (m_passwordHash == receipt.passwordHash)
             m_passwordHash.reset();
     }
 
     // Edits that stay behind when memory is short are made again by the next commit, to no effect.
     CatchAll([&] {
         m_content->Remove(WP_PX_NEWOBJECT_W);
-        for (const ListEdit& edit : snapshot.change.lists) {
+        for (const std::wstring& list : receipt.editedLists) {
             for (const std::wstring_view prefix : {PENDING_ADD_PREFIX, PENDING_DELETE_PREFIX}) {
-                if (const BagPtr pending = m_content->Nested(Concat({prefix, edit.name})))
+                if (const BagPtr pending = m_content->Nested(Concat({prefix, list})))
                     pending->ListClear();
             }
         }
@@ -235,7 +249,9 @@ HRESULT InfoObject::QueryOtherInterface(REFIID riid, void** ppv) noexcept
 BagPtr InfoObject::Baseline()
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_baseline && m_page)
+    if (!m_baseline && !m_committedBaseline.bytes.empty())
+        m_baseline = Decode(m_committedBaseline.bytes, m_session->GetStore().Key()).bag;
+    else if (!m_baseline && m_page)
         m_baseline = m_page->BagAt(m_row);
     return m_baseline;
 }

@@ -61,21 +61,26 @@ public:
     CComPtr<InfoObject> MakeStandIn(Session& session);
     bool IsStandIn() const noexcept { return m_isStandIn; }
 
-    /// The object as a commit finds it.
-    struct Snapshot {
-        Change change;
-        /// The ID that the object was read or made with.
-        LONG givenId;
-        /// The parent before and after, when a stored object moves.
-        std::optional<std::pair<LONG, LONG>> move;
-        BagPtr nextBaseline;
+    /// What the object has to learn when a change of its has been stored. It is small, since a commit keeps one for
+    /// each of its objects.
+    struct Receipt {
+        LONG id = 0;
+        /// The parent that a stored object has left.
+        std::optional<LONG> formerParent;
+        Blob baseline;
+        std::vector<std::wstring> editedLists;
+        std::size_t grants = 0;
+        std::optional<std::string> passwordHash;
     };
 
     /// True when it surely has no changes.
     bool IsUntouched() const noexcept { return !m_touched; }
-    Snapshot TakeSnapshot();
-    /// Notes that the snapshot is now stored, and empties the pending lists.
-    void Stored(Snapshot snapshot) noexcept;
+    /// The ID that it was read or made with, whatever its bag says.
+    LONG GivenId() const;
+    /// What a commit would do now. `receipt` may be null.
+    Change PendingChange(Receipt* receipt = nullptr);
+    /// Notes that the receipt's change is stored, and empties the pending lists.
+    void Stored(Receipt receipt) noexcept;
 
     HRESULT get_Properties(ISPropertyCollection** bag) noexcept override;
     HRESULT get_Property(BSTR name, VARIANT* value) noexcept override;
@@ -144,8 +149,10 @@ private:
     LONG m_id;
     bool m_isNew;
     BagPtr m_content;
-    /// Never changed, only replaced. Null while it is the page's row, and for a blank object.
+    /// Never changed, only replaced. It is built when needed, from what the last commit left or else from the page's
+    /// row. A blank object has none.
     BagPtr m_baseline;
+    Blob m_committedBaseline;
     std::vector<std::wstring> m_loadedLater;
     std::vector<Grant> m_grants;
     std::optional<std::string> m_passwordHash;

@@ -226,7 +226,7 @@ HRESULT InfoObject::DoHTMLAction(IWASRequest* /*request*/, LONG /*actionId*/, BS
 
 HRESULT InfoObject::get_IsDirty(VARIANT_BOOL* dirty) noexcept
 {
-    return Answer(dirty, [&] { return ToVariantBool(!IsUntouched() && !TakeSnapshot().change.IsEmpty()); });
+    return Answer(dirty, [&] { return ToVariantBool(!IsUntouched() && !PendingChange().IsEmpty()); });
 }
 
 HRESULT InfoObject::Save() noexcept

@@ -102,19 +102,6 @@ double RequiredMoment(const Filter& filter, const Value& value)
     return static_cast<double>(timegm(&parts)) + *fraction;
 }
 
-/// Those of the filter's values that can be IDs.
-Ids IdsOf(const Filter& filter)
-{
-    Ids ids;
-    for (const Value& value : filter.values) {
-        const double number = RequiredNumber(filter, value);
-        if (number >= INT32_MIN && number <= INT32_MAX && static_cast<LONG>(number) == number)
-            ids.push_back(static_cast<LONG>(number));
-    }
-    SortIds(ids);
-    return ids;
-}
-
 bool IsMembership(const Filter& filter) noexcept
 {
     return filter.kind == Op::Equal || filter.kind == Op::In;
@@ -313,6 +300,23 @@ Conditions ConditionsOf(const Filter& filter)
     for (const Filter& operand : filter.operands)
         std::ranges::copy(ConditionsOf(operand), std::back_inserter(conditions));
     return conditions;
+}
+
+std::optional<bool> PassesByKind(const Kind& kind, const Filter& filter)
+{
+    return IsKindProperty(filter.property) ? std::optional(KindPasses(kind, filter)) : std::nullopt;
+}
+
+Ids IdsOf(const Filter& filter)
+{
+    Ids ids;
+    for (const Value& value : filter.values) {
+        const double number = RequiredNumber(filter, value);
+        if (number >= INT32_MIN && number <= INT32_MAX && static_cast<LONG>(number) == number)
+            ids.push_back(static_cast<LONG>(number));
+    }
+    SortIds(ids);
+    return ids;
 }
 
 Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions)

@@ -30,6 +30,11 @@ using Conditions = std::vector<const Filter*>;
 /// The filter itself or, for an AND, its operands at any depth.
 Conditions ConditionsOf(const Filter& filter);
 
+/// Whether the objects of a kind pass a filter; nothing when the filter is not one test of the kind.
+std::optional<bool> PassesByKind(const Kind& kind, const Filter& filter);
+/// Those of a comparison's values that can be IDs.
+Ids IdsOf(const Filter& filter);
+
 /// Compiles for one user, in one transaction. A name or a value that makes no sense is a ComError that says so.
 class Compiler {
 public:

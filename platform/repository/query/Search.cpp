@@ -1,7 +1,7 @@
 #include "repository/query/Search.h"
 
 #include "com/Boundary.h"
-#include "repository/query/Compiler.h"
+#include "repository/query/Listing.h"
 
 #include <algorithm>
 
@@ -9,12 +9,6 @@ namespace repository::query {
 namespace {
 
 constexpr LONG DEFAULT_PAGE_SIZE = 1000;
-
-struct Hits {
-    /// In the query's order.
-    Ids page;
-    LONG matches = 0;
-};
 
 /// Takes every "PX_ID > n" out of the conditions, and gives the greatest n.
 std::int64_t TakeLowerBound(Conditions& conditions)
@@ -52,6 +46,9 @@ LONG Count(Transaction& transaction, Compiler& compiler, const Query& query, con
 Hits FindSorted(Transaction& transaction, Compiler& compiler, const Query& query, const Conditions& conditions,
                 LONG pageSize)
 {
+    if (std::optional<Hits> hits = FindInListings(transaction, query, pageSize))
+        return std::move(*hits);
+
     std::wstring key = L"first " + std::to_wstring(pageSize);
     for (const SortKey& sortKey : query.order)
         key += (sortKey.descending ? L" -" : L" +") + sortKey.property;

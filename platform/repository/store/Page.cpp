@@ -102,8 +102,9 @@ std::vector<Identity> ReadAncestors(Database& database, LONG parentId)
     std::vector<Identity> ancestors;
     std::unordered_set<LONG> seen;
     while (std::optional<Identity> ancestor = ReadIdentity(database, ParentObject(parentId))) {
+        // A commit finds out only at its end that it has put a folder inside itself.
         if (!seen.insert(ancestor->id).second)
-            ThrowDamagedStore(L"a folder lies inside itself");
+            break;
         parentId = ancestor->parent;
         ancestors.push_back(std::move(*ancestor));
     }

@@ -20,6 +20,7 @@ public:
     /// An ID that no object has, and that no other caller, in whatever process, is given. Call it outside a
     /// transaction.
     LONG NewId();
+    const Secrets& Key() const noexcept { return m_secrets; }
 
 private:
     friend class Transaction;

@@ -41,191 +41,21 @@ void Compare(const BagPtr& before, const BagPtr& now, LinkEdit& edit)
         edit.removed.push_back(gone.first);
 }
 
-class Writer {
-public:
-    Writer(Transaction& transaction, LONG user) : m_transaction(transaction), m_data(transaction.Data()), m_user(user)
-    {
-    }
-
-    void Delete(Ids ids)
-    {
-        std::ranges::copy(Descendants(m_data, ids), std::back_inserter(ids));
-        SortIds(ids);
-        if (ids.front() < FIRST_FREE_ID)
-            Refuse(E_ACCESSDENIED, ids.front(), L"belongs to the platform and cannot be deleted");
-
-        const std::string idTable = IdTable(ids);
-        const auto erase = [&](std::string_view table, const char* column) {
-            m_data.Execute("DELETE FROM " + std::string(table) + " WHERE " + column +
-                               " IN (SELECT value FROM json_each(?))",
-                           idTable);
-        };
-        erase("objects", "id");
-        erase("properties", "object");
-        erase("passwords", "object");
-        erase("grants", "object");
-        erase("grants", "principal");
-        for (const LinkTable* table : AllLinkTables()) {
-            erase(table->name, "parent");
-            erase(table->name, "child");
-        }
-    }
-
-    void WriteObject(const Change& change)
-    {
-        WriteIdentity(change);
-        for (const std::wstring& name : change.removed)
-            m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, ToUtf8(ToUpper(name)));
-
-        const auto isOrdinary = [&](std::wstring_view name) {
-            return !IsInIdentity(name) && FindLinkProperties(*change.kind, name).empty();
-        };
-        for (const Property& property : change.written) {
-            if (isOrdinary(property.name))
-                WriteProperty(change.id, property);
-        }
-        for (const ListEdit& edit : change.lists) {
-            if (!isOrdinary(edit.name))
-                continue;
-            Property list = ReadStoredProperty(m_transaction, change.id, edit.name).value_or(Property{edit.name});
-            WriteProperty(change.id, {list.name, {}, edit.AppliedTo(list.bag), list.flags | qvPropFlagBag});
-        }
-        if (change.passwordHash)
-            m_data.Execute("REPLACE INTO passwords VALUES (?, ?)", change.id, *change.passwordHash);
-    }
-
-    /// The second step, when all objects are there to be referred to.
-    void WriteReferences(const Change& change)
-    {
-        if (change.isNew || change.Written(WP_PX_PARENTID_W))
-            CheckPlace(change.id);
-        for (const LinkEdit& edit : LinkEditsOf(change))
-            WriteLinks(change.id, edit);
-        for (const Grant& grant : change.grants) {
-            const LONG type = KindOf(grant.principal, change.id).objectType;
-            if (type != OBTYPE_USER && type != OBTYPE_USER_GROUP)
-                Refuse(E_INVALIDARG, grant.principal, L"is no user or group, and cannot be granted a right");
-            m_data.Execute("REPLACE INTO grants VALUES (?, ?, ?)", change.id, grant.right, grant.principal);
-        }
-    }
-
-private:
-    void WriteIdentity(const Change& change)
-    {
-        std::optional<Identity> identity = ReadIdentity(m_data, change.id);
-        if (change.isNew && (identity || change.id < FIRST_FREE_ID))
-            Refuse(E_ITEM_ALREADY_PRESENT, change.id, L"cannot be added: its ID is taken or reserved");
-        if (!change.isNew && !identity)
-            Refuse(E_ITEM_NOT_FOUND, change.id, L"is no longer in the repository");
-        if (change.isNew)
-            identity = Identity{change.id, change.kind, change.kind->rootFolder, m_user};
-        CheckFixedProperties(change);
-
-        const Property* written = change.Written(WP_PX_NAME_W);
-        const std::optional<std::wstring> name = written ? AsText(written->value) : FromUtf8(identity->name);
-        if (!name)
-            Refuse(DISP_E_TYPEMISMATCH, change.id, L"has a name that is no text");
-        const LONG parent = change.WrittenLong(WP_PX_PARENTID_W).value_or(identity->parent);
-        m_data.Execute("REPLACE INTO objects VALUES (?, ?, ?, ?, ?, unixepoch(), ?, ?)", change.id,
-                       ToUtf8(change.kind->name), parent, change.WrittenLong(WP_PX_OWNERID_W).value_or(identity->owner),
-                       LONG{change.WrittenLong(WP_PX_INSTANCE_W).value_or(identity->instance) != 0}, ToUtf8(*name),
-                       SortKey(*name));
-        m_places[change.id] = {change.kind, parent};
-    }
-
-    static void CheckFixedProperties(const Change& change)
-    {
-        const auto check = [&](std::wstring_view name, const auto& expected) {
-            const Property* written = change.Written(name);
-            if (written && !SameValue(written->value, CComVariant(expected)))
-                Refuse(E_PROPERTY_READ_ONLY, change.id, Concat({L"cannot be given another ", name}));
-        };
-        if (!change.isNew)
-            check(WP_PX_ID_W, change.id);
-        check(WP_PX_KIND_W, change.kind->name);
-        check(WP_PX_PROGID_W, change.kind->ProgID());
-        check(WP_PX_OBTYPE_W, change.kind->objectType);
-    }
-
-    void WriteProperty(LONG id, const Property& property)
-    {
-        m_data.Execute("REPLACE INTO properties VALUES (?, ?, ?, ?)", id, ToUtf8(ToUpper(property.name)),
-                       ComparableValue(property), Encode(property, m_transaction.Key()));
-    }
-
-    void WriteLinks(LONG id, const LinkEdit& edit)
-    {
-        for (const LONG other : edit.removed) {
-            for (const LinkProperty* property : edit.properties) {
-                m_data.Execute("DELETE FROM " + std::string(property->table.name) + " WHERE parent = ? AND child = ?",
-                               property->ofParent ? id : other, property->ofParent ? other : id);
-            }
-        }
-        for (const Link& link : edit.added) {
-            const Kind& kind = KindOf(link.id, id);
-            const auto fitting =
-                std::ranges::find_if(edit.properties, [&](const LinkProperty* list) { return list->MayList(kind); });
-            if (fitting == edit.properties.end())
-                Refuse(E_INVALIDARG, link.id,
-                       Concat({L"is of a kind that has no place in ", edit.properties[0]->name}));
-            const LinkProperty& property = **fitting;
-            m_data.Execute("REPLACE INTO " + std::string(property.table.name) + " VALUES (?, ?, ?)",
-                           property.ofParent ? id : link.id, property.ofParent ? link.id : id, ToUtf8(link.value));
-        }
-    }
-
-    struct Place {
-        const Kind* kind = nullptr;
-        LONG parent = NO_PARENT;
-        /// Its parents are known to lead to one of the platform's topmost folders.
-        bool rooted = false;
+void CheckFixedProperties(const Change& change)
+{
+    const auto check = [&](std::wstring_view name, const auto& expected) {
+        const Property* written = change.Written(name);
+        if (written && !SameValue(written->value, CComVariant(expected)))
+            Refuse(E_PROPERTY_READ_ONLY, change.id, Concat({L"cannot be given another ", name}));
     };
-
-    Place& PlaceOf(LONG id, LONG referrer)
-    {
-        if (const auto known = m_places.find(id); known != m_places.end())
-            return known->second;
-        const std::optional<Identity> identity = ReadIdentity(m_data, id);
-        if (!identity)
-            Refuse(E_ITEM_NOT_FOUND, referrer, L"refers to " + std::to_wstring(id) + L", which does not exist");
-        return m_places[id] = {identity->kind, identity->parent};
-    }
-
-    const Kind& KindOf(LONG id, LONG referrer) { return *PlaceOf(id, referrer).kind; }
-
-    void CheckPlace(LONG id)
-    {
-        std::vector<Place*> path;
-        for (LONG current = id;; current = ParentObject(path.back()->parent)) {
-            Place& place = PlaceOf(current, id);
-            if (place.rooted || (place.parent == NO_PARENT && current < FIRST_FREE_ID))
-                break;
-            path.push_back(&place);
-            if (path.size() > m_places.size())
-                Refuse(E_INVALIDARG, id, L"would lie inside itself");
-        }
-        for (Place* place : path)
-            place->rooted = true;
-    }
-
-    Transaction& m_transaction;
-    Database& m_data;
-    const LONG m_user;
-    std::unordered_map<LONG, Place> m_places;
-};
+    if (!change.isNew)
+        check(WP_PX_ID_W, change.id);
+    check(WP_PX_KIND_W, change.kind->name);
+    check(WP_PX_PROGID_W, change.kind->ProgID());
+    check(WP_PX_OBTYPE_W, change.kind->objectType);
+}
 
 } // namespace
-
-void Write(Transaction& transaction, LONG user, const Ids& deletions, std::span<const Change* const> changes)
-{
-    Writer writer(transaction, user);
-    for (const Change* change : changes)
-        writer.WriteObject(*change);
-    for (const Change* change : changes)
-        writer.WriteReferences(*change);
-    if (!deletions.empty())
-        writer.Delete(deletions);
-}
 
 std::optional<Property> ReadStoredProperty(Transaction& transaction, LONG id, std::wstring_view name)
 {
@@ -259,6 +89,154 @@ std::vector<LinkEdit> LinkEditsOf(const Change& change)
         }
     }
     return edits;
+}
+
+void Writer::Write(const Change& change)
+{
+    WriteIdentity(change);
+    for (const std::wstring& name : change.removed)
+        m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, ToUtf8(ToUpper(name)));
+
+    const auto isOrdinary = [&](std::wstring_view name) {
+        return !IsInIdentity(name) && FindLinkProperties(*change.kind, name).empty();
+    };
+    for (const Property& property : change.written) {
+        if (isOrdinary(property.name))
+            WriteProperty(change.id, property);
+    }
+    for (const ListEdit& edit : change.lists) {
+        if (!isOrdinary(edit.name))
+            continue;
+        Property list = ReadStoredProperty(m_transaction, change.id, edit.name).value_or(Property{edit.name});
+        WriteProperty(change.id, {list.name, {}, edit.AppliedTo(list.bag), list.flags | qvPropFlagBag});
+    }
+    if (change.passwordHash)
+        m_data.Execute("REPLACE INTO passwords VALUES (?, ?)", change.id, *change.passwordHash);
+
+    const bool placed = change.isNew || change.Written(WP_PX_PARENTID_W);
+    m_references.push_back({change.id, placed, LinkEditsOf(change), change.grants});
+}
+
+void Writer::Commit(Ids deletions)
+{
+    if (m_references.empty() && deletions.empty())
+        return;
+    for (const References& references : m_references)
+        WriteReferences(references);
+    if (!deletions.empty())
+        Delete(std::move(deletions));
+    m_transaction.Commit();
+}
+
+void Writer::WriteIdentity(const Change& change)
+{
+    std::optional<Identity> identity = ReadIdentity(m_data, change.id);
+    if (change.isNew && (identity || change.id < FIRST_FREE_ID))
+        Refuse(E_ITEM_ALREADY_PRESENT, change.id, L"cannot be added: its ID is taken or reserved");
+    if (!change.isNew && !identity)
+        Refuse(E_ITEM_NOT_FOUND, change.id, L"is no longer in the repository");
+    if (change.isNew)
+        identity = Identity{change.id, change.kind, change.kind->rootFolder, m_user};
+    CheckFixedProperties(change);
+
+    const Property* written = change.Written(WP_PX_NAME_W);
+    const std::optional<std::wstring> name = written ? AsText(written->value) : FromUtf8(identity->name);
+    if (!name)
+        Refuse(DISP_E_TYPEMISMATCH, change.id, L"has a name that is no text");
+    const LONG parent = change.WrittenLong(WP_PX_PARENTID_W).value_or(identity->parent);
+    m_data.Execute("REPLACE INTO objects VALUES (?, ?, ?, ?, ?, unixepoch(), ?, ?)", change.id,
+                   ToUtf8(change.kind->name), parent, change.WrittenLong(WP_PX_OWNERID_W).value_or(identity->owner),
+                   LONG{change.WrittenLong(WP_PX_INSTANCE_W).value_or(identity->instance) != 0}, ToUtf8(*name),
+                   SortKey(*name));
+    m_places[change.id] = {change.kind, parent};
+}
+
+void Writer::WriteProperty(LONG id, const Property& property)
+{
+    m_data.Execute("REPLACE INTO properties VALUES (?, ?, ?, ?)", id, ToUtf8(ToUpper(property.name)),
+                   ComparableValue(property), Encode(property, m_transaction.Key()));
+}
+
+void Writer::WriteReferences(const References& references)
+{
+    if (references.placed)
+        CheckPlace(references.id);
+    for (const LinkEdit& edit : references.links)
+        WriteLinks(references.id, edit);
+    for (const Grant& grant : references.grants) {
+        const LONG type = PlaceOf(grant.principal, references.id).kind->objectType;
+        if (type != OBTYPE_USER && type != OBTYPE_USER_GROUP)
+            Refuse(E_INVALIDARG, grant.principal, L"is no user or group, and cannot be granted a right");
+        m_data.Execute("REPLACE INTO grants VALUES (?, ?, ?)", references.id, grant.right, grant.principal);
+    }
+}
+
+void Writer::WriteLinks(LONG id, const LinkEdit& edit)
+{
+    for (const LONG other : edit.removed) {
+        for (const LinkProperty* property : edit.properties) {
+            m_data.Execute("DELETE FROM " + std::string(property->table.name) + " WHERE parent = ? AND child = ?",
+                           property->ofParent ? id : other, property->ofParent ? other : id);
+        }
+    }
+    for (const Link& link : edit.added) {
+        const Kind& kind = *PlaceOf(link.id, id).kind;
+        const auto fitting =
+            std::ranges::find_if(edit.properties, [&](const LinkProperty* list) { return list->MayList(kind); });
+        if (fitting == edit.properties.end())
+            Refuse(E_INVALIDARG, link.id, Concat({L"is of a kind that has no place in ", edit.properties[0]->name}));
+        const LinkProperty& property = **fitting;
+        m_data.Execute("REPLACE INTO " + std::string(property.table.name) + " VALUES (?, ?, ?)",
+                       property.ofParent ? id : link.id, property.ofParent ? link.id : id, ToUtf8(link.value));
+    }
+}
+
+void Writer::Delete(Ids ids)
+{
+    std::ranges::copy(Descendants(m_data, ids), std::back_inserter(ids));
+    SortIds(ids);
+    if (ids.front() < FIRST_FREE_ID)
+        Refuse(E_ACCESSDENIED, ids.front(), L"belongs to the platform and cannot be deleted");
+
+    const std::string idTable = IdTable(ids);
+    const auto erase = [&](std::string_view table, const char* column) {
+        m_data.Execute(
+            "DELETE FROM " + std::string(table) + " WHERE " + column + " IN (SELECT value FROM json_each(?))", idTable);
+    };
+    erase("objects", "id");
+    erase("properties", "object");
+    erase("passwords", "object");
+    erase("grants", "object");
+    erase("grants", "principal");
+    for (const LinkTable* table : AllLinkTables()) {
+        erase(table->name, "parent");
+        erase(table->name, "child");
+    }
+}
+
+Writer::Place& Writer::PlaceOf(LONG id, LONG referrer)
+{
+    if (const auto known = m_places.find(id); known != m_places.end())
+        return known->second;
+    const std::optional<Identity> identity = ReadIdentity(m_data, id);
+    if (!identity)
+        Refuse(E_ITEM_NOT_FOUND, referrer, L"refers to " + std::to_wstring(id) + L", which does not exist");
+    return m_places[id] = {identity->kind, identity->parent};
+}
+
+void Writer::CheckPlace(LONG id)
+{
+    std::vector<Place*> path;
+    for (LONG current = id;; current = ParentObject(path.back()->parent)) {
+        Place& place = PlaceOf(current, id);
+        if (place.rooted || (place.parent == NO_PARENT && current < FIRST_FREE_ID))
+            break;
+        path.push_back(&place);
+        if (path.size() > m_places.size())
+            Refuse(E_INVALIDARG, id, L"would lie inside itself");
+    }
+    for (Place* place : path)
+        place->rooted = true;
 }
 
 } // namespace repository

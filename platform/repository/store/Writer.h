@@ -1,17 +1,13 @@
 // Writes changes into the store, without asking who may. Whatever is refused throws ComError with a description.
+// A writer must not outlive its transaction.
 #pragma once
 
 #include "repository/store/Change.h"
 #include "repository/store/Page.h"
 
+#include <deque>
+
 namespace repository {
-
-/// Makes the changes, which may refer to each other in any order, then deletes the objects with their descendants.
-/// A new object that names no owner belongs to `user`.
-void Write(Transaction& transaction, LONG user, const Ids& deletions, std::span<const Change* const> changes);
-
-/// The stored property of an object, unless that is a link or a part of its identity.
-std::optional<Property> ReadStoredProperty(Transaction& transaction, LONG id, std::wstring_view name);
 
 /// What a change does to the links of its object.
 struct LinkEdit {
@@ -22,5 +18,51 @@ struct LinkEdit {
 };
 
 std::vector<LinkEdit> LinkEditsOf(const Change& change);
+
+/// The stored property of an object, unless that is a link or a part of its identity.
+std::optional<Property> ReadStoredProperty(Transaction& transaction, LONG id, std::wstring_view name);
+
+class Writer {
+public:
+    /// A new object that names no owner belongs to `user`.
+    Writer(Transaction& transaction, LONG user) : m_transaction(transaction), m_data(transaction.Data()), m_user(user)
+    {
+    }
+
+    /// A change may refer to objects that are written after it.
+    void Write(const Change& change);
+    /// Completes the changes, deletes the objects with their descendants, and commits unless there was nothing to do.
+    void Commit(Ids deletions);
+
+private:
+    /// What has to wait until all objects are there.
+    struct References {
+        LONG id;
+        bool placed;
+        std::vector<LinkEdit> links;
+        std::vector<Grant> grants;
+    };
+
+    struct Place {
+        const Kind* kind = nullptr;
+        LONG parent = NO_PARENT;
+        /// Its parents are known to lead to one of the platform's topmost folders.
+        bool rooted = false;
+    };
+
+    void WriteIdentity(const Change& change);
+    void WriteProperty(LONG id, const Property& property);
+    void WriteReferences(const References& references);
+    void WriteLinks(LONG id, const LinkEdit& edit);
+    void Delete(Ids ids);
+    Place& PlaceOf(LONG id, LONG referrer);
+    void CheckPlace(LONG id);
+
+    Transaction& m_transaction;
+    Database& m_data;
+    const LONG m_user;
+    std::deque<References> m_references;
+    std::unordered_map<LONG, Place> m_places;
+};
 
 } // namespace repository

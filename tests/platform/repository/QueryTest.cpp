@@ -145,6 +145,28 @@ TEST_F(QueryTest, LimitsTheResultAndCountsAllMatches)
     EXPECT_EQ(GetValue(GetNestedBag(PropertiesOf(count), WP_PX_AGGREGATE_COUNT_W).value, WP_PX_ID_W).value.lVal, 1005);
 }
 
+TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
+{
+    const std::wstring filters[] = {
+        L"PX_KIND = 'User'",
+        L"PX_KIND = 'User' AND PX_ID NOT IN (1200, 1100, 7) AND PX_ID NOT IN (2, 1200)",
+        L"PX_OBTYPE = 20 AND PX_NAME > 'All' AND PX_NAME < 'Oslo' AND PX_ID NOT IN (1100, 1101)",
+        L"PX_KIND = 'User' AND PX_NAME > 'z' AND PX_NAME < 'b'",
+        L"PX_KIND = 'User' AND (PX_NAME < 'ann' OR PX_NAME > 'Bob')",
+        L"PX_KIND LIKE 'User%' AND (PX_KIND < 'UserGroup' OR (PX_KIND = 'UserGroup' AND PX_NAME > 'North'))",
+        L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND (PX_KIND > 'User' OR (PX_KIND = 'User' AND PX_NAME < 'Bob'))",
+    };
+    for (const std::wstring& filter : filters) {
+        for (const wchar_t* order : {L"PX_NAME", L"PX_NAME DESC", L"PX_KIND DESC, PX_NAME", L"PX_KIND, PX_NAME DESC"}) {
+            const std::wstring head = L"SELECT TOP 3 PX_ID FROM DX_SYSTEMOBJECTS WHERE " + filter;
+            const std::wstring listed = head + L" ORDER BY " + order;
+            const std::wstring general = head + L" AND PX_ID >= 0 ORDER BY " + order;
+            EXPECT_EQ(m_platform.Find(listed), m_platform.Find(general)) << ToUtf8(listed);
+            EXPECT_EQ(Counts(listed), Counts(general)) << ToUtf8(listed);
+        }
+    }
+}
+
 TEST_F(QueryTest, TakesLongListsAndChains)
 {
     std::wstring list = L"1401";

@@ -1,0 +1,21 @@
+// Paging through the directory by name at a cost that follows the page and not the directory.
+//
+// SQLite counts by visiting every match. The lists of users and groups ask for a count with each page, so they are
+// cut from a listing instead: a kind's IDs in name order, kept until the store changes.
+#pragma once
+
+#include "repository/query/Compiler.h"
+
+namespace repository::query {
+
+struct Hits {
+    /// In the query's order.
+    Ids page;
+    LONG matches = 0;
+};
+
+/// Answers a query of DX_SYSTEMOBJECTS that is ordered by name, or by kind and name, and whose filter leaves of each
+/// kind a range of names without some IDs. Nothing for any other query.
+std::optional<Hits> FindInListings(Transaction& transaction, const Query& query, LONG pageSize);
+
+} // namespace repository::query
