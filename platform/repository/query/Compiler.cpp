@@ -255,6 +255,12 @@ void Describe(const Filter& filter, std::wstring& key)
 {
     key += L'(' + std::to_wstring(static_cast<int>(filter.kind)) + L' ' + filter.property;
     for (const Value& value : filter.values) {
+        // A list may hold many thousands of IDs, and long keys push the walks out of the store's memory.
+        if (const auto* number = std::get_if<std::int64_t>(&value);
+            number && *number == static_cast<wchar_t>(*number)) {
+            key += {L'#', static_cast<wchar_t>(*number)};
+            continue;
+        }
         const std::wstring text = TextOf(value);
         key += L' ' + std::to_wstring(text.size()) + L':' + text;
     }
@@ -445,7 +451,10 @@ IdsPtr Compiler::Related(const Filter& filter)
         Refuse(L"a relation", L"must be given as PX_NAME = 'name'");
 
     return m_transaction.Remembered(L"walk " + CacheKey(ALL_TABLES, {&filter}), [&] {
-        const IdsPtr start = Matches(ALL_TABLES, ConditionsOf(filter.operands.at(1)));
+        // An ID that no object has leads nowhere, so a list of them needs no search unless some may be hidden.
+        const Filter& from = filter.operands.at(1);
+        const bool asListed = from.property == WP_PX_ID_W && IsMembership(from) && m_rights.IsAdministrator();
+        const IdsPtr start = asListed ? Compile(from).ids : Matches(ALL_TABLES, ConditionsOf(from));
         const bool down = filter.kind == Op::Children || filter.kind == Op::Descendents;
         const bool allTheWay = filter.kind == Op::Ancestors || filter.kind == Op::Descendents;
         return Walk(m_transaction.Data(), TextOf(relation.values.at(0)), *start, down ? Direction::Down : Direction::Up,
