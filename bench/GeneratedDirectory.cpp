@@ -79,7 +79,8 @@ void GeneratedDirectory::AddUsers(const DirectoryShape& shape)
             ThrowIfFailed(groups->Add(m_groups.back()));
         } else {
             const std::size_t home = static_cast<std::size_t>(index / USERS_PER_GROUP);
-            const std::size_t other = (home + 1 + random() % (m_groups.size() - 1)) % m_groups.size();
+            const std::size_t reach = shape.scattered ? m_groups.size() - 1 : FAN_OUT;
+            const std::size_t other = (home + 1 + random() % reach) % m_groups.size();
             ThrowIfFailed(groups->Add(m_groups[home]));
             ThrowIfFailed(groups->Add(m_groups[other]));
         }

@@ -11,9 +11,11 @@ struct DirectoryShape {
     LONG users = 0;
     /// Every user holds a value of the third profile that nobody else does.
     bool ownValues = false;
+    /// A user's second group is any group at all, rather than one of the ten that follow its first.
+    bool scattered = true;
     /// When not 0, the groups are that many stacked diamonds with a value at the top and the users at the bottom.
     /// Otherwise there is a group for each 100 users, in a tree of fan-out 10, and each user belongs to two: one
-    /// shared with its neighbours by ID, and one at random.
+    /// shared with its neighbours by ID, and one picked at random.
     LONG diamonds = 0;
 
     friend auto operator<=>(const DirectoryShape&, const DirectoryShape&) = default;

@@ -11,6 +11,8 @@ namespace {
 constexpr DirectoryShape SMALL{.users = 10'000};
 constexpr DirectoryShape MEDIUM{.users = 100'000};
 constexpr DirectoryShape LARGE{.users = 1'000'000};
+constexpr DirectoryShape MEDIUM_LOCAL{.users = 100'000, .scattered = false};
+constexpr DirectoryShape LARGE_LOCAL{.users = 1'000'000, .scattered = false};
 constexpr DirectoryShape OWN_VALUES{.users = 100'000, .ownValues = true};
 constexpr DirectoryShape DIAMONDS{.users = 1, .diamonds = 40};
 
@@ -72,5 +74,6 @@ BENCHMARK(ScopesAgainstFloor)->Apply(BothTypes);
 BENCHMARK_CAPTURE(Scopes, DiamondsAgainst10k, DIAMONDS, SMALL, 1)->Apply(BothTypes);
 BENCHMARK_CAPTURE(Scopes, OwnValuesAgainstShared, OWN_VALUES, MEDIUM, 4)->Apply(BothTypes);
 BENCHMARK_CAPTURE(Scopes, MillionAgainst100k, LARGE, MEDIUM, 15)->Apply(BothTypes);
+BENCHMARK_CAPTURE(Scopes, LocalMillionAgainst100k, LARGE_LOCAL, MEDIUM_LOCAL, 15)->Apply(BothTypes);
 
 } // namespace
