@@ -14,11 +14,10 @@ protected:
     IEnumTypesImpl() noexcept : CollectionImpl<Class, Interface, LONG>(ClassId, TRACE) {}
 
     /// Gives a new collection its IDs, in their order, before it is handed out.
-    template <class IDs>
-    HRESULT Fill(const IDs& ids, LCID locale)
+    HRESULT Fill(std::span<const LONG> ids, LCID locale)
     {
         this->m_ObjectLocale = locale;
-        m_Elements.reserve(static_cast<std::size_t>(std::distance(ids.begin(), ids.end())));
+        m_Elements.reserve(ids.size());
         for (const LONG id : ids)
             m_Elements.emplace_back(id);
         return this->Reset();

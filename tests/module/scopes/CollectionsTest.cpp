@@ -20,13 +20,13 @@ CComPtr<ISNoProfileUsers> MakeUsers(const std::vector<LONG>& ids)
 CComPtr<ISScopes> MakeScopes()
 {
     ScopeArray resolved{MakeRefCounted<Scope>(), MakeRefCounted<Scope>(), MakeRefCounted<Scope>()};
-    resolved[0]->principals = {42, 7, 19};
+    resolved[0]->principals = {7, 19, 42};
     resolved[1]->principals = {2};
     resolved[2]->principals = {3};
-    for (const auto& [profile, text] : {std::pair{12, L"North "}, std::pair{5, L"Sales"}}) {
+    for (const auto& [profile, text] : {std::pair{5, L"Sales"}, std::pair{12, L"North "}}) {
         const auto value = MakeRefCounted<ProfileValue>();
         value->formula = text;
-        resolved[0]->profileValues.SetAt(profile, value);
+        resolved[0]->profileValues.emplace_back(profile, value);
     }
     const auto scopes = MakeObject<CComScopes>();
     ThrowIfFailed(scopes->Init(resolved, LOCALE));

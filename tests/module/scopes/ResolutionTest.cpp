@@ -34,7 +34,7 @@ PlainScopes Resolve(const Directory& directory, const std::vector<LONG>& users =
 
     PlainScopes scopes;
     for (const auto& scope : result) {
-        scopes.push_back({{scope->principals.begin(), scope->principals.end()}});
+        scopes.push_back({scope->principals});
         for (const auto& [profile, value] : scope->profileValues)
             scopes.back().values[profile] = value->formula;
     }
@@ -135,6 +135,12 @@ TEST(Resolution, AgreesWithTheSlowWayOnRandomDirectories)
             ASSERT_EQ(Resolve(directory, Recipients(directory)), ResolveSlowly(directory)) << ImportFile(directory);
         }
     }
+}
+
+TEST(Resolution, AScopesUsersAscendInWhateverOrderTheyCome)
+{
+    const Directory directory{.users = {{5, {}}, {7, {}}, {9, {}}}};
+    EXPECT_EQ(Resolve(directory, {7, 9, 5, 7, 9}), (PlainScopes{{{5, 7, 9}}}));
 }
 
 TEST(Resolution, WalksAChainOfAnyLength)

@@ -51,9 +51,7 @@ HRESULT CComProfileValue::put_Formula(BSTR /*formula*/) noexcept
 HRESULT CComProfileValues::Init(CSmartRefCountPtr<Scope> scope, LCID locale)
 {
     m_pScope = std::move(scope);
-    for (const auto& entry : m_pScope->profileValues)
-        m_ProfileIDs.Add(entry.first);
-    return Fill(m_ProfileIDs.GetCount(), locale);
+    return Fill(m_pScope->profileValues.size(), locale);
 }
 
 HRESULT CComProfileValues::Add(LONG /*profileId*/, ISProfileValue** /*value*/) noexcept
@@ -73,12 +71,11 @@ HRESULT CComProfileValues::Clear() noexcept
 
 HRESULT CComProfileValues::CreateElementObject(std::size_t index, CComPtr<ISProfileValue>& element) const
 {
-    const LONG profileId = m_ProfileIDs[index];
-    return MakeElement<CComProfileValue>(element, profileId, *m_pScope->profileValues.Find(profileId));
+    const auto& [profileId, value] = m_pScope->profileValues[index];
+    return MakeElement<CComProfileValue>(element, profileId, value);
 }
 
 void CComProfileValues::CopyDataTo(CComProfileValues& copy) const
 {
     copy.m_pScope = m_pScope;
-    copy.m_ProfileIDs = m_ProfileIDs;
 }

@@ -33,5 +33,4 @@ private:
     void CopyDataTo(CComProfileValues& copy) const override;
 
     CSmartRefCountPtr<Scope> m_pScope;
-    PXArray<LONG> m_ProfileIDs;
 };

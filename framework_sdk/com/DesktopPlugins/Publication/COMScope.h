@@ -9,7 +9,7 @@
 
 class CComScopePrincipals : public IEnumTypesImpl<CComScopePrincipals, ISScopePrincipals, CLSID_ScopePrincipals> {
 public:
-    HRESULT Init(const PXSet<LONG>& principals, LCID locale) { return Fill(principals, locale); }
+    HRESULT Init(const std::vector<LONG>& principals, LCID locale) { return Fill(principals, locale); }
 };
 
 class CComNoProfileUsers : public IEnumTypesImpl<CComNoProfileUsers, ISNoProfileUsers, CLSID_NoProfileUsers> {

@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
 bool ByProfile(const Combination::Entry& left, const Combination::Entry& right) noexcept
 {
     return left.profile < right.profile;
+}
+
+std::size_t Hash(std::span<const Combination::Entry> entries) noexcept
+{
+    constexpr std::size_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    std::size_t hash = 0;
+    for (const Combination::Entry& entry : entries) {
+        hash = (hash + static_cast<ULONG>(entry.profile)) * MULTIPLIER;
+        hash = (hash + reinterpret_cast<std::uintptr_t>(entry.value)) * MULTIPLIER;
+    }
+    return hash;
 }
 
 } // namespace
@@ -20,19 +32,19 @@ const Combination::Entry* Combination::Find(LONG profile) const noexcept
 
 const Combination* CombinationTable::FromTexts(const ProfileTexts& texts)
 {
-    m_draft.entries.clear();
+    m_draft.clear();
     for (const auto& [profile, text] : texts)
-        m_draft.entries.push_back({profile, &ValueOf(text)});
+        m_draft.push_back({profile, &ValueOf(text)});
     return InternDraft();
 }
 
 const Combination* CombinationTable::Overlay(const Combination* under, const Combination* over)
 {
     // Of two entries for one profile, set_union takes the one from its first range.
-    m_draft.entries.clear();
+    m_draft.clear();
     std::set_union(over->entries.begin(), over->entries.end(), under->entries.begin(), under->entries.end(),
-                   std::back_inserter(m_draft.entries), ByProfile);
-    return m_draft.entries == under->entries ? under : InternDraft();
+                   std::back_inserter(m_draft), ByProfile);
+    return std::ranges::equal(m_draft, under->entries) ? under : InternDraft();
 }
 
 void CombinationTable::DropRepeats(Combinations& list) noexcept
@@ -46,20 +58,9 @@ void CombinationTable::DropRepeats(Combinations& list) noexcept
     list.resize(kept);
 }
 
-std::size_t CombinationTable::HashProfileValues::operator()(const Combination& combination) const noexcept
-{
-    constexpr std::size_t MULTIPLIER = 0x9E3779B97F4A7C15;
-    std::size_t hash = 0;
-    for (const Combination::Entry& entry : combination.entries) {
-        hash = (hash + static_cast<ULONG>(entry.profile)) * MULTIPLIER;
-        hash = (hash + reinterpret_cast<std::uintptr_t>(entry.value)) * MULTIPLIER;
-    }
-    return hash;
-}
-
 bool CombinationTable::SameProfileValues::operator()(const Combination& left, const Combination& right) const noexcept
 {
-    return left.entries == right.entries;
+    return left.hash == right.hash && std::ranges::equal(left.entries, right.entries);
 }
 
 const CSmartRefCountPtr<ProfileValue>& CombinationTable::ValueOf(const SWCharString& text)
@@ -73,5 +74,10 @@ const CSmartRefCountPtr<ProfileValue>& CombinationTable::ValueOf(const SWCharStr
 
 const Combination* CombinationTable::InternDraft()
 {
-    return &*m_combinations.insert(m_draft).first;
+    const std::size_t hash = Hash(m_draft);
+    if (const auto known = m_combinations.find({m_draft, hash}); known != m_combinations.end())
+        return &*known;
+    auto* const entries = std::pmr::polymorphic_allocator<Combination::Entry>(&m_memory).allocate(m_draft.size());
+    std::uninitialized_copy(m_draft.begin(), m_draft.end(), entries);
+    return &*m_combinations.insert({{entries, m_draft.size()}, hash}).first;
 }

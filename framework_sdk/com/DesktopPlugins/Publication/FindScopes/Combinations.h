@@ -5,6 +5,8 @@
 #include "FindScopes/Scope.h"
 
 #include <map>
+#include <memory_resource>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,7 +24,8 @@ struct Combination {
     };
 
     /// By ascending profile ID.
-    std::vector<Entry> entries;
+    std::span<const Entry> entries;
+    std::size_t hash = 0;
     /// The scope of the result that has these values, once a user has received them.
     mutable Scope* scope = nullptr;
     /// The last CombinationTable::DropRepeats that met this combination.
@@ -45,7 +48,7 @@ public:
 
 private:
     struct HashProfileValues {
-        std::size_t operator()(const Combination& combination) const noexcept;
+        std::size_t operator()(const Combination& combination) const noexcept { return combination.hash; }
     };
     struct SameProfileValues {
         bool operator()(const Combination& left, const Combination& right) const noexcept;
@@ -54,10 +57,12 @@ private:
     const CSmartRefCountPtr<ProfileValue>& ValueOf(const SWCharString& text);
     const Combination* InternDraft();
 
+    /// Users with values of their own bring several small objects each, and all of them live as long as the table.
+    std::pmr::monotonic_buffer_resource m_memory;
     /// A key refers to the text of its own value.
-    std::unordered_map<std::wstring_view, CSmartRefCountPtr<ProfileValue>> m_values;
-    std::unordered_set<Combination, HashProfileValues, SameProfileValues> m_combinations;
+    std::pmr::unordered_map<std::wstring_view, CSmartRefCountPtr<ProfileValue>> m_values{&m_memory};
+    std::pmr::unordered_set<Combination, HashProfileValues, SameProfileValues> m_combinations{&m_memory};
     /// Where a combination is put together, so that finding a known one allocates nothing.
-    Combination m_draft;
+    std::vector<Combination::Entry> m_draft;
     std::size_t m_passes = 0;
 };

@@ -10,11 +10,13 @@ struct ProfileValue : CRefCount {
     SWCharString formula;
 };
 
-/// The users who receive one combination of profile values.
+/// The users who receive one combination of profile values. A scope may have a million users, and a resolution as many
+/// scopes, so both members are plain arrays.
 struct Scope : CRefCount {
-    PXSet<LONG> principals;
-    /// By profile ID. Empty in the scope of the users who have no values.
-    PXMap<LONG, CSmartRefCountPtr<ProfileValue>> profileValues;
+    /// Ascending.
+    std::vector<LONG> principals;
+    /// By ascending profile ID. Empty in the scope of the users who have no values.
+    std::vector<std::pair<LONG, CSmartRefCountPtr<ProfileValue>>> profileValues;
 };
 
 /// No two scopes of one resolution have equal values, but a user may stand in several.

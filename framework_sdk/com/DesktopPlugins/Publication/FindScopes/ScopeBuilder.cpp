@@ -63,12 +63,19 @@ void ScopeBuilder::AddPrincipalToResult(LONG user, const Combination& values)
 {
     if (!values.scope) {
         const auto scope = MakeRefCounted<Scope>();
+        scope->profileValues.reserve(values.entries.size());
         for (const Combination::Entry& entry : values.entries)
-            scope->profileValues.SetAt(entry.profile, *entry.value);
+            scope->profileValues.emplace_back(entry.profile, *entry.value);
         m_result.Add(scope);
         values.scope = scope.Get();
     }
-    values.scope->principals.Add(user);
+
+    // The repository gives the users in ID order, so the search is rarely needed.
+    std::vector<LONG>& users = values.scope->principals;
+    if (users.empty() || users.back() < user)
+        users.push_back(user);
+    else if (const auto place = std::lower_bound(users.begin(), users.end(), user); *place != user)
+        users.insert(place, user);
 }
 
 void ScopeBuilder::AddPrincipalWithoutValues(LONG user)
