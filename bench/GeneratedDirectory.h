@@ -18,6 +18,7 @@ struct DirectoryShape {
     /// shared with its neighbours by ID, and one picked at random.
     LONG diamonds = 0;
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): the check mistakes the generated comparisons with 0
     friend auto operator<=>(const DirectoryShape&, const DirectoryShape&) = default;
 };
 
