@@ -111,3 +111,22 @@ browserTest("the History tab runs, pauses and resumes, and never nests the conso
     await eventually(() => assert.match(page.url(), /home\?folder=1304$/));
   }
 });
+
+browserTest("a redirect to the module's tab frame set brings no second row of tabs", async (rig) => {
+  const { page } = rig;
+  await rig.logOn();
+  const tab = await rig.openTab(1900, "Schedule");
+  await tab.locator("[name=updatesamepage]").evaluate((field) => field.remove());
+  await Promise.all([
+    page.waitForResponse((response) => response.url().includes("cmd=recurr")),
+    tab.getByRole("button", { name: "Save" }).click(),
+  ]);
+  await tab.getByRole("button", { name: "Save" }).waitFor();
+  assert.equal(page.frames().length, 2);
+
+  await rig.open("infoobject.dkp?action=-10005&cmd=tabf&id=1900&tab=recurr");
+  await rig.screenshot("tab-frameset");
+  await rig.navigation(page, () => rig.frame("tabs").getByRole("link", { name: "History" }).click());
+  await rig.shown("history");
+  assert.equal(page.frames().length, 2);
+});
