@@ -2,6 +2,7 @@
 #pragma once
 
 #include "api/Scheduling.h"
+#include "support/Forms.h"
 #include "support/PageClient.h"
 #include "support/Probes.h"
 
@@ -37,14 +38,6 @@ inline constexpr char SCHEDULING_OBJECTS[] = R"({
                 {"id": 2001, "name": "Tuesday's", "parent": 1900}],
   "rights": [{"principal": 1200, "object": 1300, "rights": [3]}, {"principal": 1201, "object": 1300, "rights": [3, 21]}]
 })";
-
-/// `form` with these fields added or replaced.
-inline Fields With(Fields form, const Fields& changes)
-{
-    for (const auto& [name, value] : changes)
-        form[name] = value;
-    return form;
-}
 
 /// A whole recurrence form: daily, from 5 March 2031 at 14:30 to 9 November 2032 at 8:15.
 inline Fields RecurrenceFields(const Fields& changes = {})
