@@ -62,7 +62,7 @@ browserTest("a destination keeps what was typed for each kind, and its password"
   const tab = await rig.openTab(PUBLICATION, "Destination");
   const choose = async (label, legend) => {
     await tab.getByLabel("Deliver to").selectOption({ label });
-    await tab.getByRole("group", { name: legend, exact: true }).getByLabel("Use settings of its own").check();
+    await tab.getByRole("group", { name: legend, exact: true }).getByLabel("Use custom settings").check();
   };
   await rig.screenshot("destination-none");
 
@@ -102,7 +102,7 @@ browserTest("inbox recipients are chosen among thousands without losing a choice
   await rig.logOn();
   let tab = await rig.openTab(PUBLICATION, "Destination");
   await tab.getByLabel("Deliver to").selectOption({ label: "Inboxes" });
-  await tab.getByRole("group", { name: "Inboxes" }).getByLabel("Use settings of its own").check();
+  await tab.getByRole("group", { name: "Inboxes" }).getByLabel("Use custom settings").check();
   await tab.getByLabel("A shortcut").check();
   await tab.getByLabel("Delete the instance").check();
   await rig.screenshot("destination-inbox-empty");
@@ -149,7 +149,7 @@ browserTest("both notification e-mails are saved", async (rig) => {
   await tab.getByLabel("Send an e-mail").check();
   for (const outcome of ["When a run succeeds", "When a run fails"]) {
     await tab.getByRole("checkbox", { name: outcome }).check();
-    await mail(outcome).getByLabel("Use settings of its own").check();
+    await mail(outcome).getByLabel("Use custom settings").check();
     await type(mail(outcome), "Subject", outcome);
   }
 
