@@ -37,7 +37,7 @@ BagPtr NextBaseline(const Change& change, BagPtr now)
 
 } // namespace
 
-CComPtr<InfoObject> InfoObject::New(Session& session, const Kind& kind, BagPtr content)
+CComPtr<InfoObject> InfoObject::New(Session& session, const Kind& kind, const BagPtr& content)
 {
     const LONG id = session.GetStore().NewId();
     CComPtr<InfoObject> object = MakeObject<InfoObject>(session, kind, id);
@@ -118,7 +118,7 @@ std::optional<std::span<const Link>> InfoObject::UntouchedLinks(std::wstring_vie
 BagPtr InfoObject::FullContent()
 {
     const Change change = PendingChange();
-    const BagPtr content = change.isNew ? Bag::New() : ReadStored({});
+    BagPtr content = change.isNew ? Bag::New() : ReadStored({});
     change.ApplyTo(*content);
 
     // The category lists share their pending lists, which do not say where an ID belongs; the lists themselves do.

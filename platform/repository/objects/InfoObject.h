@@ -21,7 +21,7 @@ public:
 
     /// An object that is not stored yet, with an ID of its own and owned by the session's user. It starts with
     /// `content`, which it takes over, or blank.
-    static CComPtr<InfoObject> New(Session& session, const Kind& kind, BagPtr content = nullptr);
+    static CComPtr<InfoObject> New(Session& session, const Kind& kind, const BagPtr& content = nullptr);
     /// The object that a caller's pointer leads to. Throws ComError for null, and for an object of another make.
     static CComPtr<InfoObject> Behind(ISInfoObject* face);
 
