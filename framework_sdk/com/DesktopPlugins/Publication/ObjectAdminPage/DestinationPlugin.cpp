@@ -6,10 +6,10 @@ CComPtr<ISDeliveryPlugin> CObjectAdminPage::GetDestinationPlugin(const PageConte
                                                                  std::wstring_view kind, OnFailure how)
 {
     const PageContext page = caller.For("CObjectAdminPage::GetDestinationPlugin");
-    const SWCharString query = Concat(
-        {L"SELECT PX_NAME, PX_PROGID, PX_DEST_GLOBALOPTIONS, PX_DEST_SCHEDULEOPTIONS FROM DX_SYSTEMOBJECTS "
-         L"WHERE PX_PARENTID = ",
-         SWCharStringConv::ToString(SEC_ID_DESTINATION_PLUGINS_FOLDER), L" AND PX_NAME = '", QueryValue(kind), L"'"});
+    const SWCharString query =
+        Concat({L"SELECT PX_NAME, PX_PROGID, PX_DEST_GLOBALOPTIONS, PX_DEST_SCHEDULEOPTIONS FROM DX_SYSTEMOBJECTS",
+                L" WHERE PX_PARENTID = ", SWCharStringConv::ToString(SEC_ID_DESTINATION_PLUGINS_FOLDER),
+                L" AND PX_NAME = '", QueryValue(kind), L"'"});
     const auto found = page.Require(RunQuery(page.Require(GetRepository(object), how), query), how);
     if (page.Require(GetCount(found), how) < 1)
         return {};

@@ -6,7 +6,7 @@
 namespace {
 
 /// The page's script knows the views by these numbers.
-enum View : LONG { viewGroups, viewAddUsers, viewRemoveUsers };
+enum View : std::size_t { viewGroups, viewAddUsers, viewRemoveUsers };
 
 View PostedView(const PageContext& page)
 {
@@ -68,7 +68,7 @@ Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository*
     const SWCharString& firstName = lists.first.first.name;
     const SWCharString& lastName = lists.first.last.name;
     const Markup section =
-        FillTemplate(HTML_RECIPIENT_PICKER_LISTS, directory, LONG{view},
+        FillTemplate(HTML_RECIPIENT_PICKER_LISTS, directory, static_cast<LONG>(view),
                      Html((inbox ? MSG_INBOX_FIRST_LABELS : MSG_SCHEDULE_FOR_FIRST_LABELS)[view]),
                      Html(view == viewGroups ? MSG_GROUPS : MSG_USERS),
                      Html((inbox ? MSG_INBOX_SECOND_LABELS : MSG_SCHEDULE_FOR_SECOND_LABELS)[view]),
