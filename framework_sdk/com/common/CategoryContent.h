@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/PropertyNames.h"
+#include "common/DestinationUpgrade.h"
 #include "common/ScheduableContainer.h"
 #include "common/objrelativesimpl.h"
 
@@ -15,10 +16,6 @@ SWCharString CategoryDeleteListName();
 /// The steps of the pending-edit protocol for both category lists.
 HRESULT CategoriesPrepareForCommit(ISInfoObject* object);
 HRESULT CategoriesAfterCommit(ISInfoObject* object);
-
-/// Moves a schedule's single destination into the list of destinations. For the versions 801 to 999 it also moves
-/// that destination's password into the encrypted credential.
-HRESULT UpgradeDestination(ISInfoObject* object, LONG version);
 
 template <class Kind>
 class ICategoryContent : public ISScheduableContainer<Kind>,

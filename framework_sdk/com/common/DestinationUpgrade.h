@@ -1,0 +1,8 @@
+// Brings the destination of an old object's schedule up to the current layout. It keeps no state and takes no lock.
+#pragma once
+
+#include "api/InfoObject.h"
+
+/// Moves a schedule's single destination into the list of destinations. For the versions 801 to 999 it also moves
+/// that destination's password into the encrypted credential.
+HRESULT UpgradeDestination(ISInfoObject* object, LONG version);
