@@ -86,19 +86,21 @@ HRESULT AppendMissingItems(ISPropertyList* list, std::span<const CComVariant> it
 {
     const Result<LONG> before = GetCount(list);
     RETURN_IF_FAILED(before.hr);
-    LONG count = before.value;
     for (const CComVariant& item : items) {
-        const HRESULT hr = item.vt == VT_EMPTY ? E_ITEM_ALREADY_PRESENT : list->Add(item);
-        if (SUCCEEDED(hr)) {
-            ++count;
-        } else if (hr != E_ITEM_ALREADY_PRESENT) {
+        const HRESULT hr = item.vt == VT_EMPTY ? S_OK : list->Add(item);
+        if (FAILED(hr) && hr != E_ITEM_ALREADY_PRESENT) {
             // Half a copy would pass for the object's own edits, and the next commit would drop the other half.
-            for (; count > before.value; --count)
-                list->Delete(CComVariant(count));
+            TruncateList(list, before.value);
             return hr;
         }
     }
     return S_OK;
+}
+
+void TruncateList(ISPropertyList* list, LONG count) noexcept
+{
+    for (LONG position = GetCount(list).value; position > count; --position)
+        list->Delete(CComVariant(position));
 }
 
 HRESULT SetPropertyFlag(ISPropertyCollection* bag, ISPropertyList* view, std::wstring_view name, bool set,

@@ -33,6 +33,9 @@ Result<std::vector<CComVariant>> ReadListItems(ISPropertyList* list);
 /// Appends the items that are not empty and not there yet: all of them, or none.
 HRESULT AppendMissingItems(ISPropertyList* list, std::span<const CComVariant> items) noexcept;
 
+/// Takes back, as far as it can, what has been appended since the list had `count` items.
+void TruncateList(ISPropertyList* list, LONG count) noexcept;
+
 /// Sets or clears flags of a property, if there is one of that name. `view` is the list view of `bag` itself.
 HRESULT SetPropertyFlag(ISPropertyCollection* bag, ISPropertyList* view, std::wstring_view name, bool set,
                         QvPropFlags mask);

@@ -44,7 +44,7 @@ HRESULT StoredRelation::Add(LONG id, bool& refused)
 
     const HRESULT recorded = CatchAll([&] { return Record(id, m_AddList, m_DeleteList); });
     if (FAILED(recorded))
-        m_pRelationList->Delete(CComVariant(count.value + 1));
+        TruncateList(m_pRelationList, count.value);
     return recorded;
 }
 
@@ -65,22 +65,32 @@ HRESULT StoredRelation::Clear(std::span<const CComVariant> items)
     RETURN_IF_FAILED(additions.hr);
 
     std::vector<CComVariant> stored;
-    std::vector<LONG> pending;
-    for (const CComVariant& item : items) {
-        if (additions.value.Lookup(item.lVal))
-            pending.push_back(item.lVal);
-        else
-            stored.push_back(item);
-    }
+    std::vector<CComVariant> pending;
+    for (const CComVariant& item : items)
+        (additions.value.Lookup(item.lVal) ? pending : stored).push_back(item);
+    const Result<LONG> deletions = GetCount(m_DeleteList.view);
+    RETURN_IF_FAILED(deletions.hr);
     RETURN_IF_FAILED(AppendMissingItems(m_DeleteList.view, stored));
 
-    if (IsSharedAddList(m_RelationName, m_AddList.name)) {
-        for (const LONG id : pending)
-            RETURN_IF_FAILED(UnlessMissing(Cancel(id, m_AddList)));
-    } else if (m_AddList.view) {
-        RETURN_IF_FAILED(m_AddList.view->Empty());
+    const HRESULT hr = CatchAll([&] {
+        RETURN_IF_FAILED(CancelAdditions(pending));
+        return m_pRelationList->Empty();
+    });
+    // Otherwise the next commit would drop items that the list still shows.
+    if (FAILED(hr)) {
+        TruncateList(m_DeleteList.view, deletions.value);
+        AppendMissingItems(m_AddList.view, pending);
     }
-    return m_pRelationList->Empty();
+    return hr;
+}
+
+HRESULT StoredRelation::CancelAdditions(std::span<const CComVariant> items)
+{
+    if (!IsSharedAddList(m_RelationName, m_AddList.name))
+        return m_AddList.view ? m_AddList.view->Empty() : S_OK;
+    for (const CComVariant& item : items)
+        RETURN_IF_FAILED(UnlessMissing(Cancel(item.lVal, m_AddList)));
+    return S_OK;
 }
 
 Result<PXSet<LONG>> StoredRelation::PendingAdditions()

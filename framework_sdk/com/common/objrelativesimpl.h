@@ -28,7 +28,7 @@ public:
     HRESULT RecordDeletion(LONG id);
 
     /// Records the deletion of `items`, which are all the IDs of the list, and empties it. It ends as deleting them one
-    /// by one would, but takes linear time. After a failure the list is whole, and clearing it can be tried again.
+    /// by one would, but takes linear time. A failure leaves the list and its pending edits as they were.
     HRESULT Clear(std::span<const CComVariant> items);
 
 private:
@@ -40,6 +40,8 @@ private:
 
     HRESULT Open(EditList& list, bool create);
     Result<PXSet<LONG>> PendingAdditions();
+    /// `items` are all the pending additions of this list. Those of a list that shares the edit list stay.
+    HRESULT CancelAdditions(std::span<const CComVariant> items);
     /// Takes the ID off an edit list; E_ITEM_NOT_FOUND when it is not there.
     HRESULT Cancel(LONG id, EditList& list);
     HRESULT Record(LONG id, EditList& list, EditList& opposite);

@@ -97,7 +97,7 @@ TEST_F(RelationLists, TheEditListsHoldTheNetChange)
     ExpectState(ids, {10, 20}, {}, {30});
 }
 
-TEST_F(RelationLists, ClearDeletesWhatIsStoredAndCancelsWhatIsPending)
+TEST_F(RelationLists, ClearDeletesWhatIsStoredAndCancelsWhatIsPendingOrChangesNothing)
 {
     for (CallSweep sweep; sweep.Next();) {
         SCOPED_TRACE(sweep.Round());
@@ -105,13 +105,10 @@ TEST_F(RelationLists, ClearDeletesWhatIsStoredAndCancelsWhatIsPending)
         ASSERT_OK(ids->Add(20));
         const HRESULT hr = sweep.Run([&] { return ids->Clear(); });
         EXPECT_EQ(hr, sweep.Expected());
-        if (SUCCEEDED(hr)) {
+        if (SUCCEEDED(hr))
             ExpectState(ids, {}, {}, {10, 30});
-            continue;
-        }
-        ASSERT_OK(ids->Clear());
-        EXPECT_THAT(ListOf(m_bag, DELETED), testing::IsSupersetOf({10, 30}));
-        EXPECT_EQ(ListOf(m_bag, ADDED), IDs{});
+        else
+            ExpectState(ids, {10, 30, 20}, {20}, {});
     }
 }
 
