@@ -225,6 +225,14 @@ TEST(Recipients, AFailureAnywhereFailsTheWholeResolution)
     EXPECT_EQ(stored.Scopes(), CompanyScopes());
 }
 
+TEST(Recipients, UsersWithoutGroupsDoNotNeedTheGroupQuery)
+{
+    const Stored stored(Directory{.users = {{1200, {}}}, .principals = {1200}});
+    const FailNthCall groupQuery(2, "Query");
+    EXPECT_EQ(stored.Scopes(), PlainScopes{{{1200}}});
+    EXPECT_TRUE(groupQuery.Fired());
+}
+
 TEST(Recipients, AFailedAllocationGivesNoPartialResult)
 {
     const Stored stored(Company());

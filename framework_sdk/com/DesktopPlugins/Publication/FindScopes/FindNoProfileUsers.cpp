@@ -32,15 +32,23 @@ HRESULT ScopeHelper::GetRecipientIDs(std::vector<LONG>& users) const
     if (principals.empty())
         return S_OK;
 
-    RETURN_IF_FAILED(ReadObjects(RecipientQuery(principals), [&](LONG /*id*/, ISInfoObject* principal) {
-        const Result<std::vector<LONG>> members = GetUserIDs(principal);
-        std::copy_if(members.value.begin(), members.value.end(), std::back_inserter(users),
-                     [&](LONG user) { return !m_excludedPrincipals.Lookup(user); });
-        return members.hr;
+    RETURN_IF_FAILED(ReadObjects(RecipientQuery(principals), [&](LONG id, ISInfoObject* principal) {
+        const Result<LONG> kind = GetPrincipalKind(principal);
+        if (kind.value == OBTYPE_USER && !m_excludedPrincipals.Lookup(id))
+            users.push_back(id);
+        return kind.value == OBTYPE_USER_GROUP ? AddGroupMembers(principal, users) : kind.hr;
     }));
     MakeAscending(users);
     STrace(L"GetRecipientIDs() end");
     return S_OK;
+}
+
+HRESULT ScopeHelper::AddGroupMembers(ISInfoObject* group, std::vector<LONG>& users) const
+{
+    const Result<std::vector<LONG>> members = GetMemberIDs(group);
+    std::copy_if(members.value.begin(), members.value.end(), std::back_inserter(users),
+                 [&](LONG user) { return !m_excludedPrincipals.Lookup(user); });
+    return members.hr;
 }
 
 HRESULT ScopeHelper::GetUsersWithProfileValues(std::vector<LONG>& users) const

@@ -8,20 +8,12 @@
 
 namespace {
 
-Result<LONG> GetKind(ISInfoObject* principal)
-{
-    const Result<LONG> kind = Get(principal, &ISInfoObject::get_ObjectType);
-    if (kind && kind.value != OBTYPE_USER && kind.value != OBTYPE_USER_GROUP)
-        SAssertFailed("false", L"Return object should be users or groups, but return obtype is: %1", kind.value);
-    return kind;
-}
-
 /// A list that users and groups both have, each through its own interface. Success and null for any other kind.
 template <class List>
 Result<CComPtr<List>> GetList(ISInfoObject* principal, HRESULT (ISUserObject::*ofUser)(List**) noexcept,
                               HRESULT (ISUserGroupObject::*ofGroup)(List**) noexcept)
 {
-    const Result<LONG> kind = GetKind(principal);
+    const Result<LONG> kind = GetPrincipalKind(principal);
     if (kind.value == OBTYPE_USER)
         return Then(GetInterface<ISUserObject>(principal), ofUser);
     if (kind.value == OBTYPE_USER_GROUP)
@@ -40,6 +32,14 @@ void MakeAscending(std::vector<LONG>& ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+Result<LONG> GetPrincipalKind(ISInfoObject* principal)
+{
+    const Result<LONG> kind = Get(principal, &ISInfoObject::get_ObjectType);
+    if (kind && kind.value != OBTYPE_USER && kind.value != OBTYPE_USER_GROUP)
+        SAssertFailed("false", L"Return object should be users or groups, but return obtype is: %1", kind.value);
+    return kind;
 }
 
 Result<std::vector<LONG>> GetParentGroupIDs(ISInfoObject* principal)
@@ -67,13 +67,7 @@ Result<ProfileTexts> GetOwnValues(ISInfoObject* principal, const PXSet<LONG>& pr
     return {hr, SUCCEEDED(hr) ? std::move(texts) : ProfileTexts()};
 }
 
-Result<std::vector<LONG>> GetUserIDs(ISInfoObject* principal)
+Result<std::vector<LONG>> GetMemberIDs(ISInfoObject* group)
 {
-    const Result<LONG> kind = GetKind(principal);
-    if (kind.value == OBTYPE_USER_GROUP)
-        return GetIDs(Then(GetInterface<ISUserGroupObject>(principal), &ISUserGroupObject::get_Users));
-    if (kind.value != OBTYPE_USER)
-        return {kind.hr};
-    const Result<LONG> id = Get(principal, &ISInfoObject::get_ID);
-    return {id.hr, id ? std::vector{id.value} : std::vector<LONG>()};
+    return GetIDs(Then(GetInterface<ISUserGroupObject>(group), &ISUserGroupObject::get_Users));
 }

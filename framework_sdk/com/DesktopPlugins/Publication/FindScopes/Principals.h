@@ -9,11 +9,13 @@
 /// Sorts the IDs and drops repeats.
 void MakeAscending(std::vector<LONG>& ids);
 
+Result<LONG> GetPrincipalKind(ISInfoObject* principal);
+
 /// The groups that the principal belongs to directly, ascending.
 Result<std::vector<LONG>> GetParentGroupIDs(ISInfoObject* principal);
 
 /// The values that the principal itself holds of the given profiles. Of two for one profile, the later.
 Result<ProfileTexts> GetOwnValues(ISInfoObject* principal, const PXSet<LONG>& profiles);
 
-/// The user itself, or the users that belong to the group directly.
-Result<std::vector<LONG>> GetUserIDs(ISInfoObject* principal);
+/// The users that belong to the group directly.
+Result<std::vector<LONG>> GetMemberIDs(ISInfoObject* group);

@@ -56,6 +56,8 @@ private:
 
     HRESULT GetRecipientIDs(std::vector<LONG>& users) const;
     HRESULT GetUsersWithProfileValues(std::vector<LONG>& users) const;
+    /// Appends, in any order, the group's own users who are not excluded.
+    HRESULT AddGroupMembers(ISInfoObject* group, std::vector<LONG>& users) const;
 
     CComPtr<ISPublication> m_publication;
     PXSet<LONG> m_principals;
