@@ -58,6 +58,18 @@ TEST_F(Subscriptions, AUserReceivesItByIDOrThroughAGroupUnlessExcludedByID)
     }
 }
 
+TEST_F(Subscriptions, OnlyTheGroupsAreLookedUpInTheRepository)
+{
+    const auto publication = WithLists({7, 5}, {8});
+    const LogCapture log("repository:0");
+    for (const LONG user : {7, 8, 9})
+        ASSERT_OK(Get(publication, &ISPublication::IsSubscribed, user).hr);
+    EXPECT_THAT(log.Lines(),
+                testing::ElementsAre(testing::EndsWith(
+                    L" select top 1 px_id from dx_systemobjs where px_kind = 'UserGroup' and px_id in (7,5) "
+                    L"and Ancestors(\"PX_NAME = 'UserGroup-User'\", \"PX_ID = 9\")")));
+}
+
 TEST_F(Subscriptions, AFailureIsNeverTakenForAnAnswer)
 {
     for (CallSweep sweep; sweep.Next();) {
