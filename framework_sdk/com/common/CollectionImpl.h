@@ -12,8 +12,9 @@
 
 #include <algorithm>
 
-/// How the members of one collection template appear in the trace.
-struct CollectionTrace {
+/// How one collection template traces and reports.
+struct CollectionConventions {
+    // The members' names in the trace.
     const char* next;
     const char* reset;
     const char* skip;
@@ -23,6 +24,14 @@ struct CollectionTrace {
     const char* newEnum;
     /// The template's own source file, which switches its lines and assertions.
     SourceLocation where;
+
+    /// Next writes its exit line before it reports that it has no place for the count.
+    bool tracesRefusedNext = true;
+    /// The exit line of Next shows whether it had a place for the count, and a short answer has a line of its own.
+    bool tracesNextInFull = false;
+    /// RefuseNull reports, for which it needs the guard.
+    bool reportsNullPointers = false;
+    bool reportsMissingEnumerator = true;
 };
 
 /// An out-argument that must not be null, in the two forms that assertions use.
@@ -41,12 +50,19 @@ public:
     {
         LONG done = 0;
         const auto first = [&](const Element* array) { return done > 0 ? TraceElement(array) : SWCharString(); };
-        const auto arguments = Traced(count, OnSuccess(first, elements), OnSuccess(TraceLongPtr, &done));
-        return Guarded(m_Trace.next, arguments, [&](Call& call) {
+        const auto last = [&](const LONG* place) {
+            return m_conventions.tracesNextInFull ? STraceParameter(place != nullptr)
+                                                  : STraceParameter(place ? *place : 0);
+        };
+        const auto arguments = Traced(count, OnSuccess(first, elements), OnSuccess(last, fetched));
+        return Guarded(m_conventions.next, arguments, [&](Call& call) {
             if (!elements)
                 return RefuseNull(call, {"ppElements!=NULL", L"Invalid pointer ppElements"});
-            if (count != 1 && !fetched)
-                return this->ReportError(call.Exit(E_POINTER), MSG_NULL_POINTER);
+            if (count != 1 && !fetched) {
+                const HRESULT hr =
+                    m_conventions.tracesRefusedNext ? call.Exit(E_POINTER) : call.WithoutExitLine(E_POINTER);
+                return this->ReportError(hr, MSG_NULL_POINTER);
+            }
 
             const auto lock = this->Lock();
             const Result<std::size_t> size = CountElements();
@@ -55,13 +71,15 @@ public:
                 RETURN_IF_FAILED(GetElement(this->m_Position, elements + done));
             if (fetched)
                 *fetched = done;
+            if (done < count && m_conventions.tracesNextInFull)
+                call.InterimLine(S_FALSE);
             return done < count ? S_FALSE : S_OK;
         });
     }
 
     HRESULT Reset() noexcept override
     {
-        return Unguarded(m_Trace.reset, Traced(), [&](Call&) {
+        return Unguarded(m_conventions.reset, Traced(), [&](Call&) {
             const auto lock = this->Lock();
             this->m_Position = 0;
             return S_OK;
@@ -72,7 +90,7 @@ public:
     HRESULT Skip(LONG count) noexcept override
     {
         LONG countdown = count;
-        return Unguarded(m_Trace.skip, Traced(In(TraceLongPtr, &countdown)), [&](Call&) {
+        return Unguarded(m_conventions.skip, Traced(In(TraceLongPtr, &countdown)), [&](Call&) {
             const auto lock = this->Lock();
             const Result<std::size_t> size = CountElements();
             RETURN_IF_FAILED(size.hr);
@@ -86,7 +104,7 @@ public:
 
     HRESULT Clone(Interface** copy) noexcept override
     {
-        return Guarded(m_Trace.clone, Traced(OnSuccess(TraceImplPtr<Class>, copy)), [&](Call& call) {
+        return Guarded(m_conventions.clone, Traced(OnSuccess(TraceImplPtr<Class>, copy)), [&](Call& call) {
             if (!copy)
                 return RefuseNull(call, {"ppIEnElements!=NULL", L"Invalid pointer ppIEnElements"});
             ObjectPtr<Class> clone;
@@ -104,7 +122,7 @@ public:
 
     HRESULT get_Count(LONG* count) noexcept override
     {
-        return Guarded(m_Trace.count, Traced(Out(TraceLongPtr, count)), [&](Call& call) {
+        return Guarded(m_conventions.count, Traced(Out(TraceLongPtr, count)), [&](Call& call) {
             if (!count)
                 return RefuseNull(call, {"pNElements!=NULL", L"Invalid pointer pNElements"});
             const auto lock = this->Lock();
@@ -118,7 +136,7 @@ public:
     HRESULT get_Item(VARIANT index, Element* element) noexcept override
     {
         const auto arguments = Traced(In(TraceVariant, &index), OnSuccess(TraceElement, element));
-        return Guarded(m_Trace.item, arguments, [&](Call& call) {
+        return Guarded(m_conventions.item, arguments, [&](Call& call) {
             if (!element)
                 return RefuseNull(call, {"pElement!=NULL", L"Invalid pointer pElement"});
             const auto lock = this->Lock();
@@ -129,25 +147,26 @@ public:
     /// The enumerator is a snapshot with a position of its own.
     HRESULT _NewEnum(IUnknown** enumerator) noexcept override
     {
-        if (!enumerator && !ReportsNullPointers()) {
-            SVerify(false, "pVal!=NULL", m_Trace.where);
+        if (!enumerator && !m_conventions.reportsNullPointers) {
+            SVerify(false, "pVal!=NULL", m_conventions.where);
             return E_POINTER;
         }
-        return Guarded(m_Trace.newEnum, Traced(OnSuccess(TracePointerPtr, enumerator)), [&](Call& call) {
+        return Guarded(m_conventions.newEnum, Traced(OnSuccess(TracePointerPtr, enumerator)), [&](Call& call) {
             if (!enumerator)
                 return RefuseNull(call, {"pVal!=NULL", L"Invalid pointer pVal"});
             *enumerator = nullptr;
             Result<std::vector<CComVariant>> values = Snapshot();
             RETURN_IF_FAILED(values.hr);
-            if (FAILED(CreateEnumVariant(std::move(values.value), enumerator)))
-                return this->ReportError(call.Exit(E_OUTOFMEMORY), MSG_OUT_OF_MEMORY);
-            return S_OK;
+            if (SUCCEEDED(CreateEnumVariant(std::move(values.value), enumerator)))
+                return S_OK;
+            const HRESULT hr = call.Exit(E_OUTOFMEMORY);
+            return m_conventions.reportsMissingEnumerator ? this->ReportError(hr, MSG_OUT_OF_MEMORY) : hr;
         });
     }
 
 protected:
-    CollectionImpl(REFCLSID classId, const CollectionTrace& trace) noexcept
-        : DualObject<Interface, EnumImplBase>(classId, Interface::iid), m_Trace(trace)
+    CollectionImpl(REFCLSID classId, const CollectionConventions& conventions) noexcept
+        : DualObject<Interface, EnumImplBase>(classId, Interface::iid), m_conventions(conventions)
     {
     }
 
@@ -171,11 +190,8 @@ protected:
     /// Answers a null out-argument: by default with an assertion and E_POINTER, but no report.
     virtual HRESULT RefuseNull(Call& call, RequiredPointer pointer) const
     {
-        return call.Refuse(E_POINTER, pointer.condition, m_Trace.where);
+        return call.Refuse(E_POINTER, pointer.condition, m_conventions.where);
     }
-
-    /// Whether RefuseNull reports, for which it needs the guard.
-    virtual bool ReportsNullPointers() const noexcept { return false; }
 
 private:
     static SWCharString TraceElement(const Element* element)
@@ -188,12 +204,12 @@ private:
 
     HRESULT Guarded(const char* method, TraceArguments arguments, FunctionRef<HRESULT(Call&)> body) const noexcept
     {
-        return this->GuardedCall(method, arguments, body, m_Trace.where);
+        return this->GuardedCall(method, arguments, body, m_conventions.where);
     }
 
     HRESULT Unguarded(const char* method, TraceArguments arguments, FunctionRef<HRESULT(Call&)> body) const noexcept
     {
-        return this->TracedCall(method, arguments, body, m_Trace.where);
+        return this->TracedCall(method, arguments, body, m_conventions.where);
     }
 
     Result<std::vector<CComVariant>> Snapshot()
@@ -211,5 +227,5 @@ private:
         return {size.hr, std::move(values)};
     }
 
-    const CollectionTrace& m_Trace;
+    const CollectionConventions& m_conventions;
 };

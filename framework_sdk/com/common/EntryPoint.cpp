@@ -58,7 +58,7 @@ HRESULT Call::Run(const void* object, const char* method, TraceArguments argumen
                   SourceLocation where) noexcept
 {
     Call call(object, method, arguments, where);
-    call.WriteLine(std::nullopt);
+    call.WriteLine(TraceMoment::Entry);
     return call.Exit(CatchAll([&] { return body(call); }));
 }
 
@@ -70,7 +70,7 @@ HRESULT Call::ExitOnly(const void* object, const char* method, HRESULT hr, Sourc
 HRESULT Call::Exit(HRESULT hr) noexcept
 {
     if (!std::exchange(m_exited, true))
-        WriteLine(hr);
+        WriteLine(SUCCEEDED(hr) ? TraceMoment::Success : TraceMoment::Failure, hr);
     return hr;
 }
 
@@ -78,6 +78,11 @@ HRESULT Call::WithoutExitLine(HRESULT hr) noexcept
 {
     m_exited = true;
     return hr;
+}
+
+void Call::InterimLine(HRESULT hr) const noexcept
+{
+    WriteLine(TraceMoment::Failure, hr);
 }
 
 HRESULT Call::Refuse(HRESULT hr, const char* condition, SourceLocation where) noexcept
@@ -91,21 +96,21 @@ HRESULT Call::NullPointer(const wchar_t* message, REFCLSID classId, SourceLocati
     return WithoutExitLine(ReportNullPointer(message, classId, where));
 }
 
-void Call::WriteLine(std::optional<HRESULT> result) const noexcept
+void Call::WriteLine(TraceMoment moment, HRESULT result) const noexcept
 {
     if (!SLogger::ShouldTrace(TRACE_LEVEL_CALLS, m_where.file) || !ShouldTrace(TRACE_LEVEL_CALLS, m_where.file))
         return;
 
     // A line that cannot be built is lost; it must not change the call's answer.
     CatchAll([&] {
-        TraceLine line{result ? STraceParameter(*result) : STraceParameter(L"-")};
-        const TraceMoment outcome = result && SUCCEEDED(*result) ? TraceMoment::Success : TraceMoment::Failure;
-        m_arguments(result ? outcome : TraceMoment::Entry, line);
+        const bool entry = moment == TraceMoment::Entry;
+        TraceLine line{entry ? STraceParameter(L"-") : STraceParameter(result)};
+        m_arguments(moment, line);
 
         SWCharString slots;
         for (std::size_t slot = 2; slot <= line.size(); ++slot)
             AppendSeparated(slots, L" ", Concat({L"[%", std::to_wstring(slot), L"]"}));
-        const SWCharString format = Concat({result ? L"OUT" : L"IN", L":\t[", FromUtf8(m_method), L"]\t[",
+        const SWCharString format = Concat({entry ? L"IN" : L"OUT", L":\t[", FromUtf8(m_method), L"]\t[",
                                             TracePointer(m_object), L"]\t[%1]\t", slots});
         STraceMsg(TRACE_LEVEL_CALLS, m_where, STraceHelper(format, line));
     });

@@ -7,7 +7,6 @@
 #include "vklib/FunctionRef.h"
 #include "vklib/Trace.h"
 
-#include <optional>
 #include <vector>
 
 // The converters from an argument to its text in a trace line. A null pointer gives the empty text.
@@ -116,6 +115,9 @@ public:
 
     HRESULT WithoutExitLine(HRESULT hr) noexcept;
 
+    /// Writes a further exit line, without the results, ahead of the real one.
+    void InterimLine(HRESULT hr) const noexcept;
+
     /// A failed first check that is not reported: asserts `condition` and answers `hr` without an exit line.
     HRESULT Refuse(HRESULT hr, const char* condition, SourceLocation where = SourceLocation::Current()) noexcept;
 
@@ -126,8 +128,8 @@ public:
 private:
     Call(const void* object, const char* method, TraceArguments arguments, SourceLocation where) noexcept;
 
-    /// The entry line without a result, the exit line with one.
-    void WriteLine(std::optional<HRESULT> result) const noexcept;
+    /// The entry line shows no result.
+    void WriteLine(TraceMoment moment, HRESULT result = S_OK) const noexcept;
 
     const void* m_object;
     const char* m_method;

@@ -14,13 +14,13 @@ HRESULT EnumImplBase::ReportError(HRESULT hr, ULONG message, const std::optional
     PXArray<SWCharString> inserts;
     if (insert)
         inserts.Add(*insert);
-    return ReportBrenlowError(m_ClassId, m_InterfaceId, message, inserts, hr);
+    return ReportBrenlowError(m_classId, m_interfaceId, message, inserts, hr);
 }
 
-HRESULT EnumImplBase::ReportNotFound(const VARIANT& index) const
+HRESULT EnumImplBase::ReportNotFound(const VARIANT& index, SourceLocation where) const
 {
     const std::optional<SWCharString> text = AsText(index);
-    SVerify(text.has_value(), "SUCCEEDED(varIndex.ChangeType(VT_BSTR))");
+    SVerify(text.has_value(), "SUCCEEDED(varIndex.ChangeType(VT_BSTR))", where);
     return ReportError(E_ITEM_NOT_FOUND, MSG_ITEM_NOT_FOUND, text);
 }
 
@@ -47,21 +47,21 @@ void EnumImplBase::AddIDName(std::size_t index, LONG id)
 
 void EnumImplBase::AddTextName(std::size_t index, std::wstring_view name)
 {
-    m_Names.SetAt(SWCharMapStringCI(name), index);
+    m_names.SetAt(SWCharMapStringCI(name), index);
 }
 
 std::optional<std::size_t> EnumImplBase::LookupName(std::wstring_view name) const
 {
-    const std::size_t* index = m_Names.Find(SWCharMapStringCI(name));
+    const std::size_t* index = m_names.Find(SWCharMapStringCI(name));
     return index ? std::optional(*index) : std::nullopt;
 }
 
 void EnumImplBase::ShiftNameIndexes(std::size_t removed) noexcept
 {
-    for (auto next = m_Names.begin(); next != m_Names.end();) {
+    for (auto next = m_names.begin(); next != m_names.end();) {
         auto& [name, index] = *next++;
         if (index == removed)
-            m_Names.Remove(name);
+            m_names.Remove(name);
         else if (index > removed)
             --index;
     }

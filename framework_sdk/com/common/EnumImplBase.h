@@ -13,13 +13,13 @@ SWCharString MakeIDName(LONG id);
 class EnumImplBase : public SComObjectBase {
 public:
     /// The two identifiers are those of the collection's error reports.
-    EnumImplBase(REFCLSID classId, REFIID interfaceId) noexcept : m_ClassId(classId), m_InterfaceId(interfaceId) {}
+    EnumImplBase(REFCLSID classId, REFIID interfaceId) noexcept : m_classId(classId), m_interfaceId(interfaceId) {}
 
 protected:
     /// Answers the reporter's HRESULT.
     HRESULT ReportError(HRESULT hr, ULONG message, const std::optional<SWCharString>& insert = {}) const;
-    /// Reports E_ITEM_NOT_FOUND with the index as text, when it has a text form.
-    HRESULT ReportNotFound(const VARIANT& index) const;
+    /// Reports E_ITEM_NOT_FOUND with the index as text, and asserts for the caller's source file when it has none.
+    HRESULT ReportNotFound(const VARIANT& index, SourceLocation where = SourceLocation::Current()) const;
 
     /// A copy of an index argument with its reference followed. An omitted index becomes the ordinal 1.
     static CComVariant PlainIndex(const VARIANT& index);
@@ -34,13 +34,13 @@ protected:
     std::optional<std::size_t> LookupName(std::wstring_view name) const;
     /// Follows the removal of an element: drops its name and moves the names of the later elements down.
     void ShiftNameIndexes(std::size_t removed) noexcept;
-    void RemoveAllNames() noexcept { m_Names.RemoveAll(); }
+    void RemoveAllNames() noexcept { m_names.RemoveAll(); }
 
     /// The element that Next hands out next, counted from 0. Removals may leave it beyond the end.
     std::size_t m_Position = 0;
 
 private:
-    CLSID m_ClassId;
-    IID m_InterfaceId;
-    PXMap<SWCharMapStringCI, std::size_t> m_Names;
+    CLSID m_classId;
+    IID m_interfaceId;
+    PXMap<SWCharMapStringCI, std::size_t> m_names;
 };

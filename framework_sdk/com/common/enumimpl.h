@@ -8,13 +8,13 @@
 template <class Class, class Interface, class ElementInterface, const CLSID& ClassId>
 class IEnumImpl : public CollectionImpl<Class, Interface, ElementInterface*> {
 protected:
-    IEnumImpl() noexcept : CollectionImpl<Class, Interface, ElementInterface*>(ClassId, TRACE) {}
+    IEnumImpl() noexcept : CollectionImpl<Class, Interface, ElementInterface*>(ClassId, CONVENTIONS) {}
 
     /// Sizes a new collection before it is handed out. No element exists yet.
     HRESULT Fill(std::size_t count, LCID locale)
     {
         this->m_ObjectLocale = locale;
-        m_Elements.SetSize(count);
+        m_elements.SetSize(count);
         return this->Reset();
     }
 
@@ -42,17 +42,25 @@ protected:
     }
 
 private:
-    static constexpr CollectionTrace TRACE{"IEnumImpl::Next",     "IEnumImpl::Reset",     "IEnumImpl::Skip",
-                                           "IEnumImpl::Clone",    "IEnumImpl::get_Count", "IEnumImpl::get_Item",
-                                           "IEnumImpl::_NewEnum", {__FILE__, __LINE__}};
+    static constexpr CollectionConventions CONVENTIONS{
+        .next = "IEnumImpl::Next",
+        .reset = "IEnumImpl::Reset",
+        .skip = "IEnumImpl::Skip",
+        .clone = "IEnumImpl::Clone",
+        .count = "IEnumImpl::get_Count",
+        .item = "IEnumImpl::get_Item",
+        .newEnum = "IEnumImpl::_NewEnum",
+        .where = {__FILE__, __LINE__},
+        .tracesRefusedNext = false,
+    };
 
-    Result<std::size_t> CountElements() const final { return {S_OK, m_Elements.GetCount()}; }
+    Result<std::size_t> CountElements() const final { return {S_OK, m_elements.GetCount()}; }
 
     HRESULT GetElement(std::size_t index, ElementInterface** element) final
     {
-        if (!m_Elements[index])
-            RETURN_IF_FAILED(CreateElementObject(index, m_Elements[index]));
-        return m_Elements[index].CopyTo(element);
+        if (!m_elements[index])
+            RETURN_IF_FAILED(CreateElementObject(index, m_elements[index]));
+        return m_elements[index].CopyTo(element);
     }
 
     HRESULT FindElement(const VARIANT& index, ElementInterface** element) final
@@ -64,7 +72,7 @@ private:
 
     void CopyElementsTo(Class& copy) const final
     {
-        static_cast<IEnumImpl&>(copy).m_Elements = m_Elements;
+        static_cast<IEnumImpl&>(copy).m_elements = m_elements;
         CopyDataTo(copy);
     }
 
@@ -75,9 +83,9 @@ private:
         if (IsObject(varIndex)) {
             IUnknown* object = varIndex.vt == VT_DISPATCH ? varIndex.pdispVal : varIndex.punkVal;
             if (const auto inInterface = InterfaceOf<ElementInterface>(object)) {
-                const auto held = std::find(m_Elements.begin(), m_Elements.end(), inInterface);
-                if (held != m_Elements.end())
-                    return static_cast<std::size_t>(held - m_Elements.begin());
+                const auto held = std::find(m_elements.begin(), m_elements.end(), inInterface);
+                if (held != m_elements.end())
+                    return static_cast<std::size_t>(held - m_elements.begin());
                 SVerify(GetIndexFromElementObject(inInterface, varIndex) == S_OK,
                         "S_OK==GetIndexFromElementObject(inInterface,varIndex)");
             } else if (const std::optional<SWCharString> text = AsText(varIndex)) {
@@ -88,10 +96,10 @@ private:
         if (varIndex.vt == VT_BSTR) {
             const std::wstring_view text = BstrView(varIndex.bstrVal);
             const std::optional<std::size_t> named = this->LookupName(text);
-            return named ? named : this->IndexOfOrdinal(SWCharStringConv::FromString(text), m_Elements.GetCount());
+            return named ? named : this->IndexOfOrdinal(SWCharStringConv::FromString(text), m_elements.GetCount());
         }
-        return IsObject(varIndex) ? std::nullopt : this->IndexOfOrdinal(AsLong(varIndex), m_Elements.GetCount());
+        return IsObject(varIndex) ? std::nullopt : this->IndexOfOrdinal(AsLong(varIndex), m_elements.GetCount());
     }
 
-    PXArray<CComPtr<ElementInterface>> m_Elements;
+    PXArray<CComPtr<ElementInterface>> m_elements;
 };

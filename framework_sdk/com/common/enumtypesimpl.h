@@ -11,49 +11,49 @@
 template <class Class, class Interface, const CLSID& ClassId>
 class IEnumTypesImpl : public CollectionImpl<Class, Interface, LONG> {
 protected:
-    IEnumTypesImpl() noexcept : CollectionImpl<Class, Interface, LONG>(ClassId, TRACE) {}
+    IEnumTypesImpl() noexcept : CollectionImpl<Class, Interface, LONG>(ClassId, CONVENTIONS) {}
 
     /// Gives a new collection its IDs, in their order, before it is handed out.
     HRESULT Fill(std::span<const LONG> ids, LCID locale)
     {
         this->m_ObjectLocale = locale;
-        m_Elements.reserve(ids.size());
+        m_elements.reserve(ids.size());
         for (const LONG id : ids)
-            m_Elements.emplace_back(id);
+            m_elements.emplace_back(id);
         return this->Reset();
     }
 
     // For a class that edits its elements. The caller holds the lock, and an index counts from 0. The names follow
     // the edits; the position does not.
 
-    const std::vector<CComVariant>& Elements() const noexcept { return m_Elements; }
+    const std::vector<CComVariant>& Elements() const noexcept { return m_elements; }
 
-    void AppendElement(CComVariant element) { m_Elements.push_back(std::move(element)); }
+    void AppendElement(CComVariant element) { m_elements.push_back(std::move(element)); }
 
     void RemoveElement(std::size_t index) noexcept
     {
-        m_Elements.erase(m_Elements.begin() + static_cast<std::ptrdiff_t>(index));
-        if (index < m_NamedCount) {
+        m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(index));
+        if (index < m_namedCount) {
             this->ShiftNameIndexes(index);
-            --m_NamedCount;
+            --m_namedCount;
         }
     }
 
     void RemoveAllElements() noexcept
     {
-        m_Elements.clear();
+        m_elements.clear();
         this->RemoveAllNames();
-        m_NamedCount = 0;
+        m_namedCount = 0;
     }
 
     std::optional<std::size_t> FindName(std::wstring_view name)
     {
-        for (; m_NamedCount < m_Elements.size(); ++m_NamedCount) {
-            const CComVariant& element = m_Elements[m_NamedCount];
+        for (; m_namedCount < m_elements.size(); ++m_namedCount) {
+            const CComVariant& element = m_elements[m_namedCount];
             if (element.vt == VT_I4)
-                this->AddIDName(m_NamedCount, element.lVal);
+                this->AddIDName(m_namedCount, element.lVal);
             else if (element.vt == VT_BSTR)
-                this->AddTextName(m_NamedCount, BstrView(element.bstrVal));
+                this->AddTextName(m_namedCount, BstrView(element.bstrVal));
         }
         return this->LookupName(name);
     }
@@ -64,20 +64,27 @@ protected:
         const CComVariant plain = this->PlainIndex(index);
         const std::optional<std::size_t> found = plain.vt == VT_BSTR
                                                      ? FindName(BstrView(plain.bstrVal))
-                                                     : this->IndexOfOrdinal(AsLong(plain), m_Elements.size());
+                                                     : this->IndexOfOrdinal(AsLong(plain), m_elements.size());
         return found ? Result<std::size_t>{S_OK, *found} : Result<std::size_t>{this->ReportNotFound(plain)};
     }
 
 private:
-    static constexpr CollectionTrace TRACE{
-        "IEnumTypesImpl::Next",      "IEnumTypesImpl::Reset",    "IEnumTypesImpl::Skip",     "IEnumTypesImpl::Clone",
-        "IEnumTypesImpl::get_Count", "IEnumTypesImpl::get_Item", "IEnumTypesImpl::_NewEnum", {__FILE__, __LINE__}};
+    static constexpr CollectionConventions CONVENTIONS{
+        .next = "IEnumTypesImpl::Next",
+        .reset = "IEnumTypesImpl::Reset",
+        .skip = "IEnumTypesImpl::Skip",
+        .clone = "IEnumTypesImpl::Clone",
+        .count = "IEnumTypesImpl::get_Count",
+        .item = "IEnumTypesImpl::get_Item",
+        .newEnum = "IEnumTypesImpl::_NewEnum",
+        .where = {__FILE__, __LINE__},
+    };
 
-    Result<std::size_t> CountElements() const final { return {S_OK, m_Elements.size()}; }
+    Result<std::size_t> CountElements() const final { return {S_OK, m_elements.size()}; }
 
     HRESULT GetElement(std::size_t index, LONG* id) final
     {
-        const CComVariant& element = m_Elements[index];
+        const CComVariant& element = m_elements[index];
         *id = element.vt == VT_I4 ? element.lVal : AsLong(element).value_or(0);
         return S_OK;
     }
@@ -88,12 +95,12 @@ private:
         return found ? GetElement(found.value, id) : found.hr;
     }
 
-    Result<CComVariant> GetElementValue(std::size_t index) final { return {S_OK, m_Elements[index]}; }
+    Result<CComVariant> GetElementValue(std::size_t index) final { return {S_OK, m_elements[index]}; }
 
-    void CopyElementsTo(Class& copy) const final { static_cast<IEnumTypesImpl&>(copy).m_Elements = m_Elements; }
+    void CopyElementsTo(Class& copy) const final { static_cast<IEnumTypesImpl&>(copy).m_elements = m_elements; }
 
-    std::vector<CComVariant> m_Elements;
+    std::vector<CComVariant> m_elements;
     /// How many elements, from the first, are in the name map. Most collections are never asked for a name, and the
     /// map costs many times what the IDs do, so it catches up only when one is.
-    std::size_t m_NamedCount = 0;
+    std::size_t m_namedCount = 0;
 };

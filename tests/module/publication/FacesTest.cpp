@@ -130,6 +130,30 @@ TEST_F(Faces, EachListIsOneObjectForEveryThread)
     }
 }
 
+TEST_F(Faces, ACollectionThatCannotBeCreatedIsReportedByWhoeverNeededIt)
+{
+    const auto list = Get(m_publication, &ISPublication::get_Principals).OrThrow();
+    const auto withoutMarshaler = [](const auto& object, auto getter) {
+        const FailNthCall failure(1, "CoCreateFreeThreadedMarshaler");
+        return Reported(Get(object, getter).hr);
+    };
+    const Report notCreated = PublicationReport(E_OUTOFMEMORY, 42256);
+    EXPECT_EQ(withoutMarshaler(m_publication, &ISPublication::get_ProfileTargets), notCreated);
+    EXPECT_EQ(withoutMarshaler(m_publication, &ISPublication::get_NoProfileUsers), notCreated);
+    EXPECT_EQ(withoutMarshaler(m_publication, &ISPublication::get_Documents), Report{E_INJECTED});
+    EXPECT_EQ(withoutMarshaler(list, &ISObjectRelativeIDs::Clone),
+              (Report{MakeResult(0x80042A2F), 42200, CLSID_ObjectRelativeIDs, IID_ISObjectRelativeIDs}));
+
+    const auto targets = Get(m_publication, &ISPublication::get_ProfileTargets).OrThrow();
+    const auto withoutEnumerator = [](const auto& collection, auto getter) {
+        const FailNthCall failure(1, "CreateEnumVariant");
+        return Reported(Get(collection, getter).hr);
+    };
+    EXPECT_EQ(withoutEnumerator(list, &ISObjectRelativeIDs::_NewEnum),
+              (Report{E_OUTOFMEMORY, 42502, CLSID_ObjectRelativeIDs, IID_ISObjectRelativeIDs}));
+    EXPECT_EQ(withoutEnumerator(targets, &ISPublicationProfileTargets::_NewEnum), Report{E_OUTOFMEMORY});
+}
+
 TEST_F(Faces, ThePictureIsAnIconOrAGif)
 {
     CComVariant picture(L"replaced");

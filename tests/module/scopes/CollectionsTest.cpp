@@ -162,8 +162,20 @@ TEST(ObjectCollection, FindsByOrdinalTextOrElement)
 
     for (const wchar_t* text : {L"0", L"-1", L"4", L"#2", L"two"})
         ExpectNotFound(item(CComVariant(text)).hr, text);
+    const LogCapture log("enumimpl:0");
     EXPECT_EQ(item(CComVariant(GetItemAt(MakeScopes(), 2).OrThrow().Get())).hr, E_ITEM_NOT_FOUND);
+    EXPECT_EQ(log.Assertions(), std::vector<SWCharString>{L"SUCCEEDED(varIndex.ChangeType(VT_BSTR))"});
     ExpectReport(MSG_ITEM_NOT_FOUND, CLSID_PublicationScopes, IID_ISScopes);
+}
+
+TEST(ObjectCollection, ARefusedNextWritesNoExitLine)
+{
+    const auto scopes = MakeScopes();
+    const LogCapture log("enumimpl");
+    ISScope* two[2] = {};
+    EXPECT_EQ(scopes->Next(2, two, nullptr), E_POINTER);
+    ExpectReport(MSG_NULL_POINTER, CLSID_PublicationScopes, IID_ISScopes);
+    EXPECT_EQ(log.Lines().size(), 1U);
 }
 
 TEST(ObjectCollection, MakesElementsOnlyWhenAskedAndClonesMakeTheRest)

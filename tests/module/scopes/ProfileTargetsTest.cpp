@@ -2,6 +2,8 @@
 #include "PublicationProfileTargets.h"
 #include "support/TestPlatform.h"
 
+#include <gmock/gmock.h>
+
 namespace {
 
 using Target = ISPublicationProfileTarget;
@@ -58,6 +60,11 @@ TEST_F(ProfileTargets, ATargetIsAViewOfItsBag)
     EXPECT_TRUE(SameValue(GetValue(bag, L"PX_OBJID").OrThrow(), CComVariant(LONG{-5})));
     EXPECT_TRUE(SameValue(GetValue(bag, L"PX_VARIABLE").OrThrow(), CComVariant(L"Region")));
 
+    ASSERT_OK(added->put_Variable(nullptr));
+    CComBSTR variable;
+    EXPECT_OK(target->get_Variable(variable.Out()));
+    EXPECT_EQ(BSTR{variable}, nullptr);
+
     const auto direct = MakeObject<CComPublicationProfileTarget>();
     ASSERT_OK(direct->Init(CComVariant(bag.Get()), LOCALE_USER_DEFAULT));
     ASSERT_OK(direct->put_UniverseClass(CComBSTR(L"Geography")));
@@ -100,6 +107,15 @@ TEST_F(ProfileTargets, ClonesShareTheBagAndEnumeratorsDoNot)
     EXPECT_EQ(clone->Next(1, next.Out(), nullptr), S_FALSE);
     EXPECT_EQ(clone->Skip(1), S_FALSE);
     EXPECT_EQ(Drain(enumerator).size(), 3U);
+}
+
+TEST_F(ProfileTargets, AShortNextWritesALineOfItsOwn)
+{
+    const LogCapture log("bagenumimpl");
+    Target* none = nullptr;
+    EXPECT_EQ(m_targets->Next(1, &none, nullptr), S_FALSE);
+    EXPECT_THAT(log.Lines(), testing::ElementsAre(testing::EndsWith(L"[-]\t[1]"), testing::EndsWith(L"[1]\t[1]"),
+                                                  testing::EndsWith(L"[1]\t[1] [] [false]")));
 }
 
 TEST_F(ProfileTargets, RefusesBadArguments)

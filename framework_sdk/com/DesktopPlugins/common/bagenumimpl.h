@@ -21,7 +21,7 @@ public:
     }
 
 protected:
-    IPropCollectionEnumImpl() noexcept : Base(ClassId, TRACE) {}
+    IPropCollectionEnumImpl() noexcept : Base(ClassId, CONVENTIONS) {}
 
     /// Removes the item that an index, or an element object that GetOrdinalFromElementObject knows, stands for.
     HRESULT DeleteItem(VARIANT index) noexcept
@@ -49,10 +49,19 @@ protected:
     CComPtr<ISPropertyList> m_PropCollection;
 
 private:
-    static constexpr CollectionTrace TRACE{"IPropCollectionEnumImpl::Next",      "IPropCollectionEnumImpl::Reset",
-                                           "IPropCollectionEnumImpl::Skip",      "IPropCollectionEnumImpl::Clone",
-                                           "IPropCollectionEnumImpl::get_Count", "IPropCollectionEnumImpl::get_Item",
-                                           "IPropCollectionEnumImpl::_NewEnum",  {__FILE__, __LINE__}};
+    static constexpr CollectionConventions CONVENTIONS{
+        .next = "IPropCollectionEnumImpl::Next",
+        .reset = "IPropCollectionEnumImpl::Reset",
+        .skip = "IPropCollectionEnumImpl::Skip",
+        .clone = "IPropCollectionEnumImpl::Clone",
+        .count = "IPropCollectionEnumImpl::get_Count",
+        .item = "IPropCollectionEnumImpl::get_Item",
+        .newEnum = "IPropCollectionEnumImpl::_NewEnum",
+        .where = {__FILE__, __LINE__},
+        .tracesNextInFull = true,
+        .reportsNullPointers = true,
+        .reportsMissingEnumerator = false,
+    };
 
     Result<std::size_t> CountElements() const final
     {
@@ -87,6 +96,4 @@ private:
     {
         return call.NullPointer(pointer.message, CLSID_Publication);
     }
-
-    bool ReportsNullPointers() const noexcept final { return true; }
 };
