@@ -6,6 +6,7 @@
 #include "repository/objects/RightDefinitions.h"
 #include "repository/query/Search.h"
 #include "repository/store/Rights.h"
+#include "vklib/Trace.h"
 
 namespace repository {
 namespace {
@@ -105,6 +106,7 @@ HRESULT Session::get_PluginInfo(VARIANT kind, ISPluginInfo** plugin) noexcept
 HRESULT Session::Query(BSTR query, ISObjectCollection** result) noexcept
 {
     return Answer(result, [&] {
+        STrace(L"Query: %1", BstrView(query));
         const query::Answer found = query::Search(*m_store, m_user, BstrView(query));
         return Collection::OfPage(*this, found.page, found.matches);
     });
