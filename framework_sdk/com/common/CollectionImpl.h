@@ -14,14 +14,16 @@
 
 /// How one collection template traces and reports.
 struct CollectionConventions {
-    // The members' names in the trace.
-    const char* next;
-    const char* reset;
-    const char* skip;
-    const char* clone;
-    const char* count;
-    const char* item;
-    const char* newEnum;
+    /// The members' names in the trace.
+    struct {
+        const char* next;
+        const char* reset;
+        const char* skip;
+        const char* clone;
+        const char* count;
+        const char* item;
+        const char* newEnum;
+    } names;
     /// The template's own source file, which switches its lines and assertions.
     SourceLocation where;
 
@@ -55,7 +57,7 @@ public:
                                                   : STraceParameter(place ? *place : 0);
         };
         const auto arguments = Traced(count, OnSuccess(first, elements), OnSuccess(last, fetched));
-        return Guarded(m_conventions.next, arguments, [&](Call& call) {
+        return Guarded(m_conventions.names.next, arguments, [&](Call& call) {
             if (!elements)
                 return RefuseNull(call, {"ppElements!=NULL", L"Invalid pointer ppElements"});
             if (count != 1 && !fetched) {
@@ -79,7 +81,7 @@ public:
 
     HRESULT Reset() noexcept override
     {
-        return Unguarded(m_conventions.reset, Traced(), [&](Call&) {
+        return Unguarded(m_conventions.names.reset, Traced(), [&](Call&) {
             const auto lock = this->Lock();
             this->m_Position = 0;
             return S_OK;
@@ -90,7 +92,7 @@ public:
     HRESULT Skip(LONG count) noexcept override
     {
         LONG countdown = count;
-        return Unguarded(m_conventions.skip, Traced(In(TraceLongPtr, &countdown)), [&](Call&) {
+        return Unguarded(m_conventions.names.skip, Traced(In(TraceLongPtr, &countdown)), [&](Call&) {
             const auto lock = this->Lock();
             const Result<std::size_t> size = CountElements();
             RETURN_IF_FAILED(size.hr);
@@ -104,7 +106,7 @@ public:
 
     HRESULT Clone(Interface** copy) noexcept override
     {
-        return Guarded(m_conventions.clone, Traced(OnSuccess(TraceImplPtr<Class>, copy)), [&](Call& call) {
+        return Guarded(m_conventions.names.clone, Traced(OnSuccess(TraceImplPtr<Class>, copy)), [&](Call& call) {
             if (!copy)
                 return RefuseNull(call, {"ppIEnElements!=NULL", L"Invalid pointer ppIEnElements"});
             ObjectPtr<Class> clone;
@@ -122,7 +124,7 @@ public:
 
     HRESULT get_Count(LONG* count) noexcept override
     {
-        return Guarded(m_conventions.count, Traced(Out(TraceLongPtr, count)), [&](Call& call) {
+        return Guarded(m_conventions.names.count, Traced(Out(TraceLongPtr, count)), [&](Call& call) {
             if (!count)
                 return RefuseNull(call, {"pNElements!=NULL", L"Invalid pointer pNElements"});
             const auto lock = this->Lock();
@@ -136,7 +138,7 @@ public:
     HRESULT get_Item(VARIANT index, Element* element) noexcept override
     {
         const auto arguments = Traced(In(TraceVariant, &index), OnSuccess(TraceElement, element));
-        return Guarded(m_conventions.item, arguments, [&](Call& call) {
+        return Guarded(m_conventions.names.item, arguments, [&](Call& call) {
             if (!element)
                 return RefuseNull(call, {"pElement!=NULL", L"Invalid pointer pElement"});
             const auto lock = this->Lock();
@@ -151,7 +153,7 @@ public:
             SVerify(false, "pVal!=NULL", m_conventions.where);
             return E_POINTER;
         }
-        return Guarded(m_conventions.newEnum, Traced(OnSuccess(TracePointerPtr, enumerator)), [&](Call& call) {
+        return Guarded(m_conventions.names.newEnum, Traced(OnSuccess(TracePointerPtr, enumerator)), [&](Call& call) {
             if (!enumerator)
                 return RefuseNull(call, {"pVal!=NULL", L"Invalid pointer pVal"});
             *enumerator = nullptr;

@@ -43,13 +43,8 @@ protected:
 
 private:
     static constexpr CollectionConventions CONVENTIONS{
-        .next = "IEnumImpl::Next",
-        .reset = "IEnumImpl::Reset",
-        .skip = "IEnumImpl::Skip",
-        .clone = "IEnumImpl::Clone",
-        .count = "IEnumImpl::get_Count",
-        .item = "IEnumImpl::get_Item",
-        .newEnum = "IEnumImpl::_NewEnum",
+        .names = {"IEnumImpl::Next", "IEnumImpl::Reset", "IEnumImpl::Skip", "IEnumImpl::Clone", "IEnumImpl::get_Count",
+                  "IEnumImpl::get_Item", "IEnumImpl::_NewEnum"},
         .where = {__FILE__, __LINE__},
         .tracesRefusedNext = false,
     };

@@ -70,13 +70,8 @@ protected:
 
 private:
     static constexpr CollectionConventions CONVENTIONS{
-        .next = "IEnumTypesImpl::Next",
-        .reset = "IEnumTypesImpl::Reset",
-        .skip = "IEnumTypesImpl::Skip",
-        .clone = "IEnumTypesImpl::Clone",
-        .count = "IEnumTypesImpl::get_Count",
-        .item = "IEnumTypesImpl::get_Item",
-        .newEnum = "IEnumTypesImpl::_NewEnum",
+        .names = {"IEnumTypesImpl::Next", "IEnumTypesImpl::Reset", "IEnumTypesImpl::Skip", "IEnumTypesImpl::Clone",
+                  "IEnumTypesImpl::get_Count", "IEnumTypesImpl::get_Item", "IEnumTypesImpl::_NewEnum"},
         .where = {__FILE__, __LINE__},
     };
 

@@ -50,13 +50,9 @@ protected:
 
 private:
     static constexpr CollectionConventions CONVENTIONS{
-        .next = "IPropCollectionEnumImpl::Next",
-        .reset = "IPropCollectionEnumImpl::Reset",
-        .skip = "IPropCollectionEnumImpl::Skip",
-        .clone = "IPropCollectionEnumImpl::Clone",
-        .count = "IPropCollectionEnumImpl::get_Count",
-        .item = "IPropCollectionEnumImpl::get_Item",
-        .newEnum = "IPropCollectionEnumImpl::_NewEnum",
+        .names = {"IPropCollectionEnumImpl::Next", "IPropCollectionEnumImpl::Reset", "IPropCollectionEnumImpl::Skip",
+                  "IPropCollectionEnumImpl::Clone", "IPropCollectionEnumImpl::get_Count",
+                  "IPropCollectionEnumImpl::get_Item", "IPropCollectionEnumImpl::_NewEnum"},
         .where = {__FILE__, __LINE__},
         .tracesNextInFull = true,
         .reportsNullPointers = true,
