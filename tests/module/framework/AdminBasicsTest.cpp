@@ -75,6 +75,15 @@ TEST(AdminBasics, FileNameOptionsFollowThePlaceholdersInTheName)
     EXPECT_TRUE(GetFileNameOptionFlags(L"", true, false).idOption.IsEmpty());
 }
 
+TEST(AdminBasics, ACheckboxRowCarriesItsStateAndItsNameAsText)
+{
+    const auto attributes = [](bool checked, bool enabled) {
+        return Captures(BuildCheckboxRowHTML(7, L"a\"", checked, MSG_USERS, enabled), "name=(.*?) *>").at(0);
+    };
+    EXPECT_EQ(attributes(true, true), R"("a&quot;" value="7" checked)");
+    EXPECT_EQ(attributes(false, false), R"("a&quot;" value="7"  DISABLED)");
+}
+
 TEST(AdminBasics, ARelationListIsAppendedWholeOrEndsThePage)
 {
     const TestPlatform platform(R"({"users": [{"id": 1200, "name": "a"}, {"id": 1201, "name": "b"}],

@@ -42,6 +42,25 @@ TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
     }
 }
 
+TEST_F(PageOutput, EachRefusalHasItsOwnPageAndDetailsStayMarkup)
+{
+    const std::pair<HRESULT (*)(IWASResponseWriter*), const char*> pages[] = {
+        {WriteSaveRejectedPage, "save-rejected"},
+        {WriteTemplatePage11649, "view-refused"},
+        {WriteTemplatePage11650, "delete-refused"},
+    };
+    for (const auto& [write, name] : pages) {
+        const PageCall call(client);
+        EXPECT_OK(write(call.page.Writer()));
+        EXPECT_EQ(call.Answer().Page(), name);
+    }
+
+    const PageCall call(client);
+    EXPECT_OK(WriteCOMErrorPageEx(call.page.Writer(), L"<b>", L"<ul></ul>"));
+    EXPECT_EQ(call.Answer().Page(), "com-error-with-details");
+    EXPECT_THAT(call.Answer().body, testing::AllOf(HasSubstr("&lt;b&gt;"), HasSubstr("<ul></ul>")));
+}
+
 TEST_F(PageOutput, AMissingPathIsNamedInPlaceOfThePage)
 {
     const PageCall call(client);

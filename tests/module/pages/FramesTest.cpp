@@ -95,6 +95,10 @@ TEST_F(Frames, TheGenericPageOpensAnObjectInItsOwnFrames)
     EXPECT_THAT(Sources(frameset.Answer()),
                 ElementsAre(commandUrl + "path2&id=42", commandUrl + "tabf&id=42&tab=prop"));
 
+    const PageCall byId(client, "infoobject.dkp?id=42&tab=inst");
+    EXPECT_TRUE(GenericPage()->HandleOpenObjectByID(byId.request, byId.log, 7));
+    EXPECT_THAT(Sources(byId.Answer()), ElementsAre(commandUrl + "path2&id=7", commandUrl + "tabf&id=7&tab=inst"));
+
     const PageCall toTab(client, "infoobject.dkp?tab=recurr");
     EXPECT_TRUE(CObjectAdminPage::HandleOpenObject(toTab.page, 7, nullptr));
     EXPECT_EQ(toTab.Answer().RedirectTarget(), "infoobject.dkp?action=-10005&id=7&cmd=tabf&tab=recurr");
@@ -102,6 +106,25 @@ TEST_F(Frames, TheGenericPageOpensAnObjectInItsOwnFrames)
     const PageCall toAction(client);
     EXPECT_TRUE(CObjectAdminPage::HandleOpenObject(toAction.page, 7, ACTION_INSTANCES));
     EXPECT_EQ(toAction.Answer().RedirectTarget(), "infoobject.dkp?action=-10006&id=7");
+}
+
+TEST_F(Frames, ARedirectThatCannotBeSentIsReportedAndAnswersWhy)
+{
+    const PageCall call(client);
+    EXPECT_TRUE(FAILED(CPluginAdminPage::SendRedirect(nullptr, call.log, L"there")));
+    const FailNthCall failure(1, "Write");
+    EXPECT_EQ(CPluginAdminPage::SendRedirect(call.request, call.log, L"there"), E_INJECTED);
+
+    const auto report = [](Message<> message) { return EndsWith("::SendRedirect: " + ToUtf8(LoadMessage(message))); };
+    EXPECT_THAT(call.Answer().errorLog, ElementsAre(report(MSG_INTERFACE_FAILURE), report(MSG_WRITE_FAILURE)));
+}
+
+TEST_F(Frames, TheNewObjectsBreadcrumbLeadsHome)
+{
+    const PageCall call(client);
+    EXPECT_TRUE(GenericPage()->HandleGetNewObjectBreadCrumb(call.request, call.log));
+    EXPECT_EQ(call.Answer().Page(), "new-object-breadcrumb");
+    EXPECT_THAT(Links(call.Answer()), ElementsAre(ToUtf8(LINK_TO_OBJECT_LIST)));
 }
 
 TEST_F(Frames, TheTabFramesetShowsTheTabsStripAboveItsContent)

@@ -11,6 +11,11 @@ SWCharString ObjectCommandURL(const PageContext& page, std::wstring_view command
 
 } // namespace
 
+SWCharString ExtendURL(std::wstring_view url, const UrlQuery& more)
+{
+    return more.Text().empty() ? SWCharString(url) : Concat({url, L"&", more.Text()});
+}
+
 SWCharString GetAdminBaseURL(const PageContext& page)
 {
     const SWCharString scriptName = page.Url().scriptName;

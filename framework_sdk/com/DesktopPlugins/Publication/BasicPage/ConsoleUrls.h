@@ -4,6 +4,9 @@
 
 #include "BasicPage/PageContext.h"
 
+/// A URL that has a query, with further parameters.
+SWCharString ExtendURL(std::wstring_view url, const UrlQuery& more);
+
 /// The script name and the page directory: what a page's name can follow.
 SWCharString GetAdminBaseURL(const PageContext& page);
 

@@ -1,5 +1,4 @@
 #include "BasicPage/BasicPage.h"
-
 #include "com/Activation.h"
 
 namespace {

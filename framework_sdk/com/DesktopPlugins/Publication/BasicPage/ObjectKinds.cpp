@@ -60,7 +60,8 @@ HRESULT CBasicPage::StoreObjectGIF(const PageContext& caller, ISInfoObject* obje
     const auto session = SessionData(page);
     RETURN_IF_FAILED(session.hr);
     const Result<SWCharString> progId = Get(object, &ISInfoObject::get_ProgID);
-    RETURN_IF_FAILED(progId.hr);
+    if (!SVERIFY(progId))
+        return progId.hr;
     const Result<CComVariant> picture = Get(object, &ISInfoObject::get_Picture, qvPictureGif);
     if (!picture) {
         page.ReportResult(picture.hr);

@@ -1,6 +1,6 @@
 // The paths of objects outside the folder tree, which carry no PX_PATH: their parents are read one query at a time.
 #include "BasicPage/BasicPage.h"
-
+#include "BasicPage/ConsoleUrls.h"
 #include "BasicPage/PluginRootFolders.h"
 #include "adminhelper/AdminBasics.h"
 
@@ -148,10 +148,9 @@ Markup CBasicPage::BuildSystemObjectPath(const PageContext& caller, ISObjectRepo
             return categories + SelfCell(self);
         if (IsAmong(step->id, SYSTEM_ROOTS))
             return endAtRoot(step->id, NameOf(repository, *step));
-        if (categoryPage && step->id != walk.ObjectID()) {
-            const SWCharString url = Concat({*categoryPage, L"&id=", SWCharStringConv::ToString(step->id)});
-            categories = BuildPathLink(url, step->title) + categories;
-        }
+        if (categoryPage && step->id != walk.ObjectID())
+            categories =
+                BuildPathLink(ExtendURL(*categoryPage, UrlQuery().With(L"id", step->id)), step->title) + categories;
     }
     return endAtRoot(SEC_ID_INBOXES_FOLDER, LoadMessage(MSG_INBOXES));
 }

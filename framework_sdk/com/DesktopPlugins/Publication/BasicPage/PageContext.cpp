@@ -100,15 +100,12 @@ void PageContext::PreventCaching() const
 
 BOOL PageContext::Write(const Markup& html, Where where) const
 {
-    if (SUCCEEDED(Writer(where)->Write(CComBSTR(html.Text()))))
-        return TRUE;
-    Report(LoadMessage(MSG_WRITE_FAILURE), where);
-    return FALSE;
+    return SUCCEEDED(WritePage(Writer(where), html, m_log, m_function, where));
 }
 
 BOOL PageContext::Redirect(std::wstring_view url, Where where) const
 {
-    return Write(FillTemplate(HTML_REDIRECT, Html(url)), where);
+    return SUCCEEDED(WriteRedirect(Writer(where), url, m_log, m_function, where));
 }
 
 void PageContext::Report(std::wstring_view message, Where where) const

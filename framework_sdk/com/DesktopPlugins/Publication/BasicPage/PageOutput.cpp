@@ -100,6 +100,21 @@ void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate)
     header->AddHeader(CComBSTR(L"Cache-Control: no-cache"));
 }
 
+HRESULT WritePage(IWASResponseWriter* writer, const Markup& html, IWASErrorLog* log, std::string_view function,
+                  SourceLocation where)
+{
+    const HRESULT hr = writer->Write(CComBSTR(html.Text()));
+    if (FAILED(hr))
+        ReportPageError(log, function, LoadMessage(MSG_WRITE_FAILURE), where);
+    return hr;
+}
+
+HRESULT WriteRedirect(IWASResponseWriter* writer, std::wstring_view url, IWASErrorLog* log, std::string_view function,
+                      SourceLocation where)
+{
+    return WritePage(writer, FillTemplate(HTML_REDIRECT, Html(url)), log, function, where);
+}
+
 HRESULT WriteMissingParameterPage(IWASResponseWriter* writer, std::wstring_view name)
 {
     return WriteTextSecond(writer, HTML_MISSING_PARAMETER, name, WithoutDirectory::Fail);

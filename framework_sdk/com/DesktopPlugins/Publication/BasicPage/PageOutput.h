@@ -26,6 +26,13 @@ std::optional<SWCharString> GetPageDirectory(IWASResponseWriter* writer, SWCharS
 
 void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate);
 
+/// Answers the write's HRESULT. A failure is reported under the name `function`.
+HRESULT WritePage(IWASResponseWriter* writer, const Markup& html, IWASErrorLog* log, std::string_view function,
+                  SourceLocation where = SourceLocation::Current());
+/// The same for the page that sends the browser to `url`.
+HRESULT WriteRedirect(IWASResponseWriter* writer, std::wstring_view url, IWASErrorLog* log, std::string_view function,
+                      SourceLocation where = SourceLocation::Current());
+
 // Each of these writes a whole page that is not to be cached, and answers the write's HRESULT. Texts are plain.
 
 HRESULT WriteMissingParameterPage(IWASResponseWriter* writer, std::wstring_view name);

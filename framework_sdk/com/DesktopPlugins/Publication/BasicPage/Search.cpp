@@ -1,7 +1,5 @@
 #include "BasicPage/BasicPage.h"
 
-#include "api/Administration.h"
-
 namespace {
 
 constexpr wchar_t SEARCH_THRESHOLD_VALUE[] = L"TRVSearchThreshold";

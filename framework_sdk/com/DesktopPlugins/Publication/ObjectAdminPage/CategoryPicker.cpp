@@ -62,7 +62,8 @@ PickerForm ReadForm(const PageContext& page)
     form.startAt = page.Posted(L"startat").value_or(L"");
     form.browsed = NumberOr(page.Posted(L"curcat"), SEC_ID_CORPORATE_CATEGORIES, NO_CATEGORY);
     form.search = page.Posted(L"searchtext").value_or(L"");
-    form.chosen = ReadIDs(page.Posted(L"oldselcats").value_or(L""), L'*');
+    if (const std::optional<SWCharString> chosen = page.Posted(L"oldselcats"); SVERIFY(chosen.has_value()))
+        form.chosen = ReadIDs(*chosen, L'*');
     if (const LONG preselected = NumberOr(page.Parameter(L"catid"), NO_CATEGORY, NO_CATEGORY);
         preselected != NO_CATEGORY)
         form.chosen.push_back(preselected);

@@ -1,9 +1,11 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
+#include "BasicPage/ConsoleUrls.h"
+
 SWCharString CObjectAdminPage::BuildCommandURL(const PageContext& page, std::wstring_view command,
                                                const UrlQuery& extra)
 {
-    return Concat({BuildBasicURL(page), L"&", UrlQuery().With(L"cmd", command).With(extra).Text()});
+    return ExtendURL(BuildBasicURL(page), UrlQuery().With(L"cmd", command).With(extra));
 }
 
 Markup CObjectAdminPage::BuildOptionHTML(std::wstring_view text, std::wstring_view value, bool selected)

@@ -15,13 +15,13 @@ HRESULT CPluginAdminPage::HandleRequest(IWASRequest* request, IWASErrorLog* log)
 
 HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, std::wstring_view url)
 {
+    const char* function = "CPluginAdminPage::SendRedirect";
     const auto writer = GetInterface<IWASResponseWriter>(request);
-    const HRESULT hr =
-        writer ? writer.value->Write(CComBSTR(FillTemplate(HTML_REDIRECT, Html(url)).Text())) : writer.hr;
-    if (FAILED(hr))
-        ReportPageError(log, "CPluginAdminPage::SendRedirect",
-                        LoadMessage(writer ? MSG_WRITE_FAILURE : MSG_INTERFACE_FAILURE));
-    return hr;
+    if (!writer) {
+        ReportPageError(log, function, LoadMessage(MSG_INTERFACE_FAILURE));
+        return writer.hr;
+    }
+    return WriteRedirect(writer.value, url, log, function);
 }
 
 SWCharString CPluginAdminPage::BuildBasicURL(const PageContext& page)

@@ -1,3 +1,4 @@
+#include "BasicPage/ConsoleUrls.h"
 #include "PluginAdminPage/PluginAdminPage.h"
 
 void CPluginAdminPage::AppendTabHTML(const PageContext& page, std::wstring_view label, TabStatus status,
@@ -14,7 +15,7 @@ void CPluginAdminPage::AppendTabHTML(const PageContext& page, std::wstring_view 
     const bool plain = status == TabStatus::Current || disabled;
     const HtmlTemplate<4> plainCell = subTab ? HTML_SUB_TAB : HTML_TAB;
     const HtmlTemplate<4> linkCell = subTab ? HTML_SUB_TAB_LINK : HTML_TAB_LINK;
-    const Html url(Concat({BuildBasicURL(page), L"&", UrlQuery().With(L"cmd", L"tabf").With(tabQuery).Text()}));
+    const Html url(ExtendURL(BuildBasicURL(page), UrlQuery().With(L"cmd", L"tabf").With(tabQuery)));
     html += FillTemplate(plain ? plainCell : linkCell, Html(page.Directory()), Html(label),
                          Mark(current, L"s") + Mark(disabled, L"d"), Mark(linked, Markup(L"href=\"") + url + L"\""));
 }

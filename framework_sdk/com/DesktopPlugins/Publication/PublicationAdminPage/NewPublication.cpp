@@ -6,7 +6,7 @@
 SWCharString CPublicationAdminPage::BuildNewCommandURL(const PageContext& page, std::wstring_view command,
                                                        const UrlQuery& extra)
 {
-    return Concat({BuildNewURL(page, PROGID_PUBLICATION_T), L"&", UrlQuery().With(L"cmd", command).With(extra).Text()});
+    return ExtendURL(BuildNewURL(page, PROGID_PUBLICATION_T), UrlQuery().With(L"cmd", command).With(extra));
 }
 
 BOOL CPublicationAdminPage::HandleGetNewPublicationFrameset(IWASRequest* request, IWASErrorLog* log)

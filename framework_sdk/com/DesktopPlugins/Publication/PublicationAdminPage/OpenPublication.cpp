@@ -1,3 +1,4 @@
+#include "BasicPage/ConsoleUrls.h"
 #include "PublicationAdminPage/PublicationAdminPage.h"
 #include "adminhelper/AdminBasics.h"
 
@@ -49,7 +50,7 @@ BOOL CPublicationAdminPage::HandleOpenObject(IWASRequest* request, IWASErrorLog*
         const LONG shown = id == ID_FROM_REQUEST ? page.RequiredNumber(L"id") : id;
         const SWCharString frameset =
             page.Require(GetAdminFramesetURL(request, PROGID_PUBLICATION_T, directory, shown));
-        return page.Redirect(Concat({frameset, L"&", TabSelection(page, tab).Text()}));
+        return page.Redirect(ExtendURL(frameset, TabSelection(page, tab)));
     });
 }
 

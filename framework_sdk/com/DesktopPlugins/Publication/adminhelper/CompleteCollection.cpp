@@ -15,9 +15,9 @@ struct SortValue {
     SWCharString Literal() const { return quoted ? Concat({L"'", text, L"'"}) : text; }
 };
 
-SortValue TextValue(SWCharString value)
+SortValue TextValue(SWCharString value, const char* condition)
 {
-    SVERIFY(SInfoQueryString::ValidateAStringValue(value));
+    SVerify(SInfoQueryString::ValidateAStringValue(value), condition);
     return {std::move(value)};
 }
 
@@ -32,7 +32,7 @@ SortValue SortValueOf(const PageContext& page, ISInfoObject* row, std::wstring_v
     const CComVariant value = read.hr == E_ITEM_NOT_FOUND ? CComVariant() : page.Require(std::move(read));
 
     if (value.vt == VT_BSTR)
-        return TextValue(SWCharString(BstrView(value.bstrVal)));
+        return TextValue(SWCharString(BstrView(value.bstrVal)), "SInfoQueryString::ValidateAStringValue(value)");
     if (value.vt == VT_I4)
         return {SWCharStringConv::ToString(value.lVal), false};
     SAssertFailed("false", L"Passing in a bad sort property to GetCompleteCollection");
@@ -62,7 +62,7 @@ CComPtr<ISObjectCollection> GetCompleteCollection(const PageContext& caller, ISO
                                                   const SortedQuery& query)
 {
     const PageContext page = caller.For("GetCompleteCollection");
-    SortValue key = TextValue(SWCharString(query.start));
+    SortValue key = TextValue(SWCharString(query.start), "SInfoQueryString::ValidateAStringValue(init_arg)");
     std::wstring_view comparison = L">";
     auto answer = page.Require(RunQuery(repository, Fill(query.pattern, key, comparison)));
     if (HoldsEveryMatch(page, answer))

@@ -28,9 +28,9 @@ bool CheckObjectRight(ISInfoObject* object, LONG right, bool ownerOnly)
     return granted.value != VARIANT_FALSE && (!ownerOnly || IsOwnedBySessionUser(object));
 }
 
-bool HasRight(ISInfoObject* object, LONG right)
+bool MayEdit(ISInfoObject* object)
 {
-    return CheckObjectRight(object, right, false) || CheckObjectRight(object, right | RIGHT_OWNER_FORM, true);
+    return CheckObjectRight(object, RIGHT_EDIT, false) || CheckObjectRight(object, RIGHT_EDIT | RIGHT_OWNER_FORM, true);
 }
 
 HRESULT FindRightIdWithResourceId(ISLogonSession* session, std::wstring_view kind, LONG resourceId, LONG& rightId)

@@ -6,13 +6,8 @@
 /// With `ownerOnly` the user must also own the object, which may be null.
 bool CheckObjectRight(ISInfoObject* object, LONG right, bool ownerOnly);
 
-/// Whether the user holds the right, or holds its owner form and owns the object.
-bool HasRight(ISInfoObject* object, LONG right);
-
-inline bool MayEdit(ISInfoObject* object)
-{
-    return HasRight(object, RIGHT_EDIT);
-}
+/// Whether the user holds the edit right, or holds its owner form and owns the object.
+bool MayEdit(ISInfoObject* object);
 
 /// Finds, among the rights of a kind, the one that the message `resourceId` names. S_FALSE when there is none;
 /// `rightId` is set only with S_OK.

@@ -140,15 +140,13 @@ SWCharString BuildKPQAdminPageURL(const PageContext& page, std::wstring_view nam
 
 HRESULT RedirectToRightsFrameset(const PageContext& caller, std::wstring_view name, const UrlQuery& extra, LONG id)
 {
-    const PageContext page = caller.For("RedirectToRightsFrameset");
+    const char* function = "RedirectToRightsFrameset";
+    const PageContext page = caller.For(function);
     const auto writer = page.Writer();
-    const SWCharString back = UrlQuery().WithText(BuildKPQAdminPageURL(page, name)).With(extra).Text();
-    const UrlQuery target = UrlQuery().WithText(BuildRightsURL(page, id)).With(L"sreturn", back).WithText(L"sysobj");
-
-    const HRESULT hr = writer->Write(CComBSTR(FillTemplate(HTML_REDIRECT, Html(target.Text())).Text()));
-    if (FAILED(hr))
-        page.Report(LoadMessage(MSG_WRITE_FAILURE));
-    return hr;
+    const SWCharString back = ExtendURL(BuildKPQAdminPageURL(page, name), extra);
+    const SWCharString target =
+        ExtendURL(BuildRightsURL(page, id), UrlQuery().With(L"sreturn", back).WithText(L"sysobj"));
+    return WriteRedirect(writer, target, page.Log(), function);
 }
 
 Result<SWCharString> BuildServerAdminBaseURL(IWASRequest* request, IWASUrlData* urlData)
@@ -172,14 +170,13 @@ SWCharString BuildSingleServerFramesetURL(const PageContext& page, std::wstring_
     const UrlInfo url = page.Url();
     const SWCharString self =
         ServerAndService(serverKeyName, service, codeSet).With(L"id", serverId).After(url.scriptName + url.pathInfo);
-    return UrlQuery()
-        .WithText(BuildKPQAdminPageURL(page, L"server"))
-        .With(L"display", L"frameset")
-        .With(L"contentsrc", L"singleserver")
-        .WithText(InCodeSet(L"serverurl", self, codeSet))
-        .WithText(InCodeSet(L"servername", displayName, codeSet))
-        .With(L"id", serverId)
-        .Text();
+    const UrlQuery frameset = UrlQuery()
+                                  .With(L"display", L"frameset")
+                                  .With(L"contentsrc", L"singleserver")
+                                  .WithText(InCodeSet(L"serverurl", self, codeSet))
+                                  .WithText(InCodeSet(L"servername", displayName, codeSet))
+                                  .With(L"id", serverId);
+    return ExtendURL(BuildKPQAdminPageURL(page, L"server"), frameset);
 }
 
 Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* server)

@@ -55,10 +55,7 @@ HRESULT WriteSSOPage(const SSOPageArguments& arguments)
     const bool editable = CheckObjectRight(arguments.object, RIGHT_EDIT, false);
     const Markup html = FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.value), Flag(editable), Html(target),
                                      expiry.value, Mark(!editable, L"READONLY"), Mark(!editable, L"d"));
-    const HRESULT hr = arguments.writer->Write(CComBSTR(html.Text()));
-    if (FAILED(hr))
-        ReportPageError(arguments.log, function, LoadMessage(MSG_WRITE_FAILURE));
-    return hr;
+    return WritePage(arguments.writer, html, arguments.log, function);
 }
 
 HRESULT UpdateSSO(const SSOPageArguments& arguments, IWASClientData* clientData)

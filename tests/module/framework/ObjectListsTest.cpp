@@ -1,3 +1,5 @@
+// Complete collections, and users and groups as the options of a list.
+
 #include "adminhelper/CompleteCollection.h"
 #include "adminhelper/UserOptions.h"
 

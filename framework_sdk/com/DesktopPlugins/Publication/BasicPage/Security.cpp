@@ -1,16 +1,10 @@
 #include "BasicPage/BasicPage.h"
 #include "BasicPage/ObjectProperties.h"
+#include "vklib/ErrorReporter.h"
 
 namespace {
 
 constexpr LONG CHECK_GRANTED = 1;
-
-void ReportIfLogged(IWASErrorLog* log, HRESULT hr, const char* function,
-                    SourceLocation where = SourceLocation::Current())
-{
-    if (log)
-        PageContext(nullptr, log, function).ReportResult(hr, where);
-}
 
 /// The groups that a principal belongs to directly, as far as they can be read.
 std::vector<LONG> GroupsOf(ISObjectRepository* repository, LONG principal, IWASErrorLog* log)
@@ -18,7 +12,7 @@ std::vector<LONG> GroupsOf(ISObjectRepository* repository, LONG principal, IWASE
     const auto found = RunQuery(repository, L"SELECT PX_USERGROUPS FROM DX_SYSTEMOBJECTS WHERE PX_ID=" +
                                                 SWCharStringConv::ToString(principal));
     if (!found) {
-        ReportIfLogged(log, found.hr, "CBasicPage::IsInAdminsitrators");
+        ReportPageError(log, "CBasicPage::IsInAdminsitrators", GetCOMError(found.hr));
         return {};
     }
     const auto bag = GetNamedPropertyBag(GetItemAt(found.value, 1).value, WP_PX_USERGROUPS_W);
@@ -67,31 +61,6 @@ bool CBasicPage::IsCurrentUserInAdministrators(ISLogonSession* session, IWASErro
     const auto repository = GetRepository(session);
     const Result<LONG> user = repository ? GetUserID(session) : Result<LONG>{repository.hr};
     if (!user)
-        ReportIfLogged(log, user.hr, "CBasicPage::IsCurrentUserInAdministrators");
+        ReportPageError(log, "CBasicPage::IsCurrentUserInAdministrators", GetCOMError(user.hr));
     return user && IsInAdminsitrators(repository.value, user.value, log);
-}
-
-Result<LONG> CBasicPage::GetAggregateCount(const PageContext& page, ISObjectRepository* repository,
-                                           std::wstring_view queryTail)
-{
-    const auto failure = [&](HRESULT hr, SourceLocation where = SourceLocation::Current()) {
-        page.For("CBasicPage::GetAggregateCount").ReportResult(hr, where);
-        return Result<LONG>{hr};
-    };
-    const auto answer = RunQuery(repository, Concat({L"SELECT COUNT(PX_ID) ", queryTail}));
-    if (!answer)
-        return failure(answer.hr);
-    if (Described(GetCount(answer.value)) <= 0)
-        return {E_ITEM_NOT_FOUND};
-    const auto row = GetItemAt(answer.value, 1);
-    if (!row)
-        return failure(row.hr);
-    const auto aggregate = GetNamedPropertyBag(row.value, WP_PX_AGGREGATE_COUNT_W);
-    if (!aggregate)
-        return failure(aggregate.hr);
-    const Result<CComVariant> count = GetPropBagValueByName(aggregate.value, WP_PX_ID_W);
-    if (!count)
-        return failure(count.hr);
-    SVERIFY(count.value.vt == VT_I4);
-    return {S_OK, AsLong(count.value).value_or(0)};
 }
