@@ -18,10 +18,15 @@ install_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# configure PRESET
+configure() {
+    cmake --preset "$1" --log-level=WARNING >/dev/null
+}
+
 # build PRESET [TARGET...]: standard output stays free for the program that runs next.
 build() {
     local preset=$1
     shift
-    cmake --preset "$preset" --log-level=WARNING >/dev/null
+    configure "$preset"
     cmake --build --preset "$preset" --target "${@:-all}" >&2
 }
