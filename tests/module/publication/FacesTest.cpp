@@ -48,13 +48,13 @@ TEST_F(Faces, IDispatchIsTheFaceThatTheThreadLastNamed)
     EXPECT_EQ(Get(m_publication, &ISInfoObject::get_PluginInterface, CComBSTR(L"Other")).hr, E_INJECTED);
 }
 
-TEST_F(Faces, ADefaultThatIsRefusedDoesNotStopTheOthers)
+TEST_F(Faces, ADefaultThatIsRefusedFailsTheInitialization)
 {
     const auto object = m_platform.New(PROGID_FOLDER_W);
     const auto plugin = InterfaceOf<ISDesktopPlugin>(Uninitialized());
     const LogCapture log("PublicationPlg:0");
     const FailNthCall failure(1, "put_Title");
-    EXPECT_OK(plugin->Initialize(object, 1));
+    EXPECT_EQ(plugin->Initialize(object, 1), E_INJECTED);
     EXPECT_THAT(log.Assertions(), ElementsAre(LR"(SUCCEEDED(m_pInfoObject->put_Title(CComBSTR(L""))))"));
     EXPECT_EQ(TextOf(PropertiesOf(object), WP_PX_PROGID_MACHINE), PROGID_FULLCLIENT_T);
 }

@@ -31,8 +31,7 @@ HRESULT WriteDefaults(ISInfoObject* object)
          "CComVariant(CComBSTR(PROGID_FULLCLIENT_T))))"},
     };
     for (const auto& [hr, condition] : writes) {
-        SVerify(SUCCEEDED(hr), condition);
-        if (hr == E_OUTOFMEMORY)
+        if (!SVerify(SUCCEEDED(hr), condition))
             return hr;
     }
     return S_OK;
