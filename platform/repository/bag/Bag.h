@@ -42,6 +42,9 @@ public:
     static BagPtr New() { return std::make_shared<Bag>(); }
     BagPtr Clone() const;
 
+    /// Keeps other threads out of this bag, though not out of those inside it, as long as the result lives.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> Hold() const { return std::unique_lock(m_mutex); }
+
     LONG Size() const;
     std::vector<Property> Properties() const;
     bool Has(std::wstring_view name) const { return HandleOf(name) != nullptr; }

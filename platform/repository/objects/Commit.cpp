@@ -4,6 +4,9 @@
 #include "repository/schedule/ScheduleSettings.h"
 #include "repository/store/Writer.h"
 
+#include <deque>
+#include <set>
+
 namespace repository {
 namespace {
 
@@ -22,6 +25,33 @@ CComPtr<ISDesktopPluginEx> PluginOf(InfoObject& object)
 {
     return object.GetKind().plugin.empty() ? nullptr : InterfaceOf<ISDesktopPluginEx>(object.Face());
 }
+
+/// Keeps other threads from editing the plug-ins' objects while it lives. A commit ends by emptying their pending
+/// lists, which would drop an edit that came after it had read them.
+class EditBarrier {
+public:
+    explicit EditBarrier(const Objects& objects)
+    {
+        // In the order of their addresses, so that two commits never wait for each other.
+        std::set<BagPtr> contents;
+        for (const CComPtr<InfoObject>& object : objects) {
+            if (!object->GetKind().plugin.empty() && !object->IsUntouched())
+                contents.insert(object->Content());
+        }
+        for (const BagPtr& content : contents) {
+            Hold(content);
+            for (const Property& property : content->Properties()) {
+                if (property.bag && IsPendingList(property.name))
+                    Hold(property.bag);
+            }
+        }
+    }
+
+private:
+    void Hold(const BagPtr& bag) { m_held.emplace_back(bag, bag->Hold()); }
+
+    std::vector<std::pair<BagPtr, std::unique_lock<std::recursive_mutex>>> m_held;
+};
 
 CComPtr<InfoObject> InstanceOf(Session& session, InfoObject& source)
 {
@@ -111,6 +141,7 @@ void Commit(Session& session, CommitMode mode, const Objects& objects, const Obj
         }
     }
 
+    const EditBarrier barrier(objects);
     std::deque<Entry> entries;
     for (const CComPtr<InfoObject>& object : objects) {
         if (mode == CommitMode::Scheduling || !object->IsUntouched())
