@@ -2,6 +2,7 @@
 
 #include "api/Messages.h"
 #include "com/Boundary.h"
+#include "vklib/Trace.h"
 
 #include <charconv>
 
@@ -64,6 +65,7 @@ Values Values::FromCookieHeader(std::string_view text)
 
 std::optional<std::wstring_view> Values::Find(std::wstring_view name) const noexcept
 {
+    STrace(L"Asked for: %1", name);
     const auto found = m_values.find(name);
     if (found == m_values.end())
         return std::nullopt;

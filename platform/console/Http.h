@@ -20,7 +20,8 @@ public:
 
     void Add(std::wstring name, std::wstring value) { m_values.emplace(std::move(name), std::move(value)); }
 
-    bool Has(std::wstring_view name) const noexcept { return m_values.contains(name); }
+    bool Has(std::wstring_view name) const noexcept { return Find(name).has_value(); }
+    /// Traces the name, never the value.
     std::optional<std::wstring_view> Find(std::wstring_view name) const noexcept;
     /// Empty when there is no such value.
     std::wstring_view Text(std::wstring_view name) const noexcept { return Find(name).value_or(L""); }
