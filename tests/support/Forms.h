@@ -1,4 +1,4 @@
-// Variations of a form that a test posts.
+// Well-formed forms for tests to post, and a way to vary them.
 #pragma once
 
 #include "support/PageClient.h"
@@ -10,3 +10,33 @@ inline Fields With(Fields form, const Fields& changes)
         form[name] = value;
     return form;
 }
+
+/// A whole recurrence form: daily, from 5 March 2031 at 14:30 to 9 November 2032 at 8:15.
+inline Fields RecurrenceFields(const Fields& changes = {})
+{
+    const Fields form = {{"type", "d"},         {"interval", "1"},   {"retryCount", "2"},       {"retryInterval", "90"},
+                         {"StartYear", "2031"}, {"StartMonth", "3"}, {"StartDay", "5"},         {"StartHour", "14"},
+                         {"StartMinute", "30"}, {"EndYear", "2032"}, {"EndMonth", "11"},        {"EndDay", "9"},
+                         {"EndHour", "8"},      {"EndMinute", "15"}, {"updatesamepage", "true"}};
+    return With(form, changes);
+}
+
+// A destination of each kind.
+inline const Fields DISK_FORM{
+    {"dest", "disk"},          {"cleanup", "true"},  {"server_default", "false"},   {"user", "courier"},
+    {"password", "s3cret-pw"}, {"dir", "/srv/out/"}, {"filenametype", "specified"}, {"specname", "sales.%EXT%"}};
+inline const Fields FTP_FORM =
+    With(DISK_FORM, {{"dest", "ftp"}, {"host", "ftp.example"}, {"port", "2121"}, {"account", "books"}});
+inline const Fields MAIL_FORM{{"dest", "smtp"},
+                              {"cleanup", "true"},
+                              {"server_default", "false"},
+                              {"sender", "me@example"},
+                              {"to", "a@example; b@example"},
+                              {"cc", "c@example"},
+                              {"subject", "Sales"},
+                              {"msg", "\nSee\nthis"},
+                              {"useattachment", "true"},
+                              {"filenametype", "specified"},
+                              {"specname", "sales.pdf"}};
+inline const Fields INBOX_FORM{{"dest", "courier"},     {"cleanup", "true"},   {"server_default", "false"},
+                               {"send_as", "shortcut"}, {"grouplist", "1100"}, {"userlist", "1203,1200"}};

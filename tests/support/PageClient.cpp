@@ -60,6 +60,13 @@ struct PageClient::Session {
         return request;
     }
 
+    PageAnswer Serve(const PageClient& client, const console::Request& request)
+    {
+        console::Response response;
+        client.aroundConsole([&] { response = console.Serve(request); });
+        return ToAnswer(std::move(response));
+    }
+
     console::Console console;
     std::wstring token;
 };
@@ -72,12 +79,12 @@ PageClient::~PageClient() = default;
 
 PageAnswer PageClient::Get(std::string_view url)
 {
-    return ToAnswer(m_session->console.Serve(m_session->Request(*this, console::Method::Get, url, {})));
+    return m_session->Serve(*this, m_session->Request(*this, console::Method::Get, url, {}));
 }
 
 PageAnswer PageClient::Post(std::string_view url, const Fields& form)
 {
-    return ToAnswer(m_session->console.Serve(m_session->Request(*this, console::Method::Post, url, form)));
+    return m_session->Serve(*this, m_session->Request(*this, console::Method::Post, url, form));
 }
 
 std::string PageClient::Command(LONG id, std::string_view command, std::string_view extra)

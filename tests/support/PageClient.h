@@ -3,7 +3,9 @@
 
 #include "api/WebRequest.h"
 #include "support/TestPlatform.h"
+#include "vklib/FunctionRef.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +51,8 @@ public:
     /// Sent with every request.
     Fields cookies;
     std::string acceptLanguage = "en-US";
+    /// Is given the console's share of each request to run, so that a probe can leave the client's own work out.
+    std::function<void(FunctionRef<void()>)> aroundConsole = [](FunctionRef<void()> serve) { serve(); };
 
 private:
     struct Session;

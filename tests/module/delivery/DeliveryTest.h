@@ -115,22 +115,3 @@ protected:
     })"};
     PageClient m_client{m_platform};
 };
-
-inline const Fields DISK_FORM{
-    {"dest", "disk"},          {"cleanup", "true"},  {"server_default", "false"},   {"user", "courier"},
-    {"password", "s3cret-pw"}, {"dir", "/srv/out/"}, {"filenametype", "specified"}, {"specname", "sales.%EXT%"}};
-inline const Fields FTP_FORM =
-    With(DISK_FORM, {{"dest", "ftp"}, {"host", "ftp.example"}, {"port", "2121"}, {"account", "books"}});
-inline const Fields MAIL_FORM{{"dest", "smtp"},
-                              {"cleanup", "true"},
-                              {"server_default", "false"},
-                              {"sender", "me@example"},
-                              {"to", "a@example; b@example"},
-                              {"cc", "c@example"},
-                              {"subject", "Sales"},
-                              {"msg", "\nSee\nthis"},
-                              {"useattachment", "true"},
-                              {"filenametype", "specified"},
-                              {"specname", "sales.pdf"}};
-inline const Fields INBOX_FORM{{"dest", "courier"},     {"cleanup", "true"},   {"server_default", "false"},
-                               {"send_as", "shortcut"}, {"grouplist", "1100"}, {"userlist", "1203,1200"}};

@@ -39,16 +39,6 @@ inline constexpr char SCHEDULING_OBJECTS[] = R"({
   "rights": [{"principal": 1200, "object": 1300, "rights": [3]}, {"principal": 1201, "object": 1300, "rights": [3, 21]}]
 })";
 
-/// A whole recurrence form: daily, from 5 March 2031 at 14:30 to 9 November 2032 at 8:15.
-inline Fields RecurrenceFields(const Fields& changes = {})
-{
-    const Fields form = {{"type", "d"},         {"interval", "1"},   {"retryCount", "2"},       {"retryInterval", "90"},
-                         {"StartYear", "2031"}, {"StartMonth", "3"}, {"StartDay", "5"},         {"StartHour", "14"},
-                         {"StartMinute", "30"}, {"EndYear", "2032"}, {"EndMonth", "11"},        {"EndDay", "9"},
-                         {"EndHour", "8"},      {"EndMinute", "15"}, {"updatesamepage", "true"}};
-    return With(form, changes);
-}
-
 /// What stands between the first `opening` and the `closing` after it; empty when there is no such place.
 inline std::string Between(const std::string& text, std::string_view opening, std::string_view closing)
 {
