@@ -1,0 +1,177 @@
+// Eight threads at once on one publication, through its interfaces and through the console. These are the tests that
+// also run under the thread sanitizer.
+
+#include "api/Scheduling.h"
+#include "support/Bags.h"
+#include "support/Forms.h"
+#include "support/PageClient.h"
+#include "support/Probes.h"
+#include "vklib/FunctionRef.h"
+
+#include <gmock/gmock.h>
+
+#include <latch>
+#include <numeric>
+#include <thread>
+
+namespace {
+
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::UnorderedElementsAreArray;
+
+constexpr LONG THREADS = 8;
+constexpr LONG ROUNDS = 6;
+constexpr LONG PROFILE = 1000;
+constexpr LONG GROUP = 1100;
+constexpr LONG PUBLICATION = 1900;
+constexpr LONG FIRST_USER = 3000;
+
+/// One for each round of each thread.
+IDs Users()
+{
+    IDs users(THREADS * ROUNDS);
+    std::iota(users.begin(), users.end(), FIRST_USER);
+    return users;
+}
+
+std::string Objects()
+{
+    std::string users;
+    for (const LONG id : Users()) {
+        users += (users.empty() ? R"({"id": )" : R"(, {"id": )") + std::to_string(id) + R"(, "name": "user )" +
+                 std::to_string(id) + R"(", "groups": [1100]})";
+    }
+    return R"({
+        "profiles": [{"id": 1000, "name": "Region", "targets": 1}],
+        "groups": [{"id": 1100, "name": "North", "values": {"1000": "North"}}],
+        "documents": [{"id": 1400, "name": "Turnover"}],
+        "serverGroups": [{"id": 1800, "name": "Night batch"}],
+        "publications": [{"id": 1900, "name": "Sales", "documents": [1400], "profiles": [1000], "principals": [1100]}],
+        "users": [)" +
+           users + "]}";
+}
+
+/// Calls `work` once for each user, on all threads at once.
+void ForEachUserAtOnce(FunctionRef<void(LONG user)> work)
+{
+    std::latch start(THREADS);
+    std::vector<std::jthread> threads;
+    for (LONG thread = 0; thread < THREADS; ++thread) {
+        threads.emplace_back([&, thread] {
+            start.arrive_and_wait();
+            for (LONG round = 0; round < ROUNDS; ++round)
+                EXPECT_OK(CatchAll([&] { work(FIRST_USER + round * THREADS + thread); }));
+        });
+    }
+}
+
+class Threads : public testing::Test {
+protected:
+    IDs Stored(decltype(&ISPublication::get_Principals) list) const
+    {
+        return IDsOf(m_platform.OpenPublication(PUBLICATION), list);
+    }
+
+    void ExpectEveryoneListed() const
+    {
+        IDs expected = Users();
+        expected.push_back(GROUP);
+        EXPECT_THAT(Stored(&ISPublication::get_Principals), UnorderedElementsAreArray(expected));
+        EXPECT_THAT(Stored(&ISPublication::get_ExcludedPrincipals), IsEmpty());
+    }
+
+    TestPlatform m_platform{Objects()};
+};
+
+using ThreadsOnOneObject = Threads;
+
+TEST_F(ThreadsOnOneObject, EditItsListsWhileOthersReadThem)
+{
+    const auto publication = m_platform.OpenPublication(PUBLICATION);
+    ForEachUserAtOnce([&](LONG user) {
+        EXPECT_OK(publication->Unsubscribe(user));
+        EXPECT_EQ(Get(publication, &ISPublication::IsSubscribed, user).OrThrow(), VARIANT_FALSE);
+        EXPECT_OK(publication->Subscribe(user));
+        EXPECT_THAT(IDsOf(publication, &ISPublication::get_Principals), testing::Contains(user));
+        EXPECT_OK(publication->put_Title(CComBSTR(std::to_wstring(user))));
+        EXPECT_OK(publication->put_OutputFormat(qvOutputFormatPDF));
+
+        const auto scopes = GetItems(Get(publication, &ISPublication::get_Scopes).OrThrow()).OrThrow();
+        EXPECT_THAT(IDsOf(scopes.at(0), &ISScope::get_Principals), testing::Contains(user));
+        EXPECT_THAT(IDsOf(publication, &ISPublication::get_NoProfileUsers), IsEmpty());
+    });
+    ASSERT_OK(publication->Save());
+    ExpectEveryoneListed();
+}
+
+TEST_F(ThreadsOnOneObject, AddProfileTargets)
+{
+    const auto publication = m_platform.OpenPublication(PUBLICATION);
+    ForEachUserAtOnce([&](LONG user) {
+        const auto targets = Get(publication, &ISPublication::get_ProfileTargets).OrThrow();
+        const auto target = Get(targets, &ISPublicationProfileTargets::Add).OrThrow();
+        EXPECT_OK(target->put_ProfileID(PROFILE));
+        EXPECT_OK(target->put_TargetID(user));
+        EXPECT_OK(GetItems(targets).hr);
+    });
+    ASSERT_OK(publication->Save());
+
+    IDs stored;
+    const auto targets = Get(m_platform.OpenPublication(PUBLICATION), &ISPublication::get_ProfileTargets).OrThrow();
+    for (const auto& target : GetItems(targets).OrThrow())
+        stored.push_back(Get(target, &ISPublicationProfileTarget::get_TargetID).OrThrow());
+    EXPECT_THAT(stored, UnorderedElementsAreArray(Users()));
+}
+
+TEST_F(ThreadsOnOneObject, SaveWhileOthersEdit)
+{
+    const auto publication = m_platform.OpenPublication(PUBLICATION);
+    ForEachUserAtOnce([&](LONG user) {
+        EXPECT_OK(publication->Unsubscribe(user));
+        EXPECT_OK(publication->Save());
+        EXPECT_OK(publication->Subscribe(user));
+        EXPECT_OK(publication->Save());
+    });
+    ExpectEveryoneListed();
+}
+
+using ThreadsInTheConsole = Threads;
+
+TEST_F(ThreadsInTheConsole, SaveAndShowOnePublicationInOneSession)
+{
+    PageClient client(m_platform);
+    const std::pair<const char*, const char*> pages[] = {
+        {"prop", "properties"},  {"recurr", "recurrence"},         {"dest", "destination"},
+        {"path2", "breadcrumb"}, {"notification", "notification"}, {"corpcat", "category-list"}};
+    ForEachUserAtOnce([&](LONG user) {
+        const Fields form{
+            {"title", "Sales"}, {"format", "0"}, {"resolution", "0"}, {"add_principals", std::to_string(user)}};
+        EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, "prop"), form).status, 303);
+        EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, "set_recurr"), RecurrenceFields()).Page(), "recurrence");
+        EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, "run"), {}).Page(), "redirect");
+        const auto& [command, page] = pages[static_cast<std::size_t>(user) % std::size(pages)];
+        EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, command)).Page(), page);
+    });
+    ExpectEveryoneListed();
+    EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"), SizeIs(Users().size()));
+}
+
+TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickSchedule)
+{
+    PageClient client(m_platform);
+    const std::string url = PageClient::Command(PUBLICATION, "set_recurr", "qsched=true&qschedrun=true");
+    ForEachUserAtOnce([&](LONG user) {
+        EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
+        EXPECT_EQ(client.Post(url, RecurrenceFields({{"retryInterval", std::to_string(user)}})).Page(), "redirect");
+    });
+
+    IDs intervals;
+    for (const LONG id : m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1")) {
+        const auto schedule = Get(m_platform.Open(id), &ISInfoObject::get_SchedulingInfo);
+        intervals.push_back(Then(schedule, &ISScheduleSettings::get_RetryInterval).OrThrow());
+    }
+    EXPECT_THAT(intervals, UnorderedElementsAreArray(Users()));
+}
+
+} // namespace
