@@ -28,12 +28,13 @@ public:
     BOOL HandleGetNewObjectFolder(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleCreateNewPublication(IWASRequest* request, IWASErrorLog* log);
 
-private:
     using Handler = BOOL (CPublicationAdminPage::*)(IWASRequest*, IWASErrorLog*);
     using CommandMap = PXMap<SMapString, Handler>;
 
     /// The process's one map, built by the first thread that asks for it and never changed.
     static const CommandMap& Commands();
+
+private:
     static CommandMap BuildCommandMap();
     BOOL HandleCommand(IWASRequest* request, IWASErrorLog* log);
     void AddInboxDestination(const PageContext& page) const;
