@@ -136,8 +136,9 @@ void Bag::Set(std::wstring_view name, CComVariant value, QvPropFlags flags)
 BagPtr Bag::MakeNested(std::wstring_view name)
 {
     const std::lock_guard lock(m_mutex);
-    BagPtr nested = Nested(name);
-    return nested ? nested : Put({std::wstring(name), {}, New()})->bag;
+    if (BagPtr nested = Nested(name))
+        return nested;
+    return Put({std::wstring(name), {}, New()})->bag;
 }
 
 bool Bag::Remove(std::wstring_view name)
