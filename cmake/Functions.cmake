@@ -9,10 +9,6 @@ endfunction()
 function(vantor_library name type folder)
     vantor_sources(sources ${folder})
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-    if(NOT sources) # BOOTSTRAP: remove once every folder has sources
-        file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/empty.cpp" CONTENT "")
-        set(sources "${CMAKE_CURRENT_BINARY_DIR}/empty.cpp")
-    endif()
     add_library(${name} ${type} ${sources})
 endfunction()
 
