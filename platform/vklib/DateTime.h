@@ -49,6 +49,7 @@ public:
     LONG GetDaysInMonth() const;
     SWCharString Format(std::wstring_view pattern) const;
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): the check takes the 0 of the generated comparison for a pointer
     friend constexpr std::strong_ordering operator<=>(const SDate&, const SDate&) = default;
 
 private:
