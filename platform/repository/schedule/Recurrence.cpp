@@ -82,12 +82,10 @@ bool DayRule::Selects(year_month_day date) const noexcept
     const LONG month = Number(date.month());
     const LONG day = Number(date.day());
 
-    // A span from one day and month to another holds in every year when it names none.
-    const auto numbers = std::tuple(startYear != 0 ? year : 0, month, day);
+    const auto numbers = std::tie(year, month, day);
     const bool inRange =
-        startMonth != 0 && startDay != 0
-            ? std::tie(startYear, startMonth, startDay) <= numbers &&
-                  numbers <= std::tuple(startYear != 0 ? endYear : 0, endMonth, endDay)
+        startYear != 0 && startMonth != 0 && startDay != 0
+            ? std::tie(startYear, startMonth, startDay) <= numbers && numbers <= std::tie(endYear, endMonth, endDay)
             : Within(year, startYear, endYear) && Within(month, startMonth, endMonth) && Within(day, startDay, endDay);
     const bool inWeek = weekNumber == qvLastWeekOfMonth
                             ? day > DaysInMonth(date) - DAYS_PER_WEEK

@@ -20,8 +20,7 @@ struct DayRule {
     LONG dayOfWeek = 0;
     LONG weekNumber = 0;
 
-    /// A rule with months and days spans from its first date to its last, in every year if it names none. In any
-    /// other, each range holds by itself.
+    /// A rule with years, months and days spans from one date to another. In any other, each range holds by itself.
     bool Selects(std::chrono::year_month_day date) const noexcept;
 };
 

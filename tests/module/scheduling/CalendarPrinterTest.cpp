@@ -71,6 +71,7 @@ TEST_F(CalendarPrinterTest, RulesMarkTheirDaysAsTheCalendarItselfDoes)
 
         const FailNthCall withoutRules(1, "get_WeekNumber");
         EXPECT_EQ(MarkedDays(calendar, row.month), row.marked);
+        EXPECT_TRUE(withoutRules.Fired());
     }
 }
 

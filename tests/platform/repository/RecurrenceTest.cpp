@@ -19,7 +19,7 @@ TEST(Recurrence, FindsTheNextRunOfEveryType)
     const DayRule lastFriday{.dayOfWeek = 6, .weekNumber = qvLastWeekOfMonth};
     const DayRule fifthSunday{.dayOfWeek = 1, .weekNumber = 5};
     const DayRule overNewYear{2024, 12, 30, 2025, 1, 2};
-    const DayRule everySummer{0, 6, 21, 0, 8, 10};
+    const DayRule earlyInSummerMonths{0, 6, 1, 0, 8, 3};
     const DayRule invertedMonths{0, 11, 0, 0, 2, 0};
 
     // Every schedule begins on Wednesday 31 January 2024 at 06:30, and ends with 2025.
@@ -49,8 +49,12 @@ TEST(Recurrence, FindsTheNextRunOfEveryType)
         {{.type = qvScheduleTypeCalendar}, "2024-02-01 00:00", nullptr},
         {{.type = qvScheduleTypeCalendarTemplate, .rules = {overNewYear}}, "2024-12-31 07:00", "2025-01-01 06:30"},
         {{.type = qvScheduleTypeCalendarTemplate, .rules = {overNewYear}}, "2025-01-02 07:00", nullptr},
-        {{.type = qvScheduleTypeCalendarTemplate, .rules = {everySummer}}, "2024-07-15 00:00", "2024-07-15 06:30"},
-        {{.type = qvScheduleTypeCalendarTemplate, .rules = {everySummer}}, "2024-08-11 00:00", "2025-06-21 06:30"},
+        {{.type = qvScheduleTypeCalendarTemplate, .rules = {earlyInSummerMonths}},
+         "2024-06-04 00:00",
+         "2024-07-01 06:30"},
+        {{.type = qvScheduleTypeCalendarTemplate, .rules = {earlyInSummerMonths}},
+         "2024-08-04 00:00",
+         "2025-06-01 06:30"},
         {{.type = qvScheduleTypeCalendarTemplate, .rules = {invertedMonths}}, "2024-02-01 00:00", nullptr},
     };
     for (const auto& test : cases) {

@@ -1,7 +1,7 @@
 #include "ObjectAdminPage/CalendarPrinter.h"
 
 #include "BasicPage/PageContext.h"
-#include "ObjectAdminPage/Recurrence.h"
+#include "ObjectAdminPage/CalendarRule.h"
 #include "vklib/Locale.h"
 
 #include <algorithm>
@@ -12,68 +12,48 @@ constexpr LONG MONTHS_PER_YEAR = 12;
 constexpr LONG MAX_NAMES_PER_ENTRY = 5;
 constexpr std::size_t MAX_NAMES_LENGTH = 1000;
 
-/// In every field 0 means "any".
-struct DayRule {
-    LONG startYear;
-    LONG startMonth;
-    LONG startDay;
-    LONG endYear;
-    LONG endMonth;
-    LONG endDay;
-    LONG week;
-    LONG dayOfWeek;
-};
-
-Result<std::vector<DayRule>> ReadRules(ISCalendar* calendar)
+Result<std::vector<CalendarRuleFields>> ReadRules(ISCalendar* calendar)
 {
     const auto list = Get(calendar, &ISCalendar::get_Rules);
     if (!list)
         return {list.hr};
 
-    std::vector<DayRule> rules;
-    const HRESULT hr = ForEachItem(list.value, [&](const CComPtr<ISCalendarRule>& rule) {
-        HRESULT outcome = S_OK;
-        const auto field = [&](auto getter) {
-            const Result<LONG> read = Get(rule, getter);
-            outcome = read ? outcome : read.hr;
-            return read.value;
-        };
-        using Rule = ISCalendarRule;
-        rules.push_back({field(&Rule::get_StartYear), field(&Rule::get_StartMonth), field(&Rule::get_StartDay),
-                         field(&Rule::get_EndYear), field(&Rule::get_EndMonth), field(&Rule::get_EndDay),
-                         field(&Rule::get_WeekNumber), field(&Rule::get_DayOfWeek)});
-        return outcome;
+    std::vector<CalendarRuleFields> rules;
+    const HRESULT hr = ForEachItem(list.value, [&](ISCalendarRule* stored) {
+        const Result<CalendarRuleFields> rule = ReadCalendarRule(stored);
+        rules.push_back(rule.value);
+        return rule.hr;
     });
     return {hr, std::move(rules)};
 }
 
-void AssertRangesAreWhole(const DayRule& rule)
+void AssertRangesAreWhole(const CalendarRuleFields& rule)
 {
-    const auto& [startYear, startMonth, startDay, endYear, endMonth, endDay, week, dayOfWeek] = rule;
+    const auto& [startDay, startMonth, startYear] = rule.start;
+    const auto& [endDay, endMonth, endYear] = rule.end;
     SVERIFY((startYear == 0) == (endYear == 0));
     SVERIFY((startMonth == 0) == (endMonth == 0));
     SVERIFY((startDay == 0) == (endDay == 0));
 }
 
 /// A rule with a year, a month and a day spans from one date to another. In any other each range holds by itself.
-bool Spans(const DayRule& rule, SDate date)
+bool Spans(const CalendarRuleFields::Day& start, const CalendarRuleFields::Day& end, SDate date)
 {
-    if (rule.startYear != 0 && rule.startMonth != 0 && rule.startDay != 0) {
-        return date >= SDate(rule.startYear, rule.startMonth, rule.startDay) &&
-               date <= SDate(rule.endYear, rule.endMonth, rule.endDay);
-    }
+    if (start.year != 0 && start.month != 0 && start.day != 0)
+        return date >= SDate(start.year, start.month, start.day) && date <= SDate(end.year, end.month, end.day);
     const auto within = [](LONG value, LONG first, LONG last) {
         return first == 0 || (value >= first && value <= last);
     };
-    return within(date.GetYear(), rule.startYear, rule.endYear) &&
-           within(date.GetMonth(), rule.startMonth, rule.endMonth) && within(date.GetDay(), rule.startDay, rule.endDay);
+    return within(date.GetYear(), start.year, end.year) && within(date.GetMonth(), start.month, end.month) &&
+           within(date.GetDay(), start.day, end.day);
 }
 
-bool Selects(const DayRule& rule, SDate date, LONG daysInMonth, LONG dayOfWeek)
+bool Selects(const CalendarRuleFields& rule, SDate date, LONG daysInMonth, LONG dayOfWeek)
 {
     const bool inWeek = rule.week == qvLastWeekOfMonth ? date.GetDay() > daysInMonth - DAYS_PER_WEEK
                                                        : rule.week == (date.GetDay() - 1) / DAYS_PER_WEEK + 1;
-    return Spans(rule, date) && (rule.week == 0 || inWeek) && (rule.dayOfWeek == 0 || rule.dayOfWeek == dayOfWeek);
+    return Spans(rule.start, rule.end, date) && (rule.week == 0 || inWeek) &&
+           (rule.dayOfWeek == 0 || rule.dayOfWeek == dayOfWeek);
 }
 
 SWCharString EntryNames(ISCalendar* calendar, LONG entry)
@@ -134,13 +114,13 @@ void CCalendarMonthPrinter::SetLayout(LONG firstWeekday, LONG days, bool marksFi
 void CCalendarMonthPrinter::ComputeMarkedDays()
 {
     m_marks.RemoveAll();
-    const Result<std::vector<DayRule>> rules = ReadRules(m_calendar);
+    const Result<std::vector<CalendarRuleFields>> rules = ReadRules(m_calendar);
     if (!rules)
         return;
     std::for_each(rules.value.begin(), rules.value.end(), AssertRangesAreWhole);
 
     for (LONG day = 1; day <= m_days; ++day) {
-        const auto selects = [&](const DayRule& rule) {
+        const auto selects = [&](const CalendarRuleFields& rule) {
             return Selects(rule, {m_year, m_month, day}, m_days, (m_firstWeekday + day - 1) % DAYS_PER_WEEK + 1);
         };
         m_marks.SetAt(day, std::any_of(rules.value.begin(), rules.value.end(), selects));

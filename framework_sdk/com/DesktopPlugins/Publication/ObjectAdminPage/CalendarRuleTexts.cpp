@@ -1,40 +1,40 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
+#include "ObjectAdminPage/Sentences.h"
 #include "vklib/Locale.h"
 
 namespace {
 
 using SWCharStringConv::ToString;
 
-constexpr LONG DAYS_PER_WEEK = 7;
-constexpr LCID LOCALE_OF_THE_USER = 1024;
-
-/// The words for the two ends of a span of days, months, years or whole dates.
-struct Span {
-    std::vector<SWCharString> first;
-    std::vector<SWCharString> last;
+/// The words for the ends of the rule's spans, in the order of its sentence's markers.
+struct SpanWords {
+    std::vector<SWCharString> words;
+    /// From a word for a span's start to the one for its end.
+    std::size_t distance = 1;
 };
 
-std::vector<Span> SpansOf(const CalendarRuleFields& rule, LCID locale)
+SpanWords SpansOf(const CalendarRuleFields& rule, LCID locale)
 {
+    SpanWords spans;
+    std::vector<SWCharString>& words = spans.words;
     const auto month = [&](const CalendarRuleFields::Day& day) { return SLocale::GetMonthString(day.month, locale); };
     if (rule.start.day != 0 && rule.start.month != 0) {
-        const auto date = [&](const CalendarRuleFields::Day& day) {
-            std::vector<SWCharString> words{month(day), ToString(day.day)};
+        for (const CalendarRuleFields::Day& day : {rule.start, rule.end}) {
+            words.insert(words.end(), {month(day), ToString(day.day)});
             if (rule.start.year != 0)
                 words.push_back(ToString(day.year));
-            return words;
-        };
-        return {{date(rule.start), date(rule.end)}};
+        }
+        spans.distance = words.size() / 2;
+        return spans;
     }
 
-    std::vector<Span> spans;
     if (rule.start.day != 0)
-        spans.push_back({{CObjectAdminPage::GetNthText(rule.start.day)}, {CObjectAdminPage::GetNthText(rule.end.day)}});
+        words = {CObjectAdminPage::GetNthText(rule.start.day), CObjectAdminPage::GetNthText(rule.end.day)};
     if (rule.start.month != 0)
-        spans.push_back({{month(rule.start)}, {month(rule.end)}});
+        words = {month(rule.start), month(rule.end)};
     if (rule.start.year != 0)
-        spans.push_back({{ToString(rule.start.year)}, {ToString(rule.end.year)}});
+        words.insert(words.end(), {ToString(rule.start.year), ToString(rule.end.year)});
     return spans;
 }
 
@@ -62,23 +62,6 @@ ULONG SentenceOf(const CalendarRuleFields& rule, RuleMode mode)
     return MSG_RULE_SENTENCES[unset * FormCount + forms[static_cast<int>(mode) - 1]];
 }
 
-/// A sentence puts the end of a span in square brackets where it reads better without it when the span ends as it
-/// starts: "in %1[ through %2]" gives "in March", not "in March through March".
-SWCharString ResolveBrackets(SWCharString sentence, const std::vector<Span>& spans)
-{
-    std::size_t inserts = 0;
-    for (const Span& span : spans) {
-        const std::size_t end = sentence.find(L"%" + std::to_wstring(inserts + span.first.size() + 1));
-        const std::size_t open = sentence.rfind(L'[', end);
-        const std::size_t close = sentence.find(L']', open);
-        if (span.first == span.last && open < end && end < close && close != SWCharString::npos)
-            sentence.erase(open, close - open);
-        inserts += span.first.size() + span.last.size();
-    }
-    std::erase_if(sentence, [](wchar_t character) { return character == L'[' || character == L']'; });
-    return sentence;
-}
-
 } // namespace
 
 SWCharString GetDayOfWeekText(LONG code)
@@ -98,8 +81,10 @@ SWCharString CObjectAdminPage::GetNthText(LONG n)
 
 SWCharString CObjectAdminPage::GetWeekOfMonthText(LONG week)
 {
-    if (!SVerify(week >= 1 && week <= qvLastWeekOfMonth, "Invalid week of month number"))
+    if (week < 1 || week > qvLastWeekOfMonth) {
+        SAssertFailed("false", L"Invalid week of month number");
         return {};
+    }
     return week == qvLastWeekOfMonth ? LoadMessage(MSG_ORDINAL_LAST) : GetNthText(week);
 }
 
@@ -113,17 +98,10 @@ void CObjectAdminPage::AppendCalendarDayText(SResString& text, RuleMode mode, LO
 
 SWCharString CObjectAdminPage::GetCalendarRecurrenceText(const CalendarRuleFields& rule) const
 {
-    const LCID locale = Then(GetVantorSession(), &ISLogonSession::get_Locale).Or(LOCALE_OF_THE_USER);
+    const LCID locale = Then(GetVantorSession(), &ISLogonSession::get_Locale).Or(LOCALE_USER_DEFAULT);
     const RuleMode mode = ModeOf(rule);
-    const std::vector<Span> spans = SpansOf(rule, locale);
-
-    SResString text(ResolveBrackets(SResManager::LoadStringW(SentenceOf(rule, mode)), spans));
-    for (const Span& span : spans) {
-        for (const SWCharString& word : span.first)
-            text << word;
-        for (const SWCharString& word : span.last)
-            text << word;
-    }
+    const SpanWords spans = SpansOf(rule, locale);
+    SResString text = SentenceWithSpans(SentenceOf(rule, mode), spans.words, spans.distance);
     AppendCalendarDayText(text, mode, rule.week, rule.dayOfWeek, locale);
     return text.Text();
 }

@@ -3,7 +3,7 @@
 // A handler answers nonzero when it wrote a page, be it an error page, and 0 when it could write nothing.
 #pragma once
 
-#include "ObjectAdminPage/CalendarRuleTexts.h"
+#include "ObjectAdminPage/CalendarRule.h"
 #include "PluginAdminPage/PluginAdminPage.h"
 #include "api/Scheduling.h"
 

@@ -4,7 +4,7 @@
 // after it is the same variant with the event lists shown.
 #pragma once
 
-#include "api/Scheduling.h"
+#include "ObjectAdminPage/CalendarRule.h"
 #include "vklib/DateTime.h"
 
 #include <array>
@@ -32,8 +32,8 @@ struct RecurrenceChoice {
 /// Both texts are compared exactly.
 std::optional<RecurrenceChoice> FindRecurrence(std::wstring_view letter, std::wstring_view code);
 
-/// The form counts weekdays from 0 for Monday, a calendar rule from 1 for Sunday.
-inline constexpr LONG DAYS_PER_WEEK = 7;
+// The form counts weekdays from 0 for Monday, a calendar rule from 1 for Sunday.
+
 /// 0, which is any day, for an index that is no weekday.
 LONG DayOfWeekCode(LONG weekdayIndex);
 std::optional<LONG> WeekdayIndex(LONG dayOfWeekCode);

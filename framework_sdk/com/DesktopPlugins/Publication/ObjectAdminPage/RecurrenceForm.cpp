@@ -45,9 +45,9 @@ ScheduleTiming ReadTiming(const PageContext& page, ISScheduleSettings* schedule)
         return timing;
 
     const auto rules = page.Require(Get(schedule, &ISScheduleSettings::get_CalendarRules), OnFailure::GenericErrorPage);
-    for (const auto& rule : page.Require(GetItems(rules), OnFailure::GenericErrorPage)) {
-        timing.rules.push_back({Described(Get(rule, &ISCalendarRule::get_DayOfWeek)),
-                                Described(Get(rule, &ISCalendarRule::get_WeekNumber))});
+    for (const auto& stored : page.Require(GetItems(rules), OnFailure::GenericErrorPage)) {
+        const CalendarRuleFields rule = Described(ReadCalendarRule(stored));
+        timing.rules.push_back({rule.dayOfWeek, rule.week});
     }
     return timing;
 }

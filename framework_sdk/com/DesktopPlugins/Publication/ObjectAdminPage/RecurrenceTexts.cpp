@@ -1,21 +1,12 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "BasicPage/ConsoleUrls.h"
+#include "ObjectAdminPage/Sentences.h"
 #include "vklib/DateTime.h"
 
 namespace {
 
 constexpr LONG HOURS_PER_DAY = 24;
-
-CalendarRuleFields ReadRule(ISCalendarRule* rule)
-{
-    using Rule = ISCalendarRule;
-    const auto field = [&](auto getter) { return Described(Get(rule, getter)); };
-    return {{field(&Rule::get_StartDay), field(&Rule::get_StartMonth), field(&Rule::get_StartYear)},
-            {field(&Rule::get_EndDay), field(&Rule::get_EndMonth), field(&Rule::get_EndYear)},
-            field(&Rule::get_WeekNumber),
-            field(&Rule::get_DayOfWeek)};
-}
 
 Markup BuildRuleRow(std::wstring_view text)
 {
@@ -37,17 +28,17 @@ SWCharString IntervalText(ISScheduleSettings* schedule, QvScheduleType type)
         return LoadMessage(MSG_RUNS_ONCE);
     case qvScheduleTypeHourly: {
         const LONG hours = interval(&Schedule::get_IntervalHours);
-        return LoadMessage(MSG_RUNS_AT_INTERVALS, hours / HOURS_PER_DAY, hours % HOURS_PER_DAY,
-                           interval(&Schedule::get_IntervalMinutes));
+        return SentenceWithCounts(MSG_RUNS_AT_INTERVALS, {hours / HOURS_PER_DAY, hours % HOURS_PER_DAY,
+                                                          interval(&Schedule::get_IntervalMinutes)});
     }
     case qvScheduleTypeDaily: {
         const LONG days = interval(&Schedule::get_IntervalDays);
-        return days == 1 ? LoadMessage(MSG_RUNS_DAILY) : LoadMessage(MSG_RUNS_AT_INTERVALS, days, 0, 0);
+        return days == 1 ? LoadMessage(MSG_RUNS_DAILY) : SentenceWithCounts(MSG_RUNS_AT_INTERVALS, {days, 0, 0});
     }
     case qvScheduleTypeWeekly:
         return LoadMessage(MSG_RUNS_WEEKLY);
     case qvScheduleTypeMonthly:
-        return LoadMessage(MSG_RUNS_EVERY_N_MONTHS, interval(&Schedule::get_IntervalMonths));
+        return SentenceWithCounts(MSG_RUNS_EVERY_N_MONTHS, {interval(&Schedule::get_IntervalMonths)});
     case qvScheduleTypeNthDay:
         return LoadMessage(MSG_RUNS_ON_NTH_DAY, interval(&Schedule::get_IntervalNthDay));
     case qvScheduleType1stMonday:
@@ -81,7 +72,7 @@ Markup CObjectAdminPage::GetRecurrPropCalendar(const PageContext& caller, ISSche
     Markup dated;
     for (const auto& stored :
          page.Require(GetItems(page.Require(Get(schedule, &ISScheduleSettings::get_CalendarRules))))) {
-        const CalendarRuleFields rule = ReadRule(stored);
+        const CalendarRuleFields rule = Described(ReadCalendarRule(stored));
         Markup& rows = rule.start.month != 0 ? dated : (rule.week == 0 && rule.start.day == 0 ? weekdays : weeks);
 
         // The two short forms can name neither a part of a date nor the last week.
