@@ -90,7 +90,7 @@ TEST_F(Recipients, ThePickerCarriesTheFormsValuesAndLeadsBackToIt)
     const auto returnOf = [](const PageAnswer& answer) {
         return Captures(answer.body, R"re(data-return="[^"]*cmd=([^"]*)")re").at(0);
     };
-    EXPECT_EQ(returnOf(inbox), "dest&id=1900&qsched=true&reschedmod=true&dest=courier&sreturn=%22");
+    EXPECT_EQ(returnOf(inbox), "dest&id=1900&dest=courier&qsched=true&reschedmod=true&sreturn=%22");
     EXPECT_EQ(returnOf(Post("schedfor_list", form, "reschedmod")), "schedulefor&id=1900");
 }
 

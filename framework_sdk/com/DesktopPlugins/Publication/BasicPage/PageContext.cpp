@@ -43,6 +43,13 @@ SWCharString PageContext::RequiredParameter(std::wstring_view name, Where where)
     return std::move(*value);
 }
 
+SWCharString PageContext::RequiredParameter(std::wstring_view name, std::wstring_view report, Where where) const
+{
+    if (!Parameter(name, where))
+        Report(report, where);
+    return RequiredParameter(name, where);
+}
+
 LONG PageContext::RequiredNumber(std::wstring_view name, Where where) const
 {
     const std::optional<LONG> number = SWCharStringConv::FromString(RequiredParameter(name, where));
@@ -62,6 +69,13 @@ SWCharString PageContext::RequiredPosted(std::wstring_view name, Where where) co
     if (!value)
         End(WriteMissingPostValuePage(Writer(where), name), E_INVALIDARG);
     return std::move(*value);
+}
+
+SWCharString PageContext::RequiredPosted(std::wstring_view name, std::wstring_view report, Where where) const
+{
+    if (!Posted(name, where))
+        Report(report, where);
+    return RequiredPosted(name, where);
 }
 
 std::optional<SWCharString> PageContext::Cookie(std::wstring_view name, Where where) const

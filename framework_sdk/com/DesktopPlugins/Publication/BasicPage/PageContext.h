@@ -69,10 +69,14 @@ public:
     /// `fallback` for a parameter that is absent or empty.
     SWCharString ParameterOr(std::wstring_view name, std::wstring_view fallback, Where where = Where::Current()) const;
     SWCharString RequiredParameter(std::wstring_view name, Where where = Where::Current()) const;
+    /// The forms with a `report` also send it to the log when the value is absent.
+    SWCharString RequiredParameter(std::wstring_view name, std::wstring_view report,
+                                   Where where = Where::Current()) const;
     /// A parameter that is not a decimal number counts as missing.
     LONG RequiredNumber(std::wstring_view name, Where where = Where::Current()) const;
     std::optional<SWCharString> Posted(std::wstring_view name, Where where = Where::Current()) const;
     SWCharString RequiredPosted(std::wstring_view name, Where where = Where::Current()) const;
+    SWCharString RequiredPosted(std::wstring_view name, std::wstring_view report, Where where = Where::Current()) const;
     std::optional<SWCharString> Cookie(std::wstring_view name, Where where = Where::Current()) const;
     /// Whether another application shows the console inside itself.
     bool IsEmbedded(Where where = Where::Current()) const;

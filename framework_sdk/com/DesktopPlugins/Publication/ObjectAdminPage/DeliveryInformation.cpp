@@ -22,7 +22,9 @@ FileNameValues ReadFileNameValues(const PageContext& page, ISInfoObject* instanc
     FileNameValues values;
     values.name = page.Require(Get(instance, &ISInfoObject::get_Title));
     values.id = SWCharStringConv::ToString(page.Require(Get(instance, &ISInfoObject::get_ID)));
-    values.owner = AsText(page.Require(GetProperty(instance, WP_PX_OWNER_W))).value_or(L"");
+    const CComVariant owner = page.Require(GetProperty(instance, WP_PX_OWNER_W));
+    SVERIFY(owner.vt == VT_BSTR);
+    values.owner = AsText(owner).value_or(L"");
     if (const CComVariant start = GetProperty(instance, WP_PX_STARTTIME_W).value; start.vt == VT_DATE) {
         values.startTime =
             sicDATEToSDateTime(start.date, STimeZone::TZ_Local).Format(L"yyyy-MM-dd-HH-mm-ss", STimeZone::TZ_Local);
@@ -147,15 +149,17 @@ Markup CObjectAdminPage::BuildDestinationInformation(const PageContext& caller, 
         return Html(MSG_DELIVERY_NONE);
 
     const KindText* kind = std::ranges::find(KIND_TEXTS, name, &KindText::progId);
-    const bool known = SVerify(kind != std::end(KIND_TEXTS), "Unknown Destination Found");
-    if (known && IsDestinationEmpty(destination))
+    const bool known = kind != std::end(KIND_TEXTS);
+    if (IsDestinationEmpty(destination) && SVERIFY(known))
         return Html(kind->serverDefaults);
 
     const auto plugin = GetDestinationPlugin(page, instance, name);
     if (!plugin)
         return Html(MSG_DELIVERY_PLUGIN_MISSING);
-    if (!known)
+    if (!known) {
+        SAssertFailed("false", L"Unknown Destination Found");
         page.FailWithText(L"");
+    }
     page.Check(destination->CopyToPlugin(plugin));
     return kind->describe({page, instance, plugin, status == MSG_STATUS_SUCCESS, std::move(values)});
 }

@@ -1,5 +1,6 @@
 #include "ObjectAdminPage/DeliveryLists.h"
 
+#include "ObjectAdminPage/ListEdits.h"
 #include "vklib/Paths.h"
 
 Result<DestFile> GetDestFileDirAndName(ISStringList* files)

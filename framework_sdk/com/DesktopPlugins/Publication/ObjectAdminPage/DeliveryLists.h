@@ -21,13 +21,3 @@ HRESULT SetDestFile(ISStringList* files, const DestFile& file);
 Result<SWCharString> GetDestAddressList(ISStringList* addresses);
 /// Replaces the addresses with those that ";" separates in the text.
 HRESULT SetDestAddressList(ISStringList* addresses, std::wstring_view text);
-
-template <class List>
-HRESULT DeleteAllItems(List* list)
-{
-    const Result<LONG> count = GetCount(list);
-    RETURN_IF_FAILED(count.hr);
-    for (LONG left = count.value; left > 0; --left)
-        RETURN_IF_FAILED(list->Delete(CComVariant(1)));
-    return S_OK;
-}

@@ -64,14 +64,16 @@ BOOL CObjectAdminPage::HandleGetDestination(IWASRequest* request, IWASErrorLog* 
 
         const auto repository = page.Require(GetRepository(m_pInfoObj));
         const SWCharString progId = Described(Get(m_pInfoObj, &ISInfoObject::get_ProgID));
-        const SectionContext context{page,
-                                     repository,
-                                     settings,
-                                     mode.FullQuery(),
-                                     mode.editable,
-                                     SupportsUniqueFileName(),
-                                     IsDocumentKind(progId),
-                                     IsSentAsMailBody(page, m_pInfoObj, progId)};
+        const SectionContext context{
+            .page = page,
+            .repository = repository,
+            .plugin = settings,
+            .query = mode.FullQuery(),
+            .access = mode.Access(),
+            .uniqueFileNames = SupportsUniqueFileName(),
+            .isDocument = IsDocumentKind(progId),
+            .withoutAttachment = IsSentAsMailBody(page, m_pInfoObj, progId),
+        };
         Markup section;
         if (kind)
             section = kind->section(context, settings ? kind->read(page, settings) : DestinationForm());
@@ -83,9 +85,9 @@ BOOL CObjectAdminPage::HandleGetDestination(IWASRequest* request, IWASErrorLog* 
         const Html formUrl(BuildCommandURL(page, L"dest", context.query));
         return page.Write(FillTemplate(HTML_DESTINATION_PAGE, directory, Html(shown), formUrl, formUrl,
                                        Html(BuildCommandURL(page, L"set_dest", context.query)), section,
-                                       Mark(!mode.editable, L"DISABLED"), Flag(mode.editable), buttons.schedule,
-                                       buttons.update, buttons.reset, buttons.cancel, Flag(mode.reschedule),
-                                       Mark(cleanup, L"CHECKED"), Flag(context.withoutAttachment)));
+                                       mode.Access().Disabled(), Flag(mode.editable), buttons.schedule, buttons.update,
+                                       buttons.reset, buttons.cancel, Flag(mode.reschedule), Checked(cleanup),
+                                       Flag(context.withoutAttachment)));
     });
 }
 

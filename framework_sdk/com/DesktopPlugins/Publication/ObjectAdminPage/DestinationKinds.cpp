@@ -1,5 +1,6 @@
 #include "ObjectAdminPage/DestinationKinds.h"
 
+#include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
 #include "adminhelper/Recipients.h"
 
@@ -126,7 +127,7 @@ void StoreSmtp(const PageContext& page, ISDeliveryPlugin* plugin)
     if (!attach)
         return;
     const auto attachments = page.Require(Get(options, &Smtp::get_Attachments));
-    page.Check(DeleteAllItems<ISAttachments>(attachments));
+    page.Check(DeleteAllItems(attachments));
     page.Check(attachments->Add(CComBSTR(L""), CComBSTR(ReadPostedFileName(page))));
 }
 

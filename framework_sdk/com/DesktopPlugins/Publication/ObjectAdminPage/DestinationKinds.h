@@ -3,6 +3,7 @@
 
 #include "ObjectAdminPage/DeliveryLists.h"
 #include "ObjectAdminPage/DeliverySettings.h"
+#include "ObjectAdminPage/SchedulingForm.h"
 
 /// What the section of one kind shows.
 struct DestinationForm {
@@ -30,7 +31,7 @@ struct SectionContext {
     ISDeliveryPlugin* plugin;
     /// The parameters of the form's own URL.
     UrlQuery query;
-    bool editable;
+    FormAccess access;
     bool uniqueFileNames;
     bool isDocument;
     /// The object's output is the e-mail's body, so that there is nothing to attach.

@@ -9,20 +9,6 @@ constexpr wchar_t INSTANCE_QUERY[] =
     L"SELECT PX_ID, PX_NAME, PX_RECURRING, PX_SCHEDULE_STATUS, PX_FILES, PX_SCHEDULEINFO, PX_STATUSINFO, PX_STARTTIME, "
     L"PX_ENDTIME, PX_MACHINE_USED, PX_NEXTRUNTIME, PX_OWNER,PX_PROCESSINFO FROM DX_INFOOBJECTS WHERE PX_ID = ";
 
-[[noreturn]] void FailReported(const PageContext& page, std::wstring_view parameter, std::wstring_view report)
-{
-    page.Report(report);
-    page.FailMissingParameter(parameter);
-}
-
-SWCharString RequiredOrReported(const PageContext& page, std::wstring_view name, std::wstring_view report)
-{
-    std::optional<SWCharString> value = page.Parameter(name);
-    if (!value)
-        FailReported(page, name, report);
-    return std::move(*value);
-}
-
 /// A query that came with the request. It keeps its parameters and what is encoded already, and can be nothing more.
 UrlQuery AsQuery(std::wstring_view text)
 {
@@ -67,7 +53,7 @@ BOOL CObjectAdminPage::HandleGetInstancePropertyFrameSet(IWASRequest* request, I
         page.PreventCaching();
         UrlQuery query;
         for (const std::wstring_view name : {L"iid", L"id"})
-            query = query.With(name, RequiredOrReported(page, name, LoadMessage(MSG_MISSING_PARAMETER, name)));
+            query = query.With(name, page.RequiredParameter(name, LoadMessage(MSG_MISSING_PARAMETER, name)));
         const UrlQuery crumb = query.With(L"bc", L"inst_limit_bc").With(L"bcreturn", L"inst");
         return page.Write(FillTemplate(HTML_OBJECT_FRAMESET, Html(BuildCommandURL(page, L"path2", crumb)),
                                        Html(BuildCommandURL(page, L"tmpinstprop", query))));
@@ -81,14 +67,18 @@ BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASError
         const Html directory(page.Directory());
         const SWCharString idText = page.ParameterOr(L"iid", L"");
         const std::optional<LONG> id = SWCharStringConv::FromString(idText);
-        if (!id)
-            FailReported(page, L"iid", LoadMessage(MSG_MISSING_PARAMETER, L"iid"));
+        if (!id) {
+            page.Report(LoadMessage(MSG_MISSING_PARAMETER, L"iid"));
+            page.FailMissingParameter(L"iid");
+        }
 
         const auto repository = page.Require(GetRepository(m_pInfoObj));
         const auto found = page.Require(RunQuery(repository, INSTANCE_QUERY + SWCharStringConv::ToString(*id)));
         if (page.Require(GetCount(found)) < 1)
             PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(idText)));
-        const auto instance = page.Require(GetItemAt(found, 1), OnFailure::GenericErrorPage);
+        const CComPtr<ISInfoObject> instance = GetItemAt(found, 1).value;
+        if (!SVerify(instance != nullptr, "false"))
+            PageContext::End(WriteGenericErrorPage(page.Writer()));
 
         const Message<> status = GetInstanceStatusTextID(instance);
         const Outcome outcome = BuildOutcome(page, instance, status);
@@ -112,9 +102,9 @@ BOOL CObjectAdminPage::HandleSendToFrmset(IWASRequest* request, IWASErrorLog* lo
     return ServePage(request, log, "CObjectAdminPage::HandleSendToFrmset", [](const PageContext& page) -> BOOL {
         page.PreventCaching();
         const UrlQuery object =
-            UrlQuery().With(L"id", RequiredOrReported(page, L"id", LoadMessage(MSG_INTERFACE_FAILURE)));
+            UrlQuery().With(L"id", page.RequiredParameter(L"id", LoadMessage(MSG_INTERFACE_FAILURE)));
         const SWCharString instances =
-            RequiredOrReported(page, L"checkedItems", LoadMessage(MSG_MISSING_VARIABLE) + L"checkedItems");
+            page.RequiredParameter(L"checkedItems", LoadMessage(MSG_MISSING_VARIABLE) + L"checkedItems");
 
         const UrlQuery crumb = object.With(L"bcreturn", L"inst").With(L"bc", static_cast<LONG>(MSG_SEND_TO.number));
         const SWCharString back = BuildInfoObjectActionURL(ACTION_COMMAND, object.With(L"tab", L"inst"));

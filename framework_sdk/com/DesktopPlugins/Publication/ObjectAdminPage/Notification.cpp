@@ -29,9 +29,10 @@ MailBlock ReadMailBlock(const PageContext& page, const CObjectAdminPage& owner, 
     if (page.Require(GetCount(destinations)) < 1)
         return {};
     const auto destination = page.Require(GetItemAt(destinations, 1), OnFailure::NoPage);
-    const bool isMail = page.Require(Get(destination, &ISDestination::get_Name)) == PROGID_SMTP_W;
-    if (!SVerify(isMail, "Unsupported type of notification."))
+    if (page.Require(Get(destination, &ISDestination::get_Name)) != PROGID_SMTP_W) {
+        SAssertFailed("false", L"Unsupported type of notification.");
         return {.enabled = true, .usesDefaults = false};
+    }
 
     const std::optional<MailSettings> own = owner.GetSMTPOptions(page, destination);
     return {true, !own, own.has_value(), own.value_or(MailSettings())};
@@ -128,21 +129,20 @@ BOOL CObjectAdminPage::HandleGetNotification(IWASRequest* request, IWASErrorLog*
             failure = ReadMailBlock(page, *this, FailureDestinations(page, settings));
         }
 
-        const auto checked = [](bool set) { return Mark(set, L"CHECKED"); };
         const bool auditsBoth = audit == (qvAuditOnSuccess | qvAuditOnFailure);
         const MailInserts good(success.mail);
         const MailInserts bad(failure.mail);
         const ScheduleButtons buttons = BuildScheduleButtons(page, mode, packageId, false);
         return page.Write(
             FillTemplate(HTML_NOTIFICATION_PAGE, directory, Html(BuildCommandURL(page, L"set_notification", query)),
-                         Flag(audit != 0), checked(auditsBoth || audit == qvAuditOnSuccess),
-                         checked(auditsBoth || audit == qvAuditOnFailure), Flag(success.enabled || failure.enabled),
-                         checked(success.enabled), checked(success.usesDefaults), checked(success.usesOwn), good.sender,
-                         good.to, good.cc, good.subject, good.message, checked(failure.enabled),
-                         checked(failure.usesDefaults), checked(failure.usesOwn), bad.sender, bad.to, bad.cc,
-                         bad.subject, bad.message, Script(BuildCommandURL(page, L"notification", query)),
-                         Mark(!mode.editable, L"DISABLED"), Mark(!mode.editable, L"READONLY"), Flag(mode.editable),
-                         buttons.schedule, buttons.update, buttons.reset, buttons.cancel, Flag(mode.reschedule)));
+                         Flag(audit != 0), Checked(auditsBoth || audit == qvAuditOnSuccess),
+                         Checked(auditsBoth || audit == qvAuditOnFailure), Flag(success.enabled || failure.enabled),
+                         Checked(success.enabled), Checked(success.usesDefaults), Checked(success.usesOwn), good.sender,
+                         good.to, good.cc, good.subject, good.message, Checked(failure.enabled),
+                         Checked(failure.usesDefaults), Checked(failure.usesOwn), bad.sender, bad.to, bad.cc,
+                         bad.subject, bad.message, Html(BuildCommandURL(page, L"notification", query)),
+                         mode.Access().Disabled(), mode.Access().ReadOnly(), Flag(mode.editable), buttons.schedule,
+                         buttons.update, buttons.reset, buttons.cancel, Flag(mode.reschedule)));
     });
 }
 

@@ -4,37 +4,14 @@
 #pragma once
 
 #include "ObjectAdminPage/CalendarRule.h"
+#include "ObjectAdminPage/SchedulingForm.h"
 #include "PluginAdminPage/PluginAdminPage.h"
 #include "api/Scheduling.h"
 
 struct ISPublication;
 struct MailSettings;
+struct RecipientPages;
 enum class RecipientMode;
-
-/// How a scheduling form was asked for.
-struct SchedulingMode {
-    /// The request's "id".
-    SWCharString id;
-    /// Whether the form is a step of the quick schedule.
-    bool quick = false;
-    /// Whether that quick schedule replaces an instance.
-    bool reschedule = false;
-    /// Always so in the quick schedule; it is the repository's commit that checks the rights.
-    bool editable = false;
-
-    /// "id" and, for a reschedule, "reschedmod".
-    UrlQuery Query() const;
-    /// The same with "qsched", for a form that is loaded again or leads to a further page.
-    UrlQuery FullQuery() const;
-};
-
-/// The buttons under a scheduling form, in their order on the page. One that does not apply is empty.
-struct ScheduleButtons {
-    Markup schedule;
-    Markup update;
-    Markup reset;
-    Markup cancel;
-};
 
 /// The name, in square brackets when the object is an object package.
 SWCharString BuildObjectDisplayName(ISInfoObject* object, std::wstring_view name);
@@ -197,6 +174,7 @@ public:
     BOOL HandleGetInboxList(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetScheduleForList(IWASRequest* request, IWASErrorLog* log);
     BOOL WriteAddRemoveUserListPage(IWASRequest* request, IWASErrorLog* log, RecipientMode recipients);
+    static RecipientPages BuildRecipientPages(const PageContext& page, RecipientMode mode, const UrlQuery& query);
 
     // Instances
 

@@ -1,6 +1,5 @@
 #include "ObjectAdminPage/Recurrence.h"
 
-#include "api/Access.h"
 #include "vklib/Trace.h"
 
 #include <algorithm>
@@ -141,13 +140,4 @@ DATE EndOfImmediateRun(SDate today)
     const SDate month(today.GetYear() + 10, today.GetMonth(), 1);
     const SDate day(month.GetYear(), month.GetMonth(), std::min(today.GetDay(), month.GetDaysInMonth()));
     return SDateTime::FromParts(day, 0, 0, 0, STimeZone::TZ_Local).value().ToDATE(STimeZone::TZ_Local);
-}
-
-HRESULT ClearList(ISIdList* list)
-{
-    const Result<LONG> count = GetCount(list);
-    RETURN_IF_FAILED(count.hr);
-    for (LONG left = count.value; left > 0; --left)
-        RETURN_IF_FAILED(list->Delete(CComVariant(LONG{1})));
-    return S_OK;
 }

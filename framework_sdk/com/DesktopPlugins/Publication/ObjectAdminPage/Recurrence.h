@@ -87,5 +87,3 @@ struct DateAndTime {
 
 /// The end of a schedule that runs at once: the local midnight at which the same day starts ten years later.
 DATE EndOfImmediateRun(SDate today);
-
-HRESULT ClearList(ISIdList* list);

@@ -86,7 +86,7 @@ void ApplyUrlOverrides(Shown& shown, const PageContext& page)
 /// The fields that a variant has of its own.
 Markup BuildIntervalFields(const RecurrenceForm& form, Recurrence recurrence, FormAccess access)
 {
-    const auto checked = [&](std::size_t index) { return Mark(form.weekdays.at(index), L"CHECKED"); };
+    const auto checked = [&](std::size_t index) { return Checked(form.weekdays.at(index)); };
     switch (recurrence) {
     case Recurrence::Hourly:
         return FillTemplate(HTML_HOURLY_FIELDS, form.hours, form.minutes, access.ReadOnly());
@@ -176,8 +176,7 @@ BOOL CObjectAdminPage::DisplayRecurrence(IWASRequest* request, IWASErrorLog* log
         const SWCharString language = Described(Get(client, &IWASClientData::GetAcceptLanguage));
         const Html directory(page.Directory());
         const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo));
-        if (!page.Parameter(L"id"))
-            page.Report(LoadMessage(MSG_MISSING_PARAMETER, L"id"));
+        page.RequiredParameter(L"id", LoadMessage(MSG_MISSING_PARAMETER, L"id"));
         const SchedulingMode mode = ReadSchedulingMode(page);
         const bool maySchedule = MaySchedule();
         const FormAccess access{mode.editable || maySchedule};

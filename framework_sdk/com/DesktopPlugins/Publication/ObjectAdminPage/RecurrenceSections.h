@@ -2,16 +2,9 @@
 #pragma once
 
 #include "BasicPage/PageContext.h"
+#include "ObjectAdminPage/SchedulingForm.h"
 #include "api/Scheduling.h"
 #include "vklib/Locale.h"
-
-/// How a section's controls are marked for a user who may neither edit nor schedule the object.
-struct FormAccess {
-    bool usable;
-
-    Markup Disabled() const { return Mark(!usable, L"DISABLED"); }
-    Markup ReadOnly() const { return Mark(!usable, L"READONLY"); }
-};
 
 /// How a locale writes a date in digits.
 struct DateFormat {

@@ -1,6 +1,7 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "BasicPage/RequestText.h"
+#include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/Recurrence.h"
 
 namespace {
@@ -187,9 +188,8 @@ void StoreTiming(const PageContext& page, ISScheduleSettings* schedule, const Sc
 
 void StoreEvents(const PageContext& page, ISIdList* list, const std::vector<LONG>& events)
 {
-    page.Check(ClearList(list));
-    for (const LONG event : events)
-        page.Check(list->Add(event));
+    page.Check(DeleteAllItems(list));
+    page.Check(AddIDs(list, events));
 }
 
 void Store(const PageContext& page, ISScheduleSettings* schedule, const PostedSchedule& posted)
@@ -209,8 +209,7 @@ void Store(const PageContext& page, ISScheduleSettings* schedule, const PostedSc
 BOOL CObjectAdminPage::SubmitRecurrence(IWASRequest* request, IWASErrorLog* log)
 {
     return ServePage(request, log, "CObjectAdminPage::SubmitRecurrence", [&](const PageContext& page) {
-        if (!page.Parameter(L"id"))
-            page.Report(LoadMessage(MSG_MISSING_PARAMETER, L"id"));
+        page.RequiredParameter(L"id", LoadMessage(MSG_MISSING_PARAMETER, L"id"));
         const LONG id = page.RequiredNumber(L"id");
         const PostedSchedule posted = ReadPostedSchedule(page);
         Store(page, page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage), posted);

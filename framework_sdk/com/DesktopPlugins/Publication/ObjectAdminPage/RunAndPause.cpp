@@ -1,6 +1,7 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "BasicPage/RequestText.h"
+#include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/Recurrence.h"
 #include "common/QueryPager.h"
 
@@ -18,7 +19,7 @@ BOOL CObjectAdminPage::HandleScheduleNow(IWASRequest* request, IWASErrorLog* log
         page.Check(schedule->put_Type(qvScheduleTypeOnce));
         page.Check(schedule->put_RightNow(VARIANT_TRUE));
         page.Check(schedule->put_EndDate(EndOfImmediateRun(SDate::Today())));
-        page.Check(ClearList(page.Require(Get(schedule, &ISScheduleSettings::get_Dependencies))));
+        page.Check(DeleteAllItems(page.Require(Get(schedule, &ISScheduleSettings::get_Dependencies))));
         DoCommitHelper(page, repository, run);
 
         const UrlQuery object = UrlQuery().With(L"id", Described(Get(m_pInfoObj, &ISInfoObject::get_ID)));

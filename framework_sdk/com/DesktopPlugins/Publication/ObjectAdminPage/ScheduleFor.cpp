@@ -1,5 +1,6 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
+#include "ObjectAdminPage/ListEdits.h"
 #include "adminhelper/Recipients.h"
 #include "common/QueryPager.h"
 
@@ -11,14 +12,14 @@ CComPtr<ISObjectRelativeIDs> RequirePrincipals(const PageContext& page, ISInfoOb
         Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_MultiPassObjects));
 }
 
-RecipientPages PagesOf(const PageContext& page, RecipientMode mode, const UrlQuery& query)
+} // namespace
+
+RecipientPages CObjectAdminPage::BuildRecipientPages(const PageContext& page, RecipientMode mode, const UrlQuery& query)
 {
     const bool inbox = mode == RecipientMode::Inbox;
-    return {mode, CObjectAdminPage::BuildCommandURL(page, inbox ? L"dest" : L"schedulefor", query),
-            CObjectAdminPage::BuildCommandURL(page, inbox ? L"inboxlist" : L"schedfor_list", query)};
+    return {mode, BuildCommandURL(page, inbox ? L"dest" : L"schedulefor", query),
+            BuildCommandURL(page, inbox ? L"inboxlist" : L"schedfor_list", query)};
 }
-
-} // namespace
 
 BOOL CObjectAdminPage::HandleGetScheduleFor(IWASRequest* request, IWASErrorLog* log)
 {
@@ -34,12 +35,12 @@ BOOL CObjectAdminPage::HandleGetScheduleFor(IWASRequest* request, IWASErrorLog* 
 
         const bool isPackage = IsObjectPackage(page, repository, Described(Get(m_pInfoObj, &ISInfoObject::get_ID)));
         const ScheduleButtons buttons = BuildScheduleButtons(page, mode, {}, isPackage);
-        const RecipientPages pages = PagesOf(page, RecipientMode::ScheduleFor, mode.FullQuery());
+        const RecipientPages pages = BuildRecipientPages(page, RecipientMode::ScheduleFor, mode.FullQuery());
         return page.Write(FillTemplate(
             HTML_SCHEDULE_FOR_PAGE, directory, LoadDestManagedPropertiesHTML(page, repository, pages, nullptr, stored),
             Html(pages.form), Html(BuildCommandURL(page, L"set_schedulefor", mode.FullQuery())), Flag(mode.editable),
-            Mark(!mode.editable, L"DISABLED"), Flag(forOthers), buttons.schedule, buttons.update, buttons.reset,
-            buttons.cancel, Flag(mode.reschedule)));
+            mode.Access().Disabled(), Flag(forOthers), buttons.schedule, buttons.update, buttons.reset, buttons.cancel,
+            Flag(mode.reschedule)));
     });
 }
 
@@ -51,15 +52,9 @@ BOOL CObjectAdminPage::HandleSetScheduleFor(IWASRequest* request, IWASErrorLog* 
 
         const auto principals = RequirePrincipals(page, m_pInfoObj);
         page.Check(principals->Clear());
-        const auto addPosted = [&](std::wstring_view field) {
-            for (const LONG id : ReadIDText(page.Posted(field).value_or(L""))) {
-                if (const HRESULT hr = principals->Add(id); hr != E_ITEM_ALREADY_PRESENT)
-                    page.Check(hr);
-            }
-        };
         if (forOthers) {
-            addPosted(L"userlist");
-            addPosted(L"grouplist");
+            for (const std::wstring_view field : {L"userlist", L"grouplist"})
+                page.Check(AddIDs(principals, ReadIDText(page.Posted(field).value_or(L""))));
         }
         return FinishSchedulingSubmit(page, [&] { return HandleGetScheduleFor(request, log); });
     });
@@ -69,12 +64,14 @@ BOOL CObjectAdminPage::WriteAddRemoveUserListPage(IWASRequest* request, IWASErro
 {
     return ServePage(request, log, "CObjectAdminPage::WriteAddRemoveUserListPage", [&](const PageContext& page) {
         page.PreventCaching();
-        const UrlQuery query = ReadSchedulingMode(page)
-                                   .FullQuery()
+        const SchedulingMode mode = ReadSchedulingMode(page);
+        const UrlQuery query = UrlQuery()
+                                   .With(L"id", mode.id)
                                    .WithOptional(L"dest", page.Parameter(L"dest"))
+                                   .With(mode.QuickQuery())
                                    .WithOptional(L"sreturn", page.Parameter(L"sreturn"));
         return page.Write(LoadDestManagedAddRemoveHTML(page, page.Require(GetRepository(m_pInfoObj)),
-                                                       PagesOf(page, recipients, query),
+                                                       BuildRecipientPages(page, recipients, query),
                                                        LoadMessage(MSG_RECIPIENT_PICKER_TITLE), true));
     });
 }

@@ -11,8 +11,12 @@ UrlQuery SchedulingMode::Query() const
 
 UrlQuery SchedulingMode::FullQuery() const
 {
-    const UrlQuery object = UrlQuery().With(L"id", id);
-    const UrlQuery step = quick ? object.With(L"qsched", L"true") : object;
+    return UrlQuery().With(L"id", id).With(QuickQuery());
+}
+
+UrlQuery SchedulingMode::QuickQuery() const
+{
+    const UrlQuery step = quick ? UrlQuery().With(L"qsched", L"true") : UrlQuery();
     return reschedule ? step.With(L"reschedmod", L"true") : step;
 }
 

@@ -49,7 +49,7 @@ BOOL CObjectAdminPage::HandleGetProcessingInfo(IWASRequest* request, IWASErrorLo
             choice == qvGroupFirstAvailable ? 0 : Described(Get(schedule, &ISScheduleSettings::get_ServerGroup));
         return page.Write(FillTemplate(HTML_SERVER_GROUP_PAGE, Html(BuildCommandURL(page, L"set_proc", mode.Query())),
                                        directory, directory, directory, ChoiceText(choice), group,
-                                       BuildGroupOptions(page, repository, group), Mark(!mode.editable, L"DISABLED"),
+                                       BuildGroupOptions(page, repository, group), mode.Access().Disabled(),
                                        Flag(mode.editable), buttons.schedule, buttons.update, buttons.reset,
                                        buttons.cancel, Flag(mode.reschedule)));
     });

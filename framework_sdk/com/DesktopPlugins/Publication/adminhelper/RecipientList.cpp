@@ -15,11 +15,9 @@ QvSendOption SendOptionOf(std::wstring_view posted)
     return posted == L"shortcut" ? qvSendShortcut : qvSendCopy;
 }
 
-SWCharString RequiredAndReported(const PageContext& page, std::wstring_view name)
+SWCharString RequiredField(const PageContext& page, std::wstring_view name)
 {
-    if (!page.Posted(name))
-        page.Report(LoadMessage(MSG_MISSING_POST_VALUE, name));
-    return page.RequiredPosted(name);
+    return page.RequiredPosted(name, LoadMessage(MSG_MISSING_POST_VALUE, name));
 }
 
 PrincipalKey PostedKey(const PageContext& page, std::wstring_view name, std::wstring_view kind)
@@ -121,7 +119,7 @@ void SetManagedOptions(const PageContext& caller, IUnknown* options)
     const PageContext page = caller.For("SetManagedOptions");
     const auto inbox = page.Require(GetInterface<ISManagedDeliveryOptions>(options), OnFailure::NoPage);
     page.Require(Get(inbox, &ISManagedDeliveryOptions::get_SendOption), OnFailure::NoPage);
-    page.Check(inbox->put_SendOption(SendOptionOf(RequiredAndReported(page, L"send_as"))));
+    page.Check(inbox->put_SendOption(SendOptionOf(RequiredField(page, L"send_as"))));
     if (const Result<LONG> mask = Get(inbox, &ISManagedDeliveryOptions::get_DestinationOption);
         mask.hr != E_ITEM_NOT_FOUND)
         page.Check(inbox->put_DestinationOption(page.Require(mask) & ~DESTINATION_OPTION_DROPPED));
@@ -132,8 +130,8 @@ void UpdateSendToList(const PageContext& caller, ISIdList* recipients)
 {
     const PageContext page = caller.For("UpdateSendToList");
     PXSet<LONG> wanted;
-    ParseIDText(RequiredAndReported(page, L"grouplist"), wanted);
-    ParseIDText(RequiredAndReported(page, L"userlist"), wanted);
+    ParseIDText(RequiredField(page, L"grouplist"), wanted);
+    ParseIDText(RequiredField(page, L"userlist"), wanted);
 
     // From the end, so that a removal does not move the entries that are still to be visited.
     for (LONG position = page.Require(GetCount(recipients)); position >= 1; --position) {
