@@ -16,6 +16,7 @@ using KindSet = std::bitset<64>;
 
 constexpr wchar_t PX_ANCESTOR[] = L"PX_ANCESTOR";
 constexpr Table ALL_TABLES[] = {Table::InfoObjects, Table::SystemObjects, Table::AppObjects};
+constexpr Table DIRECTORY[] = {Table::SystemObjects};
 /// SQLite limits the depth of an expression, and a chain is as deep as it is long.
 constexpr std::size_t LONGEST_CHAIN = 64;
 
@@ -182,9 +183,8 @@ Sql TestColumn(const Column& column, const Filter& filter)
         return Test(column.sql, filter, [&](const Value& value) { return RequiredNumber(filter, value); });
 
     Ids ids = IdsOf(filter);
-    const auto isTop = [](LONG id) { return ParentObject(id) == SEC_ID_ROOT_FOLDER; };
-    if (column.sql == std::string_view("o.parent") && std::ranges::any_of(ids, isTop))
-        ids.insert(ids.end(), {0, SEC_ID_ROOT_FOLDER});
+    if (column.sql == std::string_view("o.parent"))
+        AddRootSynonyms(ids);
     if (ids.size() <= LONGEST_CHAIN)
         return InList(column.sql, {ids.begin(), ids.end()});
     return {std::string(column.sql) + " IN (SELECT value FROM json_each(?))", {IdTable(ids)}};
@@ -249,6 +249,23 @@ Sql SortExpression(const std::wstring& property)
     if (IsKindProperty(property))
         return "o.kind";
     return {"(SELECT comparable FROM properties WHERE object = o.id AND name = ?)", {StoredName(property)}};
+}
+
+bool IsRelation(const Filter& filter) noexcept
+{
+    return filter.kind == Op::Parents || filter.kind == Op::Children || filter.kind == Op::Ancestors ||
+           filter.kind == Op::Descendents;
+}
+
+/// Whether the directory alone decides which system objects pass.
+bool StaysInDirectory(const Filter& filter)
+{
+    if (IsRelation(filter)) {
+        const std::vector<Value>& names = filter.operands.at(0).values;
+        if (names.empty() || !IsDirectoryRelation(TextOf(names.front())))
+            return false;
+    }
+    return filter.property != PX_ANCESTOR && std::ranges::all_of(filter.operands, StaysInDirectory);
 }
 
 void Describe(const Filter& filter, std::wstring& key)
@@ -342,7 +359,7 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
 
 IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& conditions)
 {
-    return m_transaction.Remembered(L"matches " + CacheKey(tables, conditions), [&] {
+    return Remembered(L"matches", tables, conditions, [&] {
         Sql sql = "SELECT o.id" + Source(tables, conditions);
         Ids ids = m_transaction.Data().SelectOnce(sql.text, std::move(sql.values)).Column();
         SortIds(ids);
@@ -350,12 +367,17 @@ IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& condit
     });
 }
 
-std::wstring Compiler::CacheKey(std::span<const Table> tables, const Conditions& conditions) const
+IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
+                            FunctionRef<Ids()> compute)
 {
-    std::wstring key = std::to_wstring(m_rights.User()) + L' ' + std::to_wstring(KindsOf(tables).to_ullong());
-    for (const Filter* condition : conditions)
-        Describe(*condition, key);
-    return key;
+    const KindSet kinds = KindsOf(tables);
+    bool inDirectory = kinds == KindsOf(DIRECTORY);
+    question += L' ' + std::to_wstring(m_rights.User()) + L' ' + std::to_wstring(kinds.to_ullong());
+    for (const Filter* condition : conditions) {
+        Describe(*condition, question);
+        inDirectory = inDirectory && StaysInDirectory(*condition);
+    }
+    return m_transaction.Remembered(inDirectory ? Basis::Directory : Basis::AllObjects, std::move(question), compute);
 }
 
 Sql Compiler::Order(std::span<const SortKey> keys)
@@ -383,7 +405,7 @@ Compiler::Predicate Compiler::Compile(const Filter& filter)
                                    : Predicate{{}, {}, {"NOT (" + std::move(operand).ToSql() + ")"}};
     }
 
-    if (!filter.operands.empty())
+    if (IsRelation(filter))
         return {{}, Related(filter)};
     if (filter.property == PX_ANCESTOR && IsMembership(filter))
         return {{}, Below(filter)};
@@ -450,22 +472,22 @@ IdsPtr Compiler::Related(const Filter& filter)
     if (relation.kind != Op::Equal || relation.property != WP_PX_NAME_W)
         Refuse(L"a relation", L"must be given as PX_NAME = 'name'");
 
-    return m_transaction.Remembered(L"walk " + CacheKey(ALL_TABLES, {&filter}), [&] {
+    const std::wstring name = TextOf(relation.values.at(0));
+    const auto tables = IsDirectoryRelation(name) ? std::span<const Table>(DIRECTORY) : ALL_TABLES;
+    return Remembered(L"walk", tables, {&filter}, [&] {
         // An ID that no object has leads nowhere, so a list of them needs no search unless some may be hidden.
         const Filter& from = filter.operands.at(1);
         const bool asListed = from.property == WP_PX_ID_W && IsMembership(from) && m_rights.IsAdministrator();
-        const IdsPtr start = asListed ? Compile(from).ids : Matches(ALL_TABLES, ConditionsOf(from));
+        const IdsPtr start = asListed ? Compile(from).ids : Matches(tables, ConditionsOf(from));
         const bool down = filter.kind == Op::Children || filter.kind == Op::Descendents;
         const bool allTheWay = filter.kind == Op::Ancestors || filter.kind == Op::Descendents;
-        return Walk(m_transaction.Data(), TextOf(relation.values.at(0)), *start, down ? Direction::Down : Direction::Up,
-                    allTheWay);
+        return Walk(m_transaction.Data(), name, *start, down ? Direction::Down : Direction::Up, allTheWay);
     });
 }
 
 IdsPtr Compiler::Below(const Filter& filter)
 {
-    return m_transaction.Remembered(L"walk " + CacheKey(ALL_TABLES, {&filter}),
-                                    [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); });
+    return Remembered(L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); });
 }
 
 Sql Compiler::Visibility()

@@ -42,10 +42,11 @@ public:
 
     /// The FROM and WHERE clauses for the objects of the tables that meet the conditions, and that the user may view.
     Sql Source(std::span<const Table> tables, const Conditions& conditions);
-    /// The IDs of those objects, kept until the store changes.
+    /// The IDs of those objects, remembered.
     IdsPtr Matches(std::span<const Table> tables, const Conditions& conditions);
-    /// Equal for two searches only when they find the same.
-    std::wstring CacheKey(std::span<const Table> tables, const Conditions& conditions) const;
+    /// What `compute` answers to a question about those objects, kept until a commit may have changed it.
+    IdsPtr Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
+                      FunctionRef<Ids()> compute);
 
     /// The ORDER BY clause. It ends with the ID, so that the order is total.
     static Sql Order(std::span<const SortKey> keys);

@@ -98,7 +98,7 @@ void Collect(Transaction& transaction, const NameRange& range, bool descending, 
 {
     Database& database = transaction.Data();
     const std::string kind = ToUtf8(range.kind->name);
-    const IdsPtr listing = transaction.Remembered(Concat({L"listing ", range.kind->name}), [&] {
+    const IdsPtr listing = transaction.Remembered(Basis::Directory, Concat({L"listing ", range.kind->name}), [&] {
         return database.Select("SELECT id FROM objects WHERE kind = ? ORDER BY name_key, id", kind).Column();
     });
     const auto keyOf = [&](LONG id) {

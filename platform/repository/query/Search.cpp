@@ -40,7 +40,7 @@ LONG Count(Transaction& transaction, Compiler& compiler, const Query& query, con
         Sql sql = "SELECT count(*)" + compiler.Source(query.tables, conditions);
         return transaction.Data().SelectOnce(sql.text, std::move(sql.values)).Column();
     };
-    return transaction.Remembered(L"count " + compiler.CacheKey(query.tables, conditions), count)->at(0);
+    return compiler.Remembered(L"count", query.tables, conditions, count)->at(0);
 }
 
 Hits FindSorted(Transaction& transaction, Compiler& compiler, const Query& query, const Conditions& conditions,
@@ -52,7 +52,7 @@ Hits FindSorted(Transaction& transaction, Compiler& compiler, const Query& query
     std::wstring key = L"first " + std::to_wstring(pageSize);
     for (const SortKey& sortKey : query.order)
         key += (sortKey.descending ? L" -" : L" +") + sortKey.property;
-    const IdsPtr page = transaction.Remembered(key + L' ' + compiler.CacheKey(query.tables, conditions), [&] {
+    const IdsPtr page = compiler.Remembered(key, query.tables, conditions, [&] {
         Sql sql = "SELECT o.id" + compiler.Source(query.tables, conditions) + Compiler::Order(query.order) +
                   Sql(" LIMIT ?", {pageSize});
         return transaction.Data().SelectOnce(sql.text, std::move(sql.values)).Column();

@@ -172,11 +172,21 @@ Ids Walk(Database& database, std::wstring_view relation, const Ids& start, Direc
     return outer;
 }
 
+bool IsDirectoryRelation(std::wstring_view relation) noexcept
+{
+    return EqualsNoCase(relation, MEMBERSHIPS.relation) || EqualsNoCase(relation, PROFILE_VALUES.relation);
+}
+
+void AddRootSynonyms(Ids& parents)
+{
+    if (std::ranges::any_of(parents, [](LONG id) { return ParentObject(id) == SEC_ID_ROOT_FOLDER; }))
+        parents.insert(parents.end(), {0, SEC_ID_ROOT_FOLDER});
+}
+
 Ids Descendants(Database& database, const Ids& start)
 {
     Ids below = Closure(start, [&](Ids parents) {
-        if (std::ranges::any_of(parents, [](LONG id) { return ParentObject(id) == SEC_ID_ROOT_FOLDER; }))
-            parents.insert(parents.end(), {0, SEC_ID_ROOT_FOLDER});
+        AddRootSynonyms(parents);
         return database
             .Select("SELECT o.id FROM json_each(?) i CROSS JOIN objects o ON o.parent = i.value", IdTable(parents))
             .Column();

@@ -57,6 +57,12 @@ enum class Direction { Down, Up };
 
 /// The objects one step, or any number of steps, from `start` in a relation. Throws ComError for an unknown one.
 Ids Walk(Database& database, std::wstring_view relation, const Ids& start, Direction direction, bool allTheWay);
+/// Whether a relation links system objects only.
+bool IsDirectoryRelation(std::wstring_view relation) noexcept;
+
+/// The root folder's children name it by its ID or by 0. Gives a list of parents that holds either of them both.
+void AddRootSynonyms(Ids& parents);
+
 /// Everything below the objects in the folder tree, at any depth.
 Ids Descendants(Database& database, const Ids& start);
 

@@ -7,7 +7,7 @@ namespace {
 
 IdsPtr PrincipalsOf(Transaction& transaction, LONG user)
 {
-    return transaction.Remembered(L"principals of " + std::to_wstring(user), [&] {
+    return transaction.Remembered(Basis::Directory, L"principals of " + std::to_wstring(user), [&] {
         Ids principals = Walk(transaction.Data(), RELATION_GROUP_MEMBER, {user}, Direction::Up, true);
         principals.push_back(user);
         SortIds(principals);
@@ -47,7 +47,8 @@ bool Rights::Allows(LONG right, LONG object) const
 
 IdsPtr Rights::ObjectsWith(LONG right) const
 {
-    return m_transaction.Remembered(L"right " + std::to_wstring(right) + L" of " + std::to_wstring(m_user), [&] {
+    const std::wstring key = L"right " + std::to_wstring(right) + L" of " + std::to_wstring(m_user);
+    return m_transaction.Remembered(Basis::AllObjects, key, [&] {
         Database& database = m_transaction.Data();
         constexpr char sql[] =
             "SELECT g.object FROM json_each(?) i CROSS JOIN grants g ON g.principal = i.value AND g.access = ?";

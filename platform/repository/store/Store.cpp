@@ -66,17 +66,23 @@ void Store::ReserveIds()
     if (end > std::numeric_limits<LONG>::max())
         throw ComError(E_FAIL, L"The store has no IDs left.");
     m_database.Execute("UPDATE id_counter SET next = ?", end);
-    transaction.Commit();
+    transaction.Commit(false);
 
     m_nextId = static_cast<LONG>(first);
     m_endOfIds = static_cast<LONG>(end);
     m_reservationSize = std::min(m_reservationSize * 4, LARGEST_RESERVATION);
 }
 
+void Store::Memory::Forget() noexcept
+{
+    answers.clear();
+    bytes = 0;
+}
+
 void Store::Forget() noexcept
 {
-    m_remembered.clear();
-    m_rememberedBytes = 0;
+    m_ofDirectory.Forget();
+    m_ofAllObjects.Forget();
 }
 
 Transaction::Transaction(Store& store, Mode mode) : m_store(store), m_lock(store.m_mutex), m_mode(mode)
@@ -99,27 +105,30 @@ Transaction::~Transaction()
     Data().RollBack();
 }
 
-IdsPtr Transaction::Remembered(std::wstring key, FunctionRef<Ids()> compute)
+IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute)
 {
     if (m_mode == Mode::Write)
         return std::make_shared<const Ids>(compute());
-    if (const auto found = m_store.m_remembered.find(key); found != m_store.m_remembered.end())
+    Store::Memory& memory = basis == Basis::Directory ? m_store.m_ofDirectory : m_store.m_ofAllObjects;
+    if (const auto found = memory.answers.find(key); found != memory.answers.end())
         return found->second;
 
     Ids computed = compute();
     computed.shrink_to_fit();
     IdsPtr ids = std::make_shared<const Ids>(std::move(computed));
     const std::size_t bytes = BYTES_PER_REMEMBERED_ANSWER + key.size() * sizeof(wchar_t) + ids->size() * sizeof(LONG);
-    if (m_store.m_rememberedBytes + bytes > MOST_REMEMBERED_BYTES)
+    if (m_store.m_ofDirectory.bytes + m_store.m_ofAllObjects.bytes + bytes > MOST_REMEMBERED_BYTES)
         m_store.Forget();
-    m_store.m_remembered.emplace(std::move(key), ids);
-    m_store.m_rememberedBytes += bytes;
+    memory.answers.emplace(std::move(key), ids);
+    memory.bytes += bytes;
     return ids;
 }
 
-void Transaction::Commit()
+void Transaction::Commit(bool changesDirectory)
 {
-    m_store.Forget();
+    m_store.m_ofAllObjects.Forget();
+    if (changesDirectory)
+        m_store.m_ofDirectory.Forget();
     Data().Execute("COMMIT");
 }
 

@@ -10,6 +10,10 @@
 
 namespace repository {
 
+/// What a remembered answer was worked out from. The directory is the system objects, with their properties and the
+/// links among them: it is large, and most commits leave it as it is.
+enum class Basis { Directory, AllObjects };
+
 class Store {
 public:
     static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
@@ -25,6 +29,14 @@ public:
 private:
     friend class Transaction;
 
+    /// The remembered answers of one basis.
+    struct Memory {
+        void Forget() noexcept;
+
+        std::unordered_map<std::wstring, IdsPtr> answers;
+        std::size_t bytes = 0;
+    };
+
     void ReserveIds();
     void Forget() noexcept;
 
@@ -34,8 +46,8 @@ private:
     Database m_database;
     /// Changes when another connection has written.
     LONG m_dataVersion = 0;
-    std::unordered_map<std::wstring, IdsPtr> m_remembered;
-    std::size_t m_rememberedBytes = 0;
+    Memory m_ofDirectory;
+    Memory m_ofAllObjects;
 
     std::mutex m_idMutex;
     LONG m_nextId = 0;
@@ -57,11 +69,11 @@ public:
     Database& Data() noexcept { return m_store.m_database; }
     const Secrets& Key() const noexcept { return m_store.m_secrets; }
 
-    /// What `compute` gives. A reader's answers are kept under their keys until the store changes.
-    IdsPtr Remembered(std::wstring key, FunctionRef<Ids()> compute);
+    /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
+    IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
 
     /// Durable when it returns.
-    void Commit();
+    void Commit(bool changesDirectory);
 
 private:
     Store& m_store;

@@ -94,6 +94,8 @@ std::vector<LinkEdit> LinkEditsOf(const Change& change)
 void Writer::Write(const Change& change)
 {
     WriteIdentity(change);
+    if (change.kind->table == query::Table::SystemObjects)
+        m_changesDirectory = true;
     for (const std::wstring& name : change.removed)
         m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, ToUtf8(ToUpper(name)));
 
@@ -125,7 +127,7 @@ void Writer::Commit(Ids deletions)
         WriteReferences(references);
     if (!deletions.empty())
         Delete(std::move(deletions));
-    m_transaction.Commit();
+    m_transaction.Commit(m_changesDirectory);
 }
 
 void Writer::WriteIdentity(const Change& change)
@@ -133,7 +135,7 @@ void Writer::WriteIdentity(const Change& change)
     std::optional<Identity> identity = ReadIdentity(m_data, change.id);
     if (change.isNew && (identity || change.id < FIRST_FREE_ID))
         Refuse(E_ITEM_ALREADY_PRESENT, change.id, L"cannot be added: its ID is taken or reserved");
-    if (!change.isNew && !identity)
+    if (!change.isNew && (!identity || identity->kind != change.kind))
         Refuse(E_ITEM_NOT_FOUND, change.id, L"is no longer in the repository");
     if (change.isNew)
         identity = Identity{change.id, change.kind, change.kind->rootFolder, m_user};
@@ -198,6 +200,8 @@ void Writer::Delete(Ids ids)
     if (ids.front() < FIRST_FREE_ID)
         Refuse(E_ACCESSDENIED, ids.front(), L"belongs to the platform and cannot be deleted");
 
+    // Objects of any kind may be among them.
+    m_changesDirectory = true;
     const std::string idTable = IdTable(ids);
     const auto erase = [&](std::string_view table, const char* column) {
         m_data.Execute(

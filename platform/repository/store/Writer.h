@@ -61,6 +61,7 @@ private:
     Transaction& m_transaction;
     Database& m_data;
     const LONG m_user;
+    bool m_changesDirectory = false;
     std::deque<References> m_references;
     std::unordered_map<LONG, Place> m_places;
 };

@@ -167,6 +167,43 @@ TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
     }
 }
 
+TEST_F(QueryTest, NoRememberedAnswerOutlivesACommitThatChangesIt)
+{
+    const auto add = [&](const char* objects) { return [this, objects] { m_platform.Import(objects); }; };
+    const auto move = [&](LONG id, LONG parent) {
+        return [this, id, parent] {
+            const auto object = m_platform.Open(id);
+            ThrowIfFailed(object->put_ParentID(parent));
+            ThrowIfFailed(object->Save());
+        };
+    };
+    move(1001, 1301)();
+
+    const std::wstring system = L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE ";
+    const std::wstring info = L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE ";
+    const std::tuple<std::wstring, std::function<void()>, IdVector> cases[] = {
+        {system + L"PX_KIND = 'User' AND PX_NAME < 'Bob' ORDER BY PX_NAME",
+         add(R"({"users": [{"id": 1203, "name": "Bea"}]})"),
+         {2, 1200, 1203}},
+        {system + L"PX_NAME LIKE 'b%' ORDER BY PX_NAME",
+         [&] { ThrowIfFailed(m_platform.Open(1203)->DeleteNow()); },
+         {1201}},
+        {system + L"CHILDREN(\"PX_NAME='UserGroup-User'\", \"PX_ID=1103\")",
+         add(R"({"groups": [{"id": 1104, "name": "New", "groups": [1103]}]})"),
+         {1104, 1202}},
+        {info + L"CHILDREN(\"PX_NAME='Category-Document'\", \"PX_ID=1501\")",
+         add(R"({"publications": [{"id": 1901, "name": "New", "categories": [1501]}]})"),
+         {1900, 1901}},
+        // Only a folder changes, and with it what lies above a system object.
+        {system + L"PX_ID = 1001 AND NOT PX_ANCESTOR = 1300", move(1301, 0), {1001}},
+    };
+    for (const auto& [query, commit, expected] : cases) {
+        EXPECT_NE(m_platform.Find(query), expected) << ToUtf8(query);
+        commit();
+        EXPECT_EQ(m_platform.Find(query), expected) << ToUtf8(query);
+    }
+}
+
 TEST_F(QueryTest, TakesLongListsAndChains)
 {
     std::wstring list = L"1401";
