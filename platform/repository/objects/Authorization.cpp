@@ -43,6 +43,9 @@ void Authorization::CheckChange(const Change& change) const
     if (change.isNew) {
         Require(m_newObjects.contains(id), L"choose the ID of", id);
         Require(owner.value_or(m_rights.User()) == m_rights.User(), L"choose the owner of", id);
+        // A user or a group counts wherever it lies, so the right to add to some folder does not make one.
+        if (const Kind& kind = *change.kind; kind.table != query::Table::InfoObjects)
+            Require(m_rights.Allows(RIGHT_ADD, kind.rootFolder), L"add to", kind.rootFolder);
         if (instance.value_or(0) != 0) {
             // Under a stored object it could have a destination that the user may not choose.
             const LONG parent = ParentOfNew(change);
@@ -94,8 +97,8 @@ void Authorization::CheckPlacement(const Change& change) const
     const std::optional<LONG> parent = change.isNew ? ParentOfNew(change) : change.WrittenLong(WP_PX_PARENTID_W);
     if (!parent || m_newObjects.contains(*parent))
         return;
-    const std::optional<LONG> before = change.isNew ? std::nullopt : change.baseline->Long(WP_PX_PARENTID_W);
-    if (!before || ParentObject(*before) != ParentObject(*parent))
+    const std::optional<Identity> stored = ReadIdentity(m_transaction.Data(), change.id);
+    if (!stored || ParentObject(stored->parent) != ParentObject(*parent))
         Require(m_rights.Allows(RIGHT_ADD, *parent), L"add to", ParentObject(*parent));
 }
 

@@ -114,6 +114,12 @@ TEST_F(RightsTest, NobodyRaisesTheirOwnRights)
         EXPECT_EQ(added->Save(), E_COMMIT_SPECIAL) << ToUtf8(name);
     }
 
+    for (const wchar_t* kind : {PROGID_USER_W, PROGID_USER_GROUP_W}) {
+        const auto principal = m_platform.New(kind, EDITOR);
+        ASSERT_OK(principal->put_ParentID(1300));
+        EXPECT_EQ(principal->Save(), E_COMMIT_SPECIAL) << ToUtf8(kind);
+    }
+
     const auto granting = m_platform.Open(1900, EDITOR);
     ASSERT_OK(Read(granting, &ISInfoObject::get_SecurityInfo)->Grant(EDITOR, RIGHT_SET_DESTINATION));
     EXPECT_EQ(granting->Save(), E_COMMIT_SPECIAL);
