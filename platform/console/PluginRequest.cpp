@@ -1,10 +1,10 @@
 #include "console/PluginRequest.h"
 
+#include "vklib/DateTime.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <ctime>
 
 namespace console {
@@ -20,13 +20,8 @@ HRESULT CopyIfPresent(std::optional<std::wstring_view> value, BSTR* out) noexcep
 
 std::string HttpDate(DATE utc)
 {
-    constexpr DATE startOf1970 = 25569;
-    constexpr DATE endOf9999 = 2958466;
-    constexpr double secondsPerDay = 86400;
-    if (!(utc >= 0 && utc < endOf9999))
-        throw ComError(E_INVALIDARG);
-
-    const std::time_t time = std::llround((utc - startOf1970) * secondsPerDay);
+    const SDateTime::Instant instant = sicDATEToSDateTime(utc, STimeZone::TZ_UTC).GetInstant();
+    const std::time_t time = std::chrono::round<std::chrono::seconds>(instant).time_since_epoch().count();
     std::tm parts{};
     gmtime_r(&time, &parts);
     std::array<char, 64> text{};

@@ -7,7 +7,7 @@
 
 namespace host {
 
-/// The error's own description, or else the one that its call left in the thread's error info, or else its code.
+/// The error's own description, or else what GetCOMError says of its code.
 std::wstring Describe(const ComError& error);
 
 } // namespace host

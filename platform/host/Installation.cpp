@@ -2,9 +2,9 @@
 
 #include "api/Constants.h"
 #include "com/Activation.h"
-#include "com/Registry.h"
-#include "host/Failure.h"
 #include "host/JsonShape.h"
+#include "vklib/ErrorReporter.h"
+#include "vklib/Registry.h"
 #include "vklib/Strings.h"
 
 #include <cstring>
@@ -38,7 +38,7 @@ void RegisterModule()
     if (CLSID known; SUCCEEDED(CLSIDFromProgID(PROGID_PUBLICATION_T, &known)))
         return;
     if (const HRESULT hr = RegisterServer(ProgramFolder() / "Publication.so"); FAILED(hr))
-        throw ComError(hr, L"The publication module cannot be registered: " + Describe(ComError(hr)));
+        throw ComError(hr, L"The publication module cannot be registered: " + GetCOMError(hr));
 }
 
 void LoadRegistrySettings(const std::filesystem::path& dataFolder)
@@ -52,10 +52,10 @@ void LoadRegistrySettings(const std::filesystem::path& dataFolder)
     const shape::Shape count = shape::Number(1, std::numeric_limits<LONG>::max());
     shape::Check(shape::Record({{"ObjectsPerPage", count}, {"MaxPageIndexChars", count}}), settings, subject);
 
-    const std::wstring key =
-        RegPath({HKEY_LOCAL_MACHINE, L"Software", L"Quarlin", L"Vantor", L"Admin Plugins", L"QuarlinVantor.HVNAdmin"});
+    VantorRegistry key(true, L"Admin Plugins");
+    key.appendKey(L"QuarlinVantor.HVNAdmin");
     for (const auto& setting : settings.items())
-        RegSetValue(key, FromUtf8(setting.key()), FromUtf8(setting.value().dump()));
+        key.WriteValue(FromUtf8(setting.key()), FromUtf8(setting.value().dump()));
 }
 
 std::string SampleObjects()

@@ -270,13 +270,6 @@ bool Bag::ListAppend(Property item, ListNames names)
     return true;
 }
 
-BagPtr Bag::ListAppendBag(ListNames names)
-{
-    BagPtr item = New();
-    ListAppend({{}, {}, item}, names);
-    return item;
-}
-
 bool Bag::ListRemove(LONG position, ListNames names)
 {
     const std::lock_guard lock(m_mutex);

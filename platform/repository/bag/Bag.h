@@ -83,8 +83,6 @@ public:
     /// Gives the item its name. False, and no change, for an integer that the list holds already.
     bool ListAppend(Property item, ListNames names = {});
     bool ListAppend(CComVariant value) { return ListAppend(Property{{}, std::move(value)}); }
-    /// Appends an empty nested bag.
-    BagPtr ListAppendBag(ListNames names = {});
     /// Later items move up. False when there is no such item.
     bool ListRemove(LONG position, ListNames names = {});
     bool ListRemove(std::wstring_view text, ListNames names = {});

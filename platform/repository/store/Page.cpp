@@ -2,6 +2,7 @@
 
 #include "com/Boundary.h"
 #include "repository/store/Codec.h"
+#include "vklib/DateTime.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -39,13 +40,9 @@ Identity IdentityOf(const Statement& row)
             row.Integer(5), std::string(row.Bytes(6))};
 }
 
-DATE LocalDate(std::time_t moment) noexcept
+DATE LocalDate(std::time_t moment)
 {
-    constexpr DATE unixEpoch = 25'569;
-    constexpr double secondsPerDay = 86'400;
-    std::tm local{};
-    localtime_r(&moment, &local);
-    return unixEpoch + static_cast<double>(moment + local.tm_gmtoff) / secondsPerDay;
+    return SDateTime(SDateTime::Instant(std::chrono::seconds(moment))).ToDATE(STimeZone::TZ_Local);
 }
 
 BagPtr PathBag(Database& database, LONG parentId)
@@ -171,7 +168,8 @@ BagPtr Page::BagAt(std::size_t row) const
     setIfSelected(WP_PX_CUID_W, CComVariant(CuidOf(identity.id)));
     setIfSelected(WP_PX_OWNERID_W, CComVariant(identity.owner));
     setIfSelected(WP_PX_PARENT_FOLDER_W, CComVariant(identity.parent));
-    setIfSelected(WP_PX_UPDATE_TS_W, CComVariant::Date(LocalDate(identity.updated)));
+    if (m_selection.Includes(WP_PX_UPDATE_TS_W))
+        bag->Set(WP_PX_UPDATE_TS_W, CComVariant::Date(LocalDate(identity.updated)));
     setIfSelected(WP_PX_DESCRIPTION_W, CComVariant(std::wstring_view()));
     setIfSelected(WP_PX_KEYWORD_W, CComVariant(std::wstring_view()));
 
