@@ -32,6 +32,9 @@ public:
 
     TestPlatform& Platform() noexcept { return m_platform; }
     LONG TopGroup() const { return m_groups.front(); }
+    /// One without subgroups. In a tree of any size it has about 200 members.
+    LONG LastGroup() const { return m_groups.back(); }
+    const std::vector<LONG>& Profiles() const noexcept { return m_profiles; }
     LONG Publication() const noexcept { return m_publication; }
 
 private:
