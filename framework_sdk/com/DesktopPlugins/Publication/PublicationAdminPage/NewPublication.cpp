@@ -80,7 +80,7 @@ BOOL CPublicationAdminPage::HandleCreateNewPublication(IWASRequest* request, IWA
         const auto repository = page.Require(Get(objects, &ISObjectCollection::get_InfoStore));
         page.Check(repository->Commit(objects), OnFailure::CommitPage);
 
-        if (const HRESULT filed = AddObjectToCategories(categories); FAILED(filed)) {
+        if (const HRESULT filed = CatchAll([&] { return AddObjectToCategories(categories); }); FAILED(filed)) {
             const Html reason(page.ReportResult(filed));
             page.PreventCaching();
             return page.Write(FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,

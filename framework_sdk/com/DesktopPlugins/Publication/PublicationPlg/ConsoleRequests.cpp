@@ -48,7 +48,10 @@ HRESULT CPublicationPlg::DoHTMLAction(IWASRequest* request, LONG actionId, BSTR 
             const auto url = InterfaceOf<IWASUrlData>(request);
             if (!url)
                 return missingFacet(MSG_REQUEST_WITHOUT_URL_DATA);
-            if (!Get(url, &IWASUrlData::GetParameter, CComBSTR(L"cmd")))
+            const HRESULT command = Get(url, &IWASUrlData::GetParameter, CComBSTR(L"cmd")).hr;
+            if (command == E_OUTOFMEMORY)
+                return command;
+            if (FAILED(command))
                 return ResultOfPage(page->HandleGetNewPublicationFrameset(request, log));
         }
         return page->HandleRequest(request, log);
