@@ -267,10 +267,11 @@ TEST_P(CommandFaults, AnyPlatformCallMayFail)
     SweepCommand(Fault::Kind::Call, 1);
 }
 
-/// A request makes thousands of allocations, so only some are tried unless VANTOR_SWEEP_ALL is set.
+/// A request makes thousands of allocations. All are tried for the creation, and for the others only when
+/// VANTOR_SWEEP_ALL is set.
 TEST_P(CommandFaults, AnAllocationMayFail)
 {
-    SweepCommand(Fault::Kind::Allocation, std::getenv("VANTOR_SWEEP_ALL") ? 1 : 37);
+    SweepCommand(Fault::Kind::Allocation, GetParam().name == "new/filed" || std::getenv("VANTOR_SWEEP_ALL") ? 1 : 37);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CommandFaults, testing::ValuesIn(SavingRequests()), RequestName);
