@@ -140,7 +140,6 @@ inline constexpr HtmlTemplate<2> HTML_CATEGORY_UP_BUTTON{12128};
 inline constexpr HtmlTemplate<3> HTML_CATEGORY_CRUMB{12129};
 inline constexpr HtmlTemplate<3> HTML_NEW_OBJECT_PROPERTIES{13012};
 inline constexpr HtmlTemplate<3> HTML_CREATED_BUT_NOT_FILED{13013};
-inline constexpr HtmlTemplate<2> HTML_SCHEDULED_BUT_NOT_REPLACED{13014};
 inline constexpr HtmlTemplate<1> HTML_SCHEDULE_REFUSED{13028};
 inline constexpr HtmlTemplate<3> HTML_COM_ERROR_WITH_DETAILS{13030};
 inline constexpr HtmlTemplate<3> HTML_SYSTEM_FOLDER_LINK{13031};

@@ -66,7 +66,18 @@ struct Outcome {
     Kind kind;
     /// What a success gave its caller.
     std::string result;
+    /// The page warns that the first of two commits may stand.
+    bool perhapsHalfDone = false;
 };
+
+/// What stands after the first of two commits, which makes an object. The second files it, or deletes another.
+StoreChanges FirstCommitOf(StoreChanges complete)
+{
+    std::erase_if(complete, [](const std::wstring& line) {
+        return !line.starts_with(L"+objects new") && !line.starts_with(L"+properties new");
+    });
+    return complete;
+}
 
 class FaultSweep : public testing::Test {
 protected:
@@ -97,10 +108,8 @@ protected:
                 continue;
             }
             ++failures;
-            if (outcome.kind == Outcome::Kind::HalfDone) {
-                EXPECT_FALSE(changes.empty());
-                EXPECT_NE(changes, complete);
-                EXPECT_TRUE(std::ranges::includes(complete, changes)) << testing::PrintToString(changes);
+            if (outcome.kind == Outcome::Kind::HalfDone || (outcome.perhapsHalfDone && !changes.empty())) {
+                EXPECT_EQ(changes, FirstCommitOf(complete));
             } else if (outcome.kind == Outcome::Kind::FailureOutsideCommit && (committed || !changes.empty())) {
                 committed = true;
                 EXPECT_EQ(changes, complete);
@@ -238,7 +247,7 @@ Outcome OutcomeOf(const PageAnswer& answer)
     const std::string page = answer.Page();
     if (!IsFailure(answer))
         return {Outcome::Kind::Success};
-    if (page == "created-but-not-filed" || page == "scheduled-but-not-replaced")
+    if (page == "created-but-not-filed")
         return {Outcome::Kind::HalfDone};
     return {page == "com-error" || page == "save-rejected" ? Outcome::Kind::Failure
                                                            : Outcome::Kind::FailureOutsideCommit};
@@ -256,7 +265,9 @@ protected:
             client.aroundConsole = [&](FunctionRef<void()> serve) { fault.During(serve); };
             const PageAnswer answer = GetParam().Send(client);
             EXPECT_TRUE(answer.status == 303 || !answer.Page().empty()) << "a blank page, status " << answer.status;
-            return OutcomeOf(answer);
+            Outcome outcome = OutcomeOf(answer);
+            outcome.perhapsHalfDone = GetParam().query.contains("reschedmod") && answer.Contains("beside the old one");
+            return outcome;
         };
         Sweep(kind, send, step);
     }

@@ -60,8 +60,8 @@ TEST_F(SaveFlowTest, AnInstanceThatTheUserMayNotDeleteStays)
 {
     PageClient scheduler(m_platform, SCHEDULER);
     EXPECT_EQ(scheduler.Post(PageClient::Command(INSTANCE, "set_proc", "reschedmod=true"), NIGHT_BATCH).Page(),
-              "scheduled-but-not-replaced");
-    EXPECT_THAT(Instances(), ElementsAre(INSTANCE, OTHER_INSTANCE, testing::Gt(OTHER_INSTANCE)));
+              "save-rejected");
+    EXPECT_TRUE(m_platform.Open(INSTANCE));
 }
 
 TEST_F(SaveFlowTest, SchedulingNeedsPrincipalsAndADocumentButSavingDoesNot)

@@ -100,7 +100,7 @@ public:
     /// Also has the publication take over its document's processing information.
     static void CheckPublicationDocuments(const PageContext& page, ISObjectRepository* repository,
                                           ISPublication* publication);
-    /// Deletes the page's object, which is one of `objects`, once its replacement has been scheduled.
+    /// Deletes the page's object, which is one of `objects`, from the repository.
     void DoDeleteHelper(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects) const;
     /// Sends the browser to the instances of the object, or of the instance's parent.
     BOOL GoToInstancePageHelper(const PageContext& page);

@@ -62,17 +62,9 @@ void CObjectAdminPage::CheckPublicationDocuments(const PageContext& page, ISObje
 void CObjectAdminPage::DoDeleteHelper(const PageContext& page, ISObjectRepository* repository,
                                       ISObjectCollection* objects) const
 {
-    const HRESULT hr = CatchAll([&] {
-        const LONG id = Get(m_pInfoObj, &ISInfoObject::get_ID).OrThrow();
-        RETURN_IF_FAILED(objects->Delete(CComVariant(L"#" + SWCharStringConv::ToString(id))));
-        return repository->Commit(objects);
-    });
-    if (SUCCEEDED(hr))
-        return;
-
-    // The usual error pages would have the user try again, and so schedule yet another instance.
-    const Html reason(page.ReportResult(hr));
-    throw PageEnded{page.Write(FillTemplate(HTML_SCHEDULED_BUT_NOT_REPLACED, Html(page.Directory()), reason)), hr};
+    const LONG id = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ID), OnFailure::GenericErrorPage);
+    page.Check(objects->Delete(CComVariant(L"#" + SWCharStringConv::ToString(id))), OnFailure::GenericErrorPage);
+    page.Check(repository->Commit(objects), OnFailure::CommitPage);
 }
 
 BOOL CObjectAdminPage::GoToInstancePageHelper(const PageContext& page)
