@@ -14,7 +14,8 @@ HRESULT ScopeHelper::Init(ISPublication* publication, LONG resolutionType) noexc
 
 HRESULT ScopeHelper::ReadIDCollection(ListGetter getList, PXSet<LONG>& ids) const
 {
-    const auto list = Get(m_publication, getList);
+    // A clone stands still. In the list itself, another thread's deletion would move an ID past the walk.
+    const auto list = Then(Get(m_publication, getList), &ISObjectRelativeIDs::Clone);
     RETURN_IF_FAILED(list.hr);
     return ForEachItem(list.value, [&](LONG id) {
         ids.Add(id);
@@ -34,7 +35,8 @@ HRESULT ScopeHelper::ReadExcludedPrincipals()
 
 HRESULT ScopeHelper::ReadTargetedProfiles(PXSet<LONG>& profiles) const
 {
-    const auto targets = Get(m_publication, &ISPublication::get_ProfileTargets);
+    const auto targets =
+        Then(Get(m_publication, &ISPublication::get_ProfileTargets), &ISPublicationProfileTargets::Clone);
     RETURN_IF_FAILED(targets.hr);
     return ForEachItem(targets.value, [&](ISPublicationProfileTarget* target) {
         const Result<LONG> profile = Get(target, &ISPublicationProfileTarget::get_ProfileID);

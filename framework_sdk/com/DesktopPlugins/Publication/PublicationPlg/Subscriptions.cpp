@@ -17,7 +17,10 @@ Result<bool> Holds(ISObjectRelativeIDs* list, LONG userId)
 
 Result<bool> IsInListedGroup(ISInfoObject* publication, ISObjectRelativeIDs* principals, LONG userId)
 {
-    const auto ids = GetItems(principals);
+    const auto snapshot = Get(principals, &ISObjectRelativeIDs::Clone);
+    if (!snapshot)
+        return {snapshot.hr};
+    const auto ids = GetItems(snapshot.value);
     if (!ids)
         return {ids.hr};
     const SWCharString query = Concat(
