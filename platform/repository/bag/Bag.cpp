@@ -138,7 +138,7 @@ BagPtr Bag::MakeNested(std::wstring_view name)
     const std::lock_guard lock(m_mutex);
     if (BagPtr nested = Nested(name))
         return nested;
-    return Put({std::wstring(name), {}, New()})->bag;
+    return Put(Property::OfBag(name, New()))->bag;
 }
 
 bool Bag::Remove(std::wstring_view name)

@@ -23,6 +23,10 @@ struct Property {
     BagPtr bag;
     QvPropFlags flags = qvPropFlagNone;
 
+    /// Use it when making the bag can throw: g++ 12 poisons a half-built temporary for the address sanitizer before
+    /// it destroys the members.
+    static Property OfBag(std::wstring_view name, BagPtr bag) { return {std::wstring(name), {}, std::move(bag)}; }
+
     /// A copy that shares nothing.
     Property Clone() const;
     bool IsTransient() const noexcept { return (flags & qvPropFlagTransient) != 0; }

@@ -92,9 +92,11 @@ std::optional<LONG> InfoObject::StoredId() const
 BagPtr InfoObject::Content()
 {
     if (!m_touched) {
+        // Built outside the lock, since a commit takes the bag's lock first.
+        BagPtr read = m_page ? m_page->BagAt(m_row) : nullptr;
         const std::lock_guard lock(m_mutex);
         if (!m_content)
-            m_content = m_page->BagAt(m_row);
+            m_content = std::move(read);
         m_touched = true;
     }
     return m_content;
@@ -124,7 +126,7 @@ BagPtr InfoObject::FullContent()
     // The category lists share their pending lists, which do not say where an ID belongs; the lists themselves do.
     for (const LinkProperty* links : FindLinkProperties(m_kind, WP_PX_CATEGORIES_W)) {
         if (const BagPtr list = m_content->Nested(links->name))
-            content->Put({std::wstring(links->name), {}, list->Clone()});
+            content->Put(Property::OfBag(links->name, list->Clone()));
         content->Remove(links->editName);
     }
     for (const Property& property : content->Properties()) {
@@ -205,7 +207,7 @@ Change InfoObject::PendingChange(Receipt* receipt)
     *receipt = {change.id, {}, {}, {}, m_grants.size(), m_passwordHash};
     if (!m_isNew && change.Written(WP_PX_PARENTID_W))
         receipt->formerParent = baseline->Long(WP_PX_PARENTID_W);
-    receipt->baseline = Encode({{}, {}, NextBaseline(change, now)}, m_session->GetStore().Key());
+    receipt->baseline = Encode(Property::OfBag({}, NextBaseline(change, now)), m_session->GetStore().Key());
     for (const ListEdit& edit : change.lists)
         receipt->editedLists.push_back(edit.name);
     return change;

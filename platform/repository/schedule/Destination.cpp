@@ -20,7 +20,7 @@ CComPtr<IPluginOptions> OptionsOf(ISDeliveryPlugin* plugin)
 void CopyOptions(const Bag& source, Bag& target)
 {
     if (const BagPtr options = source.Nested(WP_PX_DEST_SCHEDULEOPTIONS_W))
-        target.Put({WP_PX_DEST_SCHEDULEOPTIONS_W, {}, options->Clone()});
+        target.Put(Property::OfBag(WP_PX_DEST_SCHEDULEOPTIONS_W, options->Clone()));
     else
         target.Remove(WP_PX_DEST_SCHEDULEOPTIONS_W);
 }

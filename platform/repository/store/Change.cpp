@@ -130,7 +130,7 @@ void Change::ApplyTo(Bag& content) const
     for (const Property& property : written)
         content.Put(property.Clone());
     for (const ListEdit& edit : lists)
-        content.Put({edit.name, {}, edit.AppliedTo(content.Nested(edit.name))});
+        content.Put(Property::OfBag(edit.name, edit.AppliedTo(content.Nested(edit.name))));
 }
 
 } // namespace repository

@@ -177,7 +177,7 @@ BagPtr Page::BagAt(std::size_t row) const
         bag->Put(property.Clone());
     for (const LinkColumn& column : m_columns) {
         if (column.property->BelongsTo(*identity.kind))
-            bag->Put({std::wstring(column.property->name), {}, ListOfLinks(column.At(row), column.property->table)});
+            bag->Put(Property::OfBag(column.property->name, ListOfLinks(column.At(row), column.property->table)));
     }
     return bag;
 }
