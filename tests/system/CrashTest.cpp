@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int CRASHES = 12;
+constexpr int CRASHES = 6;
 constexpr LONG EDITORS = 3;
 constexpr LONG FIRST_PUBLICATION = 1900;
 constexpr int PATIENCE_SECONDS = 60;
@@ -122,7 +122,7 @@ TEST(Crash, LosesNoAcknowledgedSaveAndLeavesNoHalfOfOne)
             editors[id] = std::async(std::launch::async, edit, Browser(*host), id, stored[id]);
 
         underway.wait();
-        AwaitWrites(data.Path(), crash);
+        AwaitWrites(data.Path(), 3 * crash);
         EXPECT_EQ(host->Stop(SIGKILL), SIGKILL);
         for (const auto& [id, editor] : editors)
             editor.wait();

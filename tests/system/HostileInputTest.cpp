@@ -78,6 +78,17 @@ std::string ValueIn(const SampleRequest& request, const std::string& name)
     return {};
 }
 
+/// Whether an earlier variant of the same command sends the same value, and so has its turn with it.
+bool IsTriedEarlier(const SampleRequest& request, const std::string& name)
+{
+    const std::string value = ValueIn(request, name);
+    const auto sendsIt = [&](const SampleRequest& other) {
+        return other.path == request.path && ValueIn(other, "cmd") == ValueIn(request, "cmd") &&
+               ValueIn(other, name) == value;
+    };
+    return !value.empty() && std::ranges::find_if(AllRequests(), sendsIt)->name != request.name;
+}
+
 class HostileInput : public testing::TestWithParam<SampleRequest> {
 protected:
     /// Also collects the names that are still to be tried, since a value can lead a page to read others.
@@ -94,6 +105,8 @@ protected:
 
     void Attack(const Exchange& benign, const std::string& name)
     {
+        if (IsTriedEarlier(GetParam(), name))
+            return;
         const std::string usual = ValueIn(GetParam(), name);
         const std::optional<std::string> extremes[] = {std::nullopt, "", "2147483647", "-2147483648",
                                                        std::string(10'000, '9')};
