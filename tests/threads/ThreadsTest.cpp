@@ -130,6 +130,7 @@ TEST_F(ThreadsOnOneObject, SaveWhileOthersEdit)
     ForEachUserAtOnce([&](LONG user) {
         EXPECT_OK(publication->Unsubscribe(user));
         EXPECT_OK(publication->Save());
+        EXPECT_THAT(Stored(&ISPublication::get_ExcludedPrincipals), testing::Contains(user));
         EXPECT_OK(publication->Subscribe(user));
         EXPECT_OK(publication->Save());
     });
