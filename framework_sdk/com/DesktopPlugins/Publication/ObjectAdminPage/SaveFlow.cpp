@@ -63,7 +63,8 @@ void CObjectAdminPage::DoDeleteHelper(const PageContext& page, ISObjectRepositor
                                       ISObjectCollection* objects) const
 {
     const LONG id = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ID), OnFailure::GenericErrorPage);
-    page.Check(objects->Delete(CComVariant(L"#" + SWCharStringConv::ToString(id))), OnFailure::GenericErrorPage);
+    const HRESULT hr = CatchAll([&] { return objects->Delete(CComVariant(L"#" + SWCharStringConv::ToString(id))); });
+    page.Check(hr, OnFailure::GenericErrorPage);
     page.Check(repository->Commit(objects), OnFailure::CommitPage);
 }
 
