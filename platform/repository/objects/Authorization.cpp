@@ -4,6 +4,8 @@
 #include "repository/store/Writer.h"
 #include "vklib/Strings.h"
 
+#include <algorithm>
+
 namespace repository {
 namespace {
 
@@ -57,6 +59,10 @@ void Authorization::CheckChange(const Change& change) const
         Require(!instance, L"make an instance of", id);
         if (change.Written(WP_PX_SCHEDULEINFO_W) || change.Removes(WP_PX_SCHEDULEINFO_W))
             CheckDestinations(id, change.Written(WP_PX_SCHEDULEINFO_W));
+        // Applied as a list, pending edits would replace the whole schedule.
+        const auto isSchedule = [](const ListEdit& edit) { return EqualsNoCase(edit.name, WP_PX_SCHEDULEINFO_W); };
+        if (std::ranges::any_of(change.lists, isSchedule))
+            CheckDestinations(id, nullptr);
     }
     CheckPlacement(change);
     CheckLinks(change);

@@ -1,6 +1,7 @@
 #include "repository/query/Compiler.h"
 
 #include "com/Boundary.h"
+#include "repository/store/Codec.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ std::string StoredName(const std::wstring& property)
         std::ranges::find(AllLinkProperties(), property, &LinkProperty::name) != AllLinkProperties().end();
     if (isList || IsComputed(property) || property == PX_ANCESTOR || property.find(L'.') != std::wstring::npos)
         Refuse(property, L"cannot be compared or sorted by");
-    return ToUtf8(property);
+    return PropertyKey(property);
 }
 
 /// A stored property may be a text in one object and a number in the next.

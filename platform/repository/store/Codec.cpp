@@ -190,6 +190,11 @@ private:
 
 } // namespace
 
+std::string PropertyKey(std::wstring_view name)
+{
+    return ToUtf8(FoldCase(name));
+}
+
 Blob Encode(const Property& property, const Secrets& secrets)
 {
     Encoder encoder(secrets);

@@ -7,6 +7,9 @@
 
 namespace repository {
 
+/// What the store files a property under. Two names have one key exactly when a bag takes them for the same name.
+std::string PropertyKey(std::wstring_view name);
+
 /// Leaves transient properties out, and encrypts those that are flagged so, at any depth.
 Blob Encode(const Property& property, const Secrets& secrets);
 /// Throws ComError for bytes that Encode did not make with that key.

@@ -215,7 +215,7 @@ void Page::ReadProperties(Transaction& transaction, const std::string& idTable)
     for (const std::wstring& name : m_selection.names) {
         const auto storesIt = [&](const Kind* kind) { return FindLinkProperties(*kind, name).empty(); };
         if (!IsComputed(name) && !IsInIdentity(name) && std::ranges::any_of(kinds, storesIt))
-            read(transaction.Data().Select(all + " AND p.name = ?", idTable, ToUtf8(ToUpper(name))));
+            read(transaction.Data().Select(all + " AND p.name = ?", idTable, PropertyKey(name)));
     }
 }
 

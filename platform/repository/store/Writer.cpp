@@ -59,8 +59,8 @@ void CheckFixedProperties(const Change& change)
 
 std::optional<Property> ReadStoredProperty(Transaction& transaction, LONG id, std::wstring_view name)
 {
-    Statement row = transaction.Data().Select("SELECT data FROM properties WHERE object = ? AND name = ?", id,
-                                              ToUtf8(ToUpper(name)));
+    Statement row =
+        transaction.Data().Select("SELECT data FROM properties WHERE object = ? AND name = ?", id, PropertyKey(name));
     return row.Step() ? std::optional(Decode(row.Bytes(0), transaction.Key())) : std::nullopt;
 }
 
@@ -97,7 +97,7 @@ void Writer::Write(const Change& change)
     if (change.kind->table == query::Table::SystemObjects)
         m_changesDirectory = true;
     for (const std::wstring& name : change.removed)
-        m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, ToUtf8(ToUpper(name)));
+        m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, PropertyKey(name));
 
     const auto isOrdinary = [&](std::wstring_view name) {
         return !IsInIdentity(name) && FindLinkProperties(*change.kind, name).empty();
@@ -155,7 +155,7 @@ void Writer::WriteIdentity(const Change& change)
 
 void Writer::WriteProperty(LONG id, const Property& property)
 {
-    m_data.Execute("REPLACE INTO properties VALUES (?, ?, ?, ?)", id, ToUtf8(ToUpper(property.name)),
+    m_data.Execute("REPLACE INTO properties VALUES (?, ?, ?, ?)", id, PropertyKey(property.name),
                    ComparableValue(property), Encode(property, m_transaction.Key()));
 }
 

@@ -164,6 +164,28 @@ TEST_F(RightsTest, AnotherDestinationNeedsItsOwnRight)
     EXPECT_OK(ScheduleCollectionOf(scheduled)) << "it is the stored destination now";
 }
 
+TEST_F(RightsTest, TheDestinationCannotBeWipedUnderAnotherName)
+{
+    const auto original = m_platform.Open(1900);
+    SetDestination(original);
+    ASSERT_OK(original->Save());
+
+    const auto asList = m_platform.Open(1900, EDITOR);
+    const auto bag = Read(asList, &ISInfoObject::get_Properties);
+    const std::wstring pending = std::wstring(PENDING_ADD_PREFIX) + WP_PX_SCHEDULEINFO_W;
+    ASSERT_OK(bag->Add(CComBSTR(pending), CComVariant(L""), qvPropFlagBag, nullptr));
+    ASSERT_OK(GetListView(GetNestedBag(bag, pending).OrThrow()).OrThrow()->Add(CComVariant(1)));
+    EXPECT_EQ(asList->Save(), E_COMMIT_SPECIAL);
+
+    // A dotless i has the capital I, but does not fold to i.
+    const auto lookAlike = m_platform.Open(1900, EDITOR);
+    SetProperty(lookAlike, L"PX_SCHEDULE\u0131NFO", 1);
+    ASSERT_OK(lookAlike->Save());
+
+    const auto schedule = Read(m_platform.Open(1900), &ISInfoObject::get_SchedulingInfo);
+    EXPECT_EQ(Read(Read(schedule, &ISScheduleSettings::get_Destination), &ISDestination::get_Name), PROGID_FTP_W);
+}
+
 TEST_F(RightsTest, ChecksAnswerAsTheCommitWould)
 {
     const auto holds = [&](LONG right) {
