@@ -17,7 +17,7 @@ HRESULT QueryFace(IUnknown* object, IDispatch** face) noexcept
     return found ? found.value.CopyTo(face) : found.hr;
 }
 
-/// A default that the object refuses is only asserted, since the client may still set it.
+/// A default that the object refuses is a failure, or the publication would be stored without it.
 HRESULT WriteDefaults(ISInfoObject* object)
 {
     const std::pair<HRESULT, const char*> writes[] = {
