@@ -23,10 +23,11 @@ configure() {
     cmake --preset "$1" --log-level=WARNING >/dev/null
 }
 
-# build PRESET [TARGET...]: standard output stays free for the program that runs next.
+# build PRESET [TARGET...]: silent when there is nothing to do, and standard output stays free for what runs next.
 build() {
     local preset=$1
     shift
     configure "$preset"
-    cmake --build --preset "$preset" --target "${@:-all}" >&2
+    cmake --build --preset "$preset" --target "${@:-all}" |
+        sed -u '/Re-checking globbed directories/d; /no work to do/d' >&2
 }
