@@ -158,7 +158,8 @@ PageRequest WizardFolder()
 
 BENCHMARK_CAPTURE(Page, Home, {"home"}, "Entry 1<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, FrameSet, Own("AdminFrameset.jsp"), "To one group")->Apply(EachBefore);
-BENCHMARK_CAPTURE(Page, Properties, Command("prop"), "Language ")->Apply(EachBefore);
+BENCHMARK_CAPTURE(Page, Properties, Command("prop"), "Group ")->Apply(EachBefore);
+BENCHMARK_CAPTURE(Page, Scopes, Own("scopes"), "Language ")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PrincipalSearch, Own("candidates", "&list=principals&find=User+1999"), "User 1999")
     ->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, History, Own("history"), "cmd=pause")->Apply(EachBefore);

@@ -36,6 +36,7 @@ constexpr PageRoute PAGES[] = {
     {"/admin/candidates", ServeCandidates},
     {"/admin/history", ServeHistory},
     {"/admin/home", ServeHome},
+    {"/admin/scopes", ServeScopes},
     {"/admin/infoobject.dkp", ServeObjectAction},
 };
 

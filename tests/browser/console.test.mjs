@@ -5,6 +5,12 @@ import { browserTest, eventually } from "./rig.mjs";
 const rowsOf = async (scope) =>
   (await scope.locator("tbody tr").allInnerTexts()).map((text) => text.replace(/\s+/g, " ").trim());
 
+/** The rows of the scopes card, once they have come. */
+async function scopeRows(tab) {
+  await tab.locator('#scopes [aria-busy="false"]').waitFor({ state: "attached" });
+  return rowsOf(tab.locator("#scopes"));
+}
+
 browserTest("a wrong password is refused, and a logon that has ended takes the whole window", async (rig) => {
   const { page } = rig;
   rig.expectStatus(403, "/logon");
@@ -54,7 +60,7 @@ browserTest("the Properties tab can be worked with the keyboard, and its scopes 
   const { page } = rig;
   await rig.logOn();
   const tab = await rig.openTab(1900);
-  const north = async () => (await rowsOf(tab.locator("#scopes"))).find((row) => row.startsWith("Region: North"));
+  const north = async () => (await scopeRows(tab)).find((row) => row.startsWith("Region: North"));
   assert.match(await north(), /Mikkel Aune/);
 
   await tab.getByLabel("Title").fill("Typed before a list was changed");
@@ -70,6 +76,62 @@ browserTest("the Properties tab can be worked with the keyboard, and its scopes 
   assert.match(await north(), /Mikkel Aune/);
   await tab.locator("#scopes").scrollIntoViewIfNeeded();
   await rig.screenshot("properties-scopes");
+});
+
+browserTest("the scopes are worked out after the tab is shown, and a failure says what failed", async (rig) => {
+  const { page } = rig;
+  const tab = rig.frame("tab");
+  const card = tab.locator("#scopes");
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route("**/admin/scopes?*", async (route) => {
+    await held;
+    await route.continue();
+  });
+  await rig.logOn();
+  await rig.openTab(1900);
+  await tab.getByRole("button", { name: "Save" }).waitFor();
+  await card.getByText("Working out the recipients…").waitFor();
+  await card.scrollIntoViewIfNeeded();
+  await rig.screenshot("properties-scopes-working");
+  release();
+  assert.ok((await scopeRows(tab)).some((row) => row.startsWith("Region: North 6 ")));
+  assert.equal(await card.getByText("Working out the recipients…").count(), 0);
+
+  // The console's own error page for an object that is not there gives the reason.
+  rig.expectStatus(404, "/admin/scopes");
+  await page.unroute("**/admin/scopes?*");
+  await page.route("**/admin/scopes?*", (route) => route.continue({ url: route.request().url().replace(/id=\d+/, "id=4711") }));
+  await rig.openTab(1900);
+  const failure = card.getByRole("alert");
+  await failure.getByText("The recipients could not be worked out. There is no object with the ID 4711").waitFor();
+  assert.equal(await card.locator("table").count(), 0);
+  await card.scrollIntoViewIfNeeded();
+  await rig.screenshot("properties-scopes-failed");
+
+  await page.unroute("**/admin/scopes?*");
+  await failure.getByRole("button", { name: "Try again" }).focus();
+  await page.keyboard.press("Enter");
+  assert.ok((await scopeRows(tab)).some((row) => row.startsWith("Region: North 6 ")));
+  assert.ok(await failure.isHidden());
+});
+
+browserTest("a target that stays on a document which was replaced says so beside its Remove", async (rig) => {
+  await rig.logOn();
+  const tab = await rig.openTab(1900);
+  await tab.getByLabel("Find a document").fill("Stock levels");
+  await rig.navigation(tab, () => tab.getByRole("button", { name: "Add Stock levels" }).click());
+  await tab.locator("#documents").getByText("Saved.").waitFor();
+  const card = tab.locator("#targets");
+  await tab.getByLabel("Variable").fill("Region");
+  await rig.navigation(tab, () => tab.getByRole("button", { name: "Add target" }).click());
+  assert.deepEqual(await rowsOf(card), [
+    "Region Weekly sales No longer this publication's document Region Remove",
+    "Region Stock levels Region Remove",
+  ]);
+  await rig.screenshot("properties-stale-target");
+  await rig.navigation(tab, () => card.getByRole("row", { name: /Weekly sales/ }).getByRole("button", { name: "Remove" }).click());
+  assert.deepEqual(await rowsOf(card), ["Region Stock levels Region Remove"]);
 });
 
 browserTest("who may only view is offered no change", { logons: ["Mikkel Aune"] }, async (rig) => {

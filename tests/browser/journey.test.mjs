@@ -39,13 +39,13 @@ async function checkProperties(rig, tab) {
   assert.equal(await rig.page.title(), `${TITLE} · Quarlin Vantor`);
   await rig.page.getByRole("link", { name: "Campaigns" }).waitFor();
   assert.deepEqual(await tab.locator("#targets tbody td").allInnerTexts(), ["Region", "Weekly sales", "Sales region", "Remove"]);
+  await tab.locator('#scopes [aria-busy="false"]').waitFor({ state: "attached" });
   assert.deepEqual((await tab.locator("#scopes tbody tr").allInnerTexts()).map((row) => row.replace(/\s+/g, " ").trim()).sort(), [
     "Not personalised 1 Daniel Okonjo",
     "Region: North 1 Femi Adeyemi",
     "Region: South 4 Lucía Ferrándiz, Matteo Bellandi, Inês Carvalhal, Nikos Stamatelos",
     "Region: West 1 Femi Adeyemi",
   ]);
-  await tab.getByText("Without any profile value: Daniel Okonjo").waitFor();
 }
 
 const categoriesIn = (tab) => tab.locator("tbody tr td:first-child").allInnerTexts();

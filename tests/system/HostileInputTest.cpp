@@ -38,7 +38,7 @@ Exchange Send(const TestPlatform& platform, const SampleRequest& request)
 
     const PageAnswer& answer = exchange.answer;
     EXPECT_LT(answer.status, 500) << answer.body;
-    const bool isFragment = request.path == "candidates" && !answer.body.empty();
+    const bool isFragment = (request.path == "candidates" || request.path == "scopes") && !answer.body.empty();
     EXPECT_TRUE(answer.status == 303 || isFragment || !answer.Page().empty()) << "a blank page";
     EXPECT_EQ(InjectionIn(answer.body), "");
     for (const std::string& header : answer.headers)

@@ -130,6 +130,7 @@ std::vector<SampleRequest> ShowingRequests()
         {"frameset", "AdminFrameset.jsp", {{"id", "1900"}, {"seltab", "History"}}},
         {"history", "history", {{"id", "1900"}}},
         {"candidates", "candidates", {{"id", "1900"}, {"list", "principals"}}},
+        {"scopes", "scopes", {{"id", "1900"}}},
         {"admin", "admin.dkp", {{"cmd", "limits"}}},
         {"logoff", "/logoff", {}, Fields()},
     };

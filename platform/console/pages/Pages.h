@@ -20,6 +20,9 @@ Response ServeOtherObject(ISInfoObject* object);
 Response ServeProperties(const Visit& visit);
 /// The first objects for the tab's list "list" whose name holds "find", as a piece of a page.
 Response ServeCandidates(const Visit& visit);
+/// The first scopes of the publication "id" and the first users of each, as a piece of a page. What cannot be resolved
+/// is answered with the error page, whose reason the tab then shows.
+Response ServeScopes(const Visit& visit);
 
 /// The History tab: the publication's instances, newest first.
 Response ServeHistory(const Visit& visit);

@@ -111,6 +111,11 @@ Markup TopBar(const Visit& visit)
     return FillTemplate(HTML_CONSOLE_TOP_BAR, Html(Then(user, &ISLogonUserInfo::get_UserName).OrThrow()));
 }
 
+Markup SavedNote(const Visit& visit, std::wstring_view card)
+{
+    return Mark(visit.request.query.Find(L"saved") == card, FillTemplate(HTML_CONSOLE_SAVED_NOTE));
+}
+
 Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl)
 {
     const auto link = [](std::wstring_view url, Message<> text) {

@@ -73,6 +73,8 @@ SWCharString FolderUrl(LONG id);
 
 /// The bar at the top of a page that fills the window.
 Markup TopBar(const Visit& visit);
+/// The confirmation on the card `card` of a page to which a save has led back with "saved=" and that card's key.
+Markup SavedNote(const Visit& visit, std::wstring_view card);
 /// The links below a paged table. An empty URL has no link.
 Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl);
 

@@ -10,8 +10,8 @@ Markup TargetsCard(const Visit& visit, ISPublication* publication);
 /// Carries out the form's "add_target" or "remove_target" field; false when there is neither.
 bool ApplyTargetChange(const Visit& visit, ISPublication* publication);
 
-/// The first scopes and the first users of each. A resolution that fails shows its reason in their place, so that
-/// the tab can still be used to put it right.
-Markup ScopesCard(const Visit& visit, ISPublication* publication);
+/// The card in which the tab's script shows the answer of ServeScopes, so that the tab is sent without resolving the
+/// publication's recipients, and a resolution that fails leaves the rest of the tab usable to put it right.
+Markup ScopesCard(LONG publication);
 
 } // namespace console

@@ -12,6 +12,8 @@ namespace {
 constexpr Message<> FORMATS[] = {MSG_CONSOLE_FORMAT_FULL_CLIENT, MSG_CONSOLE_FORMAT_PDF, MSG_CONSOLE_FORMAT_HTML,
                                  MSG_CONSOLE_FORMAT_XLS};
 constexpr Message<> RESOLUTION_TYPES[] = {MSG_CONSOLE_TREE_WALK, MSG_CONSOLE_WALK_MERGE};
+/// The key of the card above the lists, as the lists and the targets have theirs.
+constexpr wchar_t GENERAL_CARD[] = L"general";
 
 Markup Options(std::span<const Message<>> labels, LONG chosen)
 {
@@ -44,8 +46,7 @@ Response Show(const Visit& visit, ISPublication* publication)
                      Html(TitleOf(publication)), Html(TextProperty(publication, WP_PX_DESCRIPTION_W)),
                      Options(FORMATS, OrUnset(Get(publication, &ISPublication::get_OutputFormat))),
                      Options(RESOLUTION_TYPES, OrUnset(Get(publication, &ISPublication::get_ProfileResolutionType))),
-                     lists, TargetsCard(visit, publication), ScopesCard(visit, publication),
-                     Mark(!visit.request.query.Has(L"saved"), L"hidden")));
+                     lists, TargetsCard(visit, publication), ScopesCard(id), SavedNote(visit, GENERAL_CARD)));
 }
 
 void ApplyGeneralFields(const Values& form, ISPublication* publication)
@@ -70,8 +71,11 @@ Response Save(const Visit& visit, ISPublication* publication)
     std::wstring_view card = ApplyListChange(visit, publication);
     if (ApplyTargetChange(visit, publication))
         card = L"targets";
+    if (card.empty())
+        card = GENERAL_CARD;
 
-    Response shownAgain = Redirect(Concat({CommandUrl(IdOf(publication), L"prop"), L"&saved#", card}));
+    Response shownAgain =
+        Redirect(Concat({CommandUrl(IdOf(publication), L"prop", UrlQuery().With(L"saved", card)), L"#", card}));
     const HRESULT hr = publication->Save();
     if (hr == E_COMMIT_SPECIAL)
         throw ComError(hr, LoadMessage(MSG_CONSOLE_READ_ONLY));

@@ -1,8 +1,9 @@
 #include "api/Messages.h"
 #include "api/Templates.h"
+#include "console/Responses.h"
+#include "console/pages/Pages.h"
 #include "console/pages/Personalization.h"
 #include "console/pages/RelationLists.h"
-#include "vklib/ErrorReporter.h"
 
 #include <algorithm>
 
@@ -17,10 +18,11 @@ struct Scope {
     ListStart users;
 };
 
+/// The scopes that the card shows. The users without any profile value share one scope, which is shown even when it
+/// comes after the first ones, so that the card always says who receives a copy that is not personalised.
 struct Resolution {
     std::vector<Scope> scopes;
     LONG omittedScopes = 0;
-    ListStart noProfileUsers;
 };
 
 Scope ReadScope(ISScope* scope)
@@ -33,21 +35,31 @@ Scope ReadScope(ISScope* scope)
     return read;
 }
 
+bool IsPersonalized(ISScope* scope)
+{
+    return GetCount(Get(scope, &ISScope::get_ProfileValues).OrThrow()).OrThrow() > 0;
+}
+
 Resolution Resolve(ISPublication* publication)
 {
     const auto scopes = Get(publication, &ISPublication::get_Scopes).OrThrow();
     const LONG count = GetCount(scopes).OrThrow();
     Resolution resolution;
-    resolution.omittedScopes = std::max(count - MAX_SCOPES, 0);
-    for (LONG position = 1; position <= count - resolution.omittedScopes; ++position)
-        resolution.scopes.push_back(ReadScope(GetItemAt(scopes, position).OrThrow()));
-    resolution.noProfileUsers = ReadStart(Get(publication, &ISPublication::get_NoProfileUsers).OrThrow(), MAX_USERS);
+    bool unpersonalizedShown = false;
+    for (LONG position = 1; position <= count; ++position) {
+        const auto scope = GetItemAt(scopes, position).OrThrow();
+        if (position > MAX_SCOPES && (unpersonalizedShown || IsPersonalized(scope)))
+            continue;
+        resolution.scopes.push_back(ReadScope(scope));
+        unpersonalizedShown = unpersonalizedShown || resolution.scopes.back().values.empty();
+    }
+    resolution.omittedScopes = count - static_cast<LONG>(resolution.scopes.size());
     return resolution;
 }
 
 Titles TitlesIn(const Visit& visit, const Resolution& resolution)
 {
-    std::vector<LONG> ids = resolution.noProfileUsers.ids;
+    std::vector<LONG> ids;
     for (const Scope& scope : resolution.scopes) {
         ids.insert(ids.end(), scope.users.ids.begin(), scope.users.ids.end());
         for (const auto& value : scope.values)
@@ -83,25 +95,20 @@ Markup Table(const Visit& visit, const Resolution& resolution)
         rows += Row(scope, titles);
     if (resolution.omittedScopes > 0)
         rows += FillTemplate(HTML_CONSOLE_MORE_SCOPES, resolution.omittedScopes);
-
-    Markup table = rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_SCOPES))
-                                  : FillTemplate(HTML_CONSOLE_SCOPE_TABLE, rows);
-    if (!resolution.noProfileUsers.ids.empty())
-        table += FillTemplate(HTML_CONSOLE_NO_PROFILE_USERS, Names(resolution.noProfileUsers, titles));
-    return table;
+    return rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_SCOPES))
+                          : FillTemplate(HTML_CONSOLE_SCOPE_TABLE, rows);
 }
 
 } // namespace
 
-Markup ScopesCard(const Visit& visit, ISPublication* publication)
+Markup ScopesCard(LONG publication)
 {
-    Resolution resolution;
-    const HRESULT hr = CatchAll([&] { resolution = Resolve(publication); });
-    if (hr == E_OUTOFMEMORY)
-        throw ComError(hr);
-    return FillTemplate(HTML_CONSOLE_SCOPES_CARD, SUCCEEDED(hr)
-                                                      ? Table(visit, resolution)
-                                                      : FillTemplate(HTML_CONSOLE_UNRESOLVED, Html(GetCOMError(hr))));
+    return FillTemplate(HTML_CONSOLE_SCOPES_CARD, Html(UrlQuery().With(L"id", publication).After(L"scopes")));
+}
+
+Response ServeScopes(const Visit& visit)
+{
+    return Page(Table(visit, Resolve(OpenPublication(visit))));
 }
 
 } // namespace console

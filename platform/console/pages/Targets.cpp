@@ -54,7 +54,14 @@ Target TargetFromForm(const Values& form, ISPublication* publication)
     return {profile, documents.front(), SWCharString(variable)};
 }
 
-Markup Table(const Visit& visit, const std::vector<Target>& targets)
+/// A target of a document that the publication no longer sends filters nothing, and is easily overlooked: choosing
+/// another document replaces the publication's one but leaves its targets as they are.
+bool IsStale(const Target& target, std::span<const LONG> documents)
+{
+    return target.document != 0 && std::ranges::count(documents, target.document) == 0;
+}
+
+Markup Table(const Visit& visit, const std::vector<Target>& targets, std::span<const LONG> held)
 {
     std::vector<LONG> ids;
     for (const Target& target : targets)
@@ -66,7 +73,7 @@ Markup Table(const Visit& visit, const std::vector<Target>& targets)
     for (const Target& target : targets) {
         rows += FillTemplate(HTML_CONSOLE_TARGET_ROW, Html(profiles.Of(target.profile)),
                              Mark(target.document != 0, Html(documents.Of(target.document))), Html(target.variable),
-                             Html(target.Key()));
+                             Html(target.Key()), Mark(IsStale(target, held), FillTemplate(HTML_CONSOLE_STALE_TARGET)));
     }
     return FillTemplate(HTML_CONSOLE_TARGET_TABLE, rows);
 }
@@ -81,10 +88,11 @@ Markup TargetsCard(const Visit& visit, ISPublication* publication)
     for (const LONG id : profiles)
         options += FillTemplate(HTML_OPTION_ROW, id, Html(titles.Of(id)), Markup());
 
-    const bool canAdd = !profiles.empty() && !ReadStart(publication, DOCUMENTS).ids.empty();
+    const std::vector<LONG> documents = ReadStart(publication, DOCUMENTS).ids;
+    const bool canAdd = !profiles.empty() && !documents.empty();
     const std::vector<Target> targets = ReadTargets(Get(publication, &ISPublication::get_ProfileTargets).OrThrow());
-    return FillTemplate(HTML_CONSOLE_TARGETS_CARD, targets.empty() ? Markup() : Table(visit, targets),
-                        Mark(!canAdd, L"hidden"), options, Mark(canAdd, L"hidden"));
+    return FillTemplate(HTML_CONSOLE_TARGETS_CARD, targets.empty() ? Markup() : Table(visit, targets, documents),
+                        Mark(!canAdd, L"hidden"), options, Mark(canAdd, L"hidden"), SavedNote(visit, L"targets"));
 }
 
 bool ApplyTargetChange(const Visit& visit, ISPublication* publication)

@@ -1,4 +1,4 @@
-// The Properties tab: its search boxes, and the heading that the window shows above it.
+// The Properties tab: its search boxes, its scopes, and the heading that the window shows above it.
 const TYPING_PAUSE_MS = 150;
 
 function attachPicker(picker) {
@@ -59,6 +59,54 @@ function attachPicker(picker) {
 }
 
 document.querySelectorAll(".picker").forEach(attachPicker);
+
+/** The scopes are asked for apart from the tab, which would otherwise wait for the resolution of every recipient. */
+function attachScopes(card) {
+  const answer = card.querySelector(".scopes-answer");
+  const working = answer.innerHTML;
+  const failure = card.querySelector(".banner.error");
+  const retry = failure.querySelector("button");
+
+  async function reasonOfFailure() {
+    let response;
+    try {
+      response = await fetch(answer.dataset.source);
+    } catch {
+      return "The console did not answer.";
+    }
+    // A redirect leads to the logon page.
+    if (response.redirected) return void window.top.location.assign(response.url);
+    const html = await response.text();
+    if (response.ok) {
+      answer.innerHTML = html;
+      return "";
+    }
+    const reason = new DOMParser().parseFromString(html, "text/html").querySelector(".reason")?.textContent.trim();
+    return reason || `The console answered with status ${response.status}.`;
+  }
+
+  /** True when the scopes are shown. */
+  async function load() {
+    failure.hidden = true;
+    answer.innerHTML = working;
+    answer.setAttribute("aria-busy", "true");
+    const reason = await reasonOfFailure();
+    if (reason === undefined) return false;
+    answer.setAttribute("aria-busy", "false");
+    if (reason !== "") {
+      answer.replaceChildren();
+      failure.querySelector(".reason").textContent = reason;
+      failure.hidden = false;
+    }
+    return reason === "";
+  }
+
+  // Focus moves only when the user asked, never on the tab's first load.
+  retry.addEventListener("click", async () => (await load()) || retry.focus());
+  load();
+}
+
+document.querySelectorAll("#scopes").forEach(attachScopes);
 
 const variable = document.getElementById("variable");
 const addTarget = document.getElementById("add-target");

@@ -95,16 +95,16 @@ TEST_F(Pages, HistoryOffersOnlyWhatTheRepositoryWouldAllow)
 
 TEST_F(Pages, AFailedCallNeverLeavesAPageWithSomethingMissing)
 {
-    for (const std::string& url :
-         {std::string("home?folder=1300"), std::string("AdminFrameset.jsp?id=1900"), std::string("history?id=1900"),
-          std::string("candidates?id=1900&list=principals"), PageClient::Command(PUBLICATION, "prop")}) {
+    for (const std::string& url : {std::string("home?folder=1300"), std::string("AdminFrameset.jsp?id=1900"),
+                                   std::string("history?id=1900"), std::string("candidates?id=1900&list=principals"),
+                                   std::string("scopes?id=1900"), PageClient::Command(PUBLICATION, "prop")}) {
         const std::string whole = client.Get(url).body;
         for (int n = 1;; ++n) {
             const FailNthCall failure(n);
             const PageAnswer answer = client.Get(url);
             if (!failure.Fired())
                 break;
-            EXPECT_TRUE(answer.status >= 400 || answer.Contains("could not be resolved") || answer.body == whole)
+            EXPECT_TRUE(answer.status >= 400 || answer.body == whole)
                 << url << ", call " << n << ": " << failure.FailedMethod();
         }
     }
@@ -123,8 +123,11 @@ protected:
         return GetItems(Get(platform.OpenPublication(PUBLICATION), list).OrThrow()).OrThrow();
     }
 
-    PageAnswer Tab() { return client.Get(PageClient::Command(PUBLICATION, "prop")); }
+    PageAnswer Tab(std::string_view extra = {}) { return client.Get(PageClient::Command(PUBLICATION, "prop", extra)); }
 };
+
+/// The keys of the cards that say "Saved.".
+constexpr char SAVED_CARD[] = R"x(<section class="card" id="(\w+)"[^>]*>\s*<h2[^>]*>[^<]*</h2>\s*<p class="saved")x";
 
 TEST_F(Properties, AFormThatIsSentTwiceChangesOnce)
 {
@@ -171,7 +174,77 @@ TEST_F(Properties, ARefusedFormSavesNothing)
     EXPECT_EQ(Tab().body, before);
 }
 
-TEST_F(Properties, TheTabDoesNotGrowWithTheDirectory)
+TEST_F(Properties, TheTabIsSentWithoutResolvingItsRecipients)
+{
+    const auto resolves = [](const LogCapture& log) {
+        return std::ranges::any_of(log.Lines(), [](const SWCharString& line) {
+            return line.find(L"get_Scopes]") != SWCharString::npos ||
+                   line.find(L"get_NoProfileUsers]") != SWCharString::npos;
+        });
+    };
+    {
+        const LogCapture log;
+        const PageAnswer tab = Tab();
+        EXPECT_TRUE(tab.Contains(R"(data-source="scopes?id=1900")")) << tab.body;
+        EXPECT_TRUE(tab.Contains("Working out the recipients"));
+        EXPECT_FALSE(tab.Contains("Vera"));
+        EXPECT_FALSE(resolves(log));
+    }
+    const LogCapture log;
+    const PageAnswer scopes = client.Get("scopes?id=1900");
+    EXPECT_TRUE(resolves(log));
+    EXPECT_THAT(Matches(scopes, R"x(<tr><td>(.*?)</td>)x"),
+                ElementsAre(R"(<div><span class="hint">Region:</span> &lt;North&gt;</div>)", "Not personalised"));
+    EXPECT_THAT(Matches(scopes, R"x(<td class="count">(\d+)</td><td>([^<]*)</td>)x"), ElementsAre("1", "1"));
+    EXPECT_TRUE(scopes.Contains(">Vera<") && scopes.Contains(">O&#39;Neil 100%<")) << scopes.body;
+}
+
+TEST_F(Properties, TheScopesOfWhatCannotBeResolvedAreAnErrorPage)
+{
+    EXPECT_EQ(client.Get("scopes?id=1901").status, 200);
+    EXPECT_EQ(client.Get("scopes?id=2000").status, 400);
+    EXPECT_EQ(client.Get("scopes?id=4711").status, 404);
+    const PageAnswer refused = PageClient(platform, VIEWER).Get("scopes?id=1901");
+    EXPECT_GE(refused.status, 400);
+    EXPECT_EQ(refused.Page(), "console-error");
+}
+
+TEST_F(Properties, ASaveIsConfirmedOnTheCardThatItChanged)
+{
+    const std::pair<Fields, const char*> cases[] = {
+        {{}, "general"},
+        {{{"add_principals", "1200"}}, "principals"},
+        {{{"add_documents", "1401"}}, "documents"},
+        {{{"add_target", ""}, {"profile", "1000"}, {"variable", "Zone"}}, "targets"},
+    };
+    for (const auto& [form, card] : cases) {
+        const std::vector<std::string> headers = Save(client, form).headers;
+        const auto location =
+            std::ranges::find_if(headers, [](const std::string& header) { return header.starts_with("Location: "); });
+        ASSERT_NE(location, headers.end());
+        const std::string target = location->substr(std::string_view("Location: ").size());
+        EXPECT_THAT(target, testing::EndsWith(std::string("&saved=") + card + "#" + card));
+        EXPECT_THAT(Matches(client.Get(target.substr(0, target.find('#'))), SAVED_CARD), ElementsAre(card));
+    }
+    EXPECT_THAT(Matches(Tab(), SAVED_CARD), testing::IsEmpty());
+    EXPECT_THAT(Matches(Tab("saved=%22%3E"), SAVED_CARD), testing::IsEmpty());
+}
+
+TEST_F(Properties, ATargetOfADocumentThatThePublicationNoLongerSendsSaysSo)
+{
+    constexpr char stale[] = R"x(<td>([^<]*)<span class="stale">No longer this publication's document</span></td>)x";
+    EXPECT_THAT(Matches(Tab(), stale), testing::IsEmpty());
+
+    // A second document takes the first one's place, and its targets stay behind.
+    Save(client, {{"add_documents", "1401"}});
+    Save(client, {{"add_target", ""}, {"profile", "1000"}, {"variable", "Zone"}});
+    const PageAnswer tab = Tab();
+    EXPECT_THAT(Matches(tab, stale), ElementsAre("Weekly"));
+    EXPECT_TRUE(tab.Contains(R"(name="remove_target" value="1000/1400/Area")"));
+    EXPECT_TRUE(tab.Contains(R"(<td>Yearly</td><td>Zone</td>)")) << tab.body;
+}
+
+TEST_F(Properties, TheScopesDoNotGrowWithTheDirectory)
 {
     constexpr int count = 300;
     std::string users;
@@ -182,15 +255,20 @@ TEST_F(Properties, TheTabDoesNotGrowWithTheDirectory)
                  (id < 5200 ? "a" : "b" + number) + R"("}})";
         ids += ", " + number;
     }
-    platform.Import(R"({"users": [)" + users.substr(1) + R"(], "publications": [{"id": 6000, "name": "Large",
+    // The one user without a value comes last, in a scope after those that the card has room for.
+    platform.Import(R"({"users": [)" + users.substr(1) + R"(, {"id": 5300, "name": "plain"}],
+        "publications": [{"id": 6000, "name": "Large",
         "profiles": [1000], "targets": [{"profile": 1000, "document": 1400, "variable": "Area"}],
         "documents": [1400], "principals": [)" +
-                    ids.substr(1) + "]}]}");
+                    ids.substr(1) + ", 5300]}]}");
 
     const PageAnswer tab = client.Get(PageClient::Command(6000, "prop"));
-    for (const char* note : {"and 250 more", "and 188 more", "Further scopes: 51."})
-        EXPECT_TRUE(tab.Contains(note)) << note;
-    EXPECT_FALSE(tab.Contains("user5299"));
+    EXPECT_TRUE(tab.Contains("and 251 more"));
+    const PageAnswer scopes = client.Get("scopes?id=6000");
+    for (const char* note :
+         {"and 188 more", "Further scopes: 51.", "<tr><td>Not personalised</td><td class=\"count\">1"})
+        EXPECT_TRUE(scopes.Contains(note)) << note;
+    EXPECT_FALSE(scopes.Contains("user5299"));
 
     constexpr char offer[] = R"x(name="(\w+" value="\d+)")x";
     EXPECT_EQ(Matches(client.Get("candidates?id=6000&list=principals"), offer).size(), 20U);
