@@ -6,6 +6,9 @@
 
 namespace console {
 
+/// Names the targets' card in URLs, as a list's key names its card.
+inline constexpr wchar_t TARGETS_CARD[] = L"targets";
+
 Markup TargetsCard(const Visit& visit, ISPublication* publication);
 /// Carries out the form's "add_target" or "remove_target" field; false when there is neither.
 bool ApplyTargetChange(const Visit& visit, ISPublication* publication);

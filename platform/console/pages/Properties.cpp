@@ -70,7 +70,7 @@ Response Save(const Visit& visit, ISPublication* publication)
     ApplyGeneralFields(visit.request.form, publication);
     std::wstring_view card = ApplyListChange(visit, publication);
     if (ApplyTargetChange(visit, publication))
-        card = L"targets";
+        card = TARGETS_CARD;
     if (card.empty())
         card = GENERAL_CARD;
 

@@ -92,7 +92,7 @@ Markup TargetsCard(const Visit& visit, ISPublication* publication)
     const bool canAdd = !profiles.empty() && !documents.empty();
     const std::vector<Target> targets = ReadTargets(Get(publication, &ISPublication::get_ProfileTargets).OrThrow());
     return FillTemplate(HTML_CONSOLE_TARGETS_CARD, targets.empty() ? Markup() : Table(visit, targets, documents),
-                        Mark(!canAdd, L"hidden"), options, Mark(canAdd, L"hidden"), SavedNote(visit, L"targets"));
+                        Mark(!canAdd, L"hidden"), options, Mark(canAdd, L"hidden"), SavedNote(visit, TARGETS_CARD));
 }
 
 bool ApplyTargetChange(const Visit& visit, ISPublication* publication)
