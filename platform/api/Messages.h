@@ -63,6 +63,8 @@ inline constexpr Message<1> MSG_CONSOLE_NOT_FOR_LIST{19067};
 inline constexpr Message<> MSG_CONSOLE_INCOMPLETE_TARGET{19068};
 inline constexpr Message<> MSG_CONSOLE_NO_SCOPES{19070};
 inline constexpr Message<> MSG_CONSOLE_NOT_PERSONALIZED{19071};
+inline constexpr Message<> MSG_CONSOLE_STALE_DOCUMENT{19072};
+inline constexpr Message<> MSG_CONSOLE_STALE_PROFILE{19073};
 inline constexpr Message<> MSG_CONSOLE_NO_INSTANCES{19080};
 inline constexpr Message<> MSG_CONSOLE_PENDING{19081};
 inline constexpr Message<> MSG_CONSOLE_PAUSED{19082};

@@ -20,11 +20,6 @@ constexpr wchar_t IS_PRINCIPAL[] = L"PX_KIND IN ('User', 'UserGroup')";
 
 const RelationList* const LISTS[] = {&DOCUMENTS, &PROFILES, &PRINCIPALS, &EXCLUDED_PRINCIPALS};
 
-bool Holds(ISObjectRelativeIDs* ids, LONG id)
-{
-    return OrUnset(Get(ids, &ISObjectRelativeIDs::get_Item, CComVariant(KeyOf(id)))) != 0;
-}
-
 void Add(const Visit& visit, const RelationList& list, ISObjectRelativeIDs* ids, LONG id)
 {
     if (visit
@@ -61,6 +56,11 @@ constexpr RelationList EXCLUDED_PRINCIPALS{L"excluded",
                                            MSG_CONSOLE_EXCLUDED,
                                            MSG_CONSOLE_FIND_EXCLUDED,
                                            MSG_CONSOLE_NO_EXCLUDED};
+
+bool Holds(ISObjectRelativeIDs* ids, LONG id)
+{
+    return OrUnset(Get(ids, &ISObjectRelativeIDs::get_Item, CComVariant(KeyOf(id)))) != 0;
+}
 
 ListStart ReadStart(ISPublication* publication, const RelationList& list)
 {

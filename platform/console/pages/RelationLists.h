@@ -41,6 +41,9 @@ ListStart ReadStart(const List& list, LONG limit)
     return start;
 }
 
+/// Whether the list holds the ID, however long it is.
+bool Holds(ISObjectRelativeIDs* ids, LONG id);
+
 /// As much of the list as its card shows.
 ListStart ReadStart(ISPublication* publication, const RelationList& list);
 

@@ -45,23 +45,29 @@ std::optional<LONG> PositionOf(ISPublicationProfileTargets* targets, std::wstrin
 
 Target TargetFromForm(const Values& form, ISPublication* publication)
 {
-    const std::vector<LONG> profiles = ReadStart(publication, PROFILES).ids;
     const std::vector<LONG> documents = ReadStart(publication, DOCUMENTS).ids;
     const LONG profile = form.Number(L"profile");
     const std::wstring_view variable = Trim(form.Text(L"variable"));
-    if (std::ranges::count(profiles, profile) == 0 || documents.empty() || variable.empty())
+    if (!Holds(Get(publication, PROFILES.getter).OrThrow(), profile) || documents.empty() || variable.empty())
         throw ComError(E_INVALIDARG, LoadMessage(MSG_CONSOLE_INCOMPLETE_TARGET));
     return {profile, documents.front(), SWCharString(variable)};
 }
 
-/// A target of a document that the publication no longer sends filters nothing, and is easily overlooked: choosing
-/// another document replaces the publication's one but leaves its targets as they are.
-bool IsStale(const Target& target, std::span<const LONG> documents)
+/// The publication's lists that a target refers to.
+struct Held {
+    CComPtr<ISObjectRelativeIDs> profiles;
+    CComPtr<ISObjectRelativeIDs> documents;
+};
+
+/// What the card says beside a profile or a document of a target that the publication no longer holds. Such a target
+/// filters nothing and is easily overlooked: choosing another document replaces the publication's one, and removing a
+/// profile does not remove its targets.
+Markup GoneNote(ISObjectRelativeIDs* held, LONG id, Message<> note)
 {
-    return target.document != 0 && std::ranges::count(documents, target.document) == 0;
+    return Mark(id != 0 && !Holds(held, id), FillTemplate(HTML_CONSOLE_STALE_TARGET, Html(note)));
 }
 
-Markup Table(const Visit& visit, const std::vector<Target>& targets, std::span<const LONG> held)
+Markup Table(const Visit& visit, const std::vector<Target>& targets, const Held& held)
 {
     std::vector<LONG> ids;
     for (const Target& target : targets)
@@ -73,7 +79,8 @@ Markup Table(const Visit& visit, const std::vector<Target>& targets, std::span<c
     for (const Target& target : targets) {
         rows += FillTemplate(HTML_CONSOLE_TARGET_ROW, Html(profiles.Of(target.profile)),
                              Mark(target.document != 0, Html(documents.Of(target.document))), Html(target.variable),
-                             Html(target.Key()), Mark(IsStale(target, held), FillTemplate(HTML_CONSOLE_STALE_TARGET)));
+                             Html(target.Key()), GoneNote(held.profiles, target.profile, MSG_CONSOLE_STALE_PROFILE),
+                             GoneNote(held.documents, target.document, MSG_CONSOLE_STALE_DOCUMENT));
     }
     return FillTemplate(HTML_CONSOLE_TARGET_TABLE, rows);
 }
@@ -88,10 +95,10 @@ Markup TargetsCard(const Visit& visit, ISPublication* publication)
     for (const LONG id : profiles)
         options += FillTemplate(HTML_OPTION_ROW, id, Html(titles.Of(id)), Markup());
 
-    const std::vector<LONG> documents = ReadStart(publication, DOCUMENTS).ids;
-    const bool canAdd = !profiles.empty() && !documents.empty();
+    const bool canAdd = !profiles.empty() && !ReadStart(publication, DOCUMENTS).ids.empty();
     const std::vector<Target> targets = ReadTargets(Get(publication, &ISPublication::get_ProfileTargets).OrThrow());
-    return FillTemplate(HTML_CONSOLE_TARGETS_CARD, targets.empty() ? Markup() : Table(visit, targets, documents),
+    const Held held{Get(publication, PROFILES.getter).OrThrow(), Get(publication, DOCUMENTS.getter).OrThrow()};
+    return FillTemplate(HTML_CONSOLE_TARGETS_CARD, targets.empty() ? Markup() : Table(visit, targets, held),
                         Mark(!canAdd, L"hidden"), options, Mark(canAdd, L"hidden"), SavedNote(visit, TARGETS_CARD));
 }
 

@@ -230,18 +230,26 @@ TEST_F(Properties, ASaveIsConfirmedOnTheCardThatItChanged)
     EXPECT_THAT(Matches(Tab("saved=%22%3E"), SAVED_CARD), testing::IsEmpty());
 }
 
-TEST_F(Properties, ATargetOfADocumentThatThePublicationNoLongerSendsSaysSo)
+TEST_F(Properties, ATargetOfWhatThePublicationNoLongerHoldsSaysSo)
 {
-    constexpr char stale[] = R"x(<td>([^<]*)<span class="stale">No longer this publication's document</span></td>)x";
-    EXPECT_THAT(Matches(Tab(), stale), testing::IsEmpty());
+    // Each cell that names what is gone, with its note.
+    constexpr char gone[] = R"x(<td>([^<]*<span class="stale">[^<]*)</span></td>)x";
+    EXPECT_THAT(Matches(Tab(), gone), testing::IsEmpty());
 
-    // A second document takes the first one's place, and its targets stay behind.
+    // A second document takes the first one's place, and its targets stay behind; so do a removed profile's.
     Save(client, {{"add_documents", "1401"}});
     Save(client, {{"add_target", ""}, {"profile", "1000"}, {"variable", "Zone"}});
+    EXPECT_THAT(Matches(Tab(), gone),
+                ElementsAre(R"(Weekly<span class="stale">No longer this publication&#39;s document)"));
+
+    Save(client, {{"remove_profiles", "1000"}});
     const PageAnswer tab = Tab();
-    EXPECT_THAT(Matches(tab, stale), ElementsAre("Weekly"));
-    EXPECT_TRUE(tab.Contains(R"(name="remove_target" value="1000/1400/Area")"));
-    EXPECT_TRUE(tab.Contains(R"(<td>Yearly</td><td>Zone</td>)")) << tab.body;
+    constexpr char profile[] = R"(Region<span class="stale">No longer one of this publication&#39;s profiles)";
+    EXPECT_THAT(
+        Matches(tab, gone),
+        ElementsAre(profile, R"(Weekly<span class="stale">No longer this publication&#39;s document)", profile));
+    for (const char* target : {"1000/1400/Area", "1000/1401/Zone"})
+        EXPECT_TRUE(tab.Contains(std::string(R"(name="remove_target" value=")") + target + '"')) << target;
 }
 
 TEST_F(Properties, TheScopesDoNotGrowWithTheDirectory)
