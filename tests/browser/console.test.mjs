@@ -137,6 +137,7 @@ browserTest("a target that stays on a document which was replaced says so beside
 browserTest("who may only view is offered no change", { logons: ["Mikkel Aune"] }, async (rig) => {
   await rig.logOn("Mikkel Aune");
   const properties = await rig.openTab(1900);
+  assert.ok((await scopeRows(properties)).some((row) => row.startsWith("Region: North")));
   await rig.screenshot("properties-read-only");
   assert.ok(await properties.getByLabel("Title").isDisabled());
   assert.equal(await properties.getByRole("button").count(), 0);
