@@ -67,16 +67,18 @@ function attachScopes(card) {
   const failure = card.querySelector(".banner.error");
   const retry = failure.querySelector("button");
 
-  async function reasonOfFailure() {
+  /** Shows the scopes and answers "", or answers why they cannot be shown; undefined when the logon has ended. */
+  async function fill() {
     let response;
+    let html;
     try {
       response = await fetch(answer.dataset.source);
+      html = await response.text();
     } catch {
       return "The console did not answer.";
     }
     // A redirect leads to the logon page.
     if (response.redirected) return void window.top.location.assign(response.url);
-    const html = await response.text();
     if (response.ok) {
       answer.innerHTML = html;
       return "";
@@ -90,7 +92,7 @@ function attachScopes(card) {
     failure.hidden = true;
     answer.innerHTML = working;
     answer.setAttribute("aria-busy", "true");
-    const reason = await reasonOfFailure();
+    const reason = await fill();
     if (reason === undefined) return false;
     answer.setAttribute("aria-busy", "false");
     if (reason !== "") {
