@@ -201,7 +201,7 @@ TEST_F(Properties, TheTabIsSentWithoutResolvingItsRecipients)
 
 TEST_F(Properties, TheScopesOfWhatCannotBeResolvedAreAnErrorPage)
 {
-    EXPECT_EQ(client.Get("scopes?id=1901").status, 200);
+    EXPECT_TRUE(client.Get("scopes?id=1901").Contains("There are no recipients yet."));
     EXPECT_EQ(client.Get("scopes?id=2000").status, 400);
     EXPECT_EQ(client.Get("scopes?id=4711").status, 404);
     const PageAnswer refused = PageClient(platform, VIEWER).Get("scopes?id=1901");
