@@ -119,7 +119,12 @@ public:
     Markup BuildCloseButton(const PageContext& page, const UrlQuery& object) const;
     /// Unlike elsewhere, the console learns of a failure although the user gets a page.
     static bool IsObjectPackage(const PageContext& page, ISObjectRepository* repository, LONG id);
+    /// Whether the page's object is an instance, for what a page shows and where it links: a read that failed is
+    /// asserted, and the object counts as none.
     bool IsInstance() const;
+    /// The same for a decision that changes what is stored, which must not rest on a read that failed: such a read
+    /// ends the handler with its error page.
+    bool RequireInstance(const PageContext& page) const;
     bool MaySchedule() const;
 
     // Running, pausing and the quick schedule
