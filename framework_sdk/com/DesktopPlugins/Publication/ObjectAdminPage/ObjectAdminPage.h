@@ -183,6 +183,13 @@ public:
 
     // Instances
 
+    /// Of the objects that `ids` names, those that are instances of the page's object, with `properties`. Others are
+    /// left out, so that the IDs of a request reach no object beyond its page.
+    CComPtr<ISObjectCollection> FindOwnInstances(const PageContext& page, ISObjectRepository* repository,
+                                                 std::wstring_view properties, const std::vector<LONG>& ids) const;
+    /// The instance that "iid" names. A value that is no ID of one of the object's instances ends the handler.
+    CComPtr<ISInfoObject> RequireOwnInstance(const PageContext& page, ISObjectRepository* repository,
+                                             std::wstring_view properties) const;
     BOOL HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetInstanceProperty(IWASRequest* request, IWASErrorLog* log);
     virtual BOOL HandleSendToFrmset(IWASRequest* request, IWASErrorLog* log);
