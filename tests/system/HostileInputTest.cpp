@@ -40,6 +40,7 @@ Exchange Send(const TestPlatform& platform, const SampleRequest& request)
     EXPECT_LT(answer.status, 500) << answer.body;
     const bool isFragment = request.path == "candidates" && !answer.body.empty();
     EXPECT_TRUE(answer.status == 303 || isFragment || !answer.Page().empty()) << "a blank page";
+    EXPECT_TRUE(IsExplained(answer)) << "nothing in the error log";
     EXPECT_EQ(InjectionIn(answer.body), "");
     for (const std::string& header : answer.headers)
         EXPECT_EQ(header.find_first_of("\r\n"), std::string::npos) << header;
