@@ -23,7 +23,7 @@ constexpr RecurrenceType TYPES[] = {
     {L"c", HTML_CALENDAR_TYPE, CALENDAR_VARIANTS, Recurrence::ByCalendar, false},
 };
 
-/// The odd code of the variant at `index`.
+/// The code of the variant at `index`: odd, or with the event lists the even one after it.
 SWCharString CodeOf(std::size_t index, bool withEvents)
 {
     return SWCharStringConv::ToString(static_cast<LONG>(2 * index + (withEvents ? 2 : 1)));

@@ -87,7 +87,7 @@ std::vector<WeekdayRule> ReadWeekdays(const PageContext& page)
 
 ScheduleTiming ReadHourly(const PageContext& page)
 {
-    const ScheduleTiming timing{
+    ScheduleTiming timing{
         .type = qvScheduleTypeHourly, .hours = ReadShort(page, HOURS), .minutes = ReadShort(page, MINUTES)};
     if (timing.hours == 0 && timing.minutes == 0)
         page.FailInvalidValue(LoadMessage(MSG_NO_INTERVAL));
