@@ -3,7 +3,6 @@
 #include "BasicPage/RequestText.h"
 #include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/Recurrence.h"
-#include "common/QueryPager.h"
 
 BOOL CObjectAdminPage::HandleScheduleNow(IWASRequest* request, IWASErrorLog* log)
 {
