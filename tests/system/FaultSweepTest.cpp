@@ -265,6 +265,7 @@ protected:
             client.aroundConsole = [&](FunctionRef<void()> serve) { fault.During(serve); };
             const PageAnswer answer = GetParam().Send(client);
             EXPECT_TRUE(answer.status == 303 || !answer.Page().empty()) << "a blank page, status " << answer.status;
+            EXPECT_TRUE(IsExplained(answer)) << "nothing in the error log";
             Outcome outcome = OutcomeOf(answer);
             outcome.perhapsHalfDone = GetParam().query.contains("reschedmod") && answer.Contains("beside the old one");
             return outcome;

@@ -1,5 +1,5 @@
-// Sends every request with each value that it reads left out or replaced by something hostile, and shows every page
-// of a store in which all texts are hostile.
+// Sends every request with each value that it reads left out or replaced by something hostile or by the ID of an
+// object that the request has no business with, and shows every page of a store in which all texts are hostile.
 
 #include "PublicationAdminPage/PublicationAdminPage.h"
 #include "support/Probes.h"
@@ -8,6 +8,9 @@
 #include "system/StoreWatch.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -20,7 +23,23 @@ struct Exchange {
     Texts names;
     /// Each query under its shape.
     std::map<std::wstring, std::wstring> queries;
+    StoreChanges changes;
 };
+
+/// A document of the company, which no command of a publication's pages writes.
+constexpr LONG OTHER_OBJECT = 1400;
+
+/// Whether the changes reach the row or the properties of the object.
+bool Writes(const StoreChanges& changes, LONG id)
+{
+    return std::ranges::any_of(changes, [&](const std::wstring& line) {
+        std::wistringstream words(line.substr(1));
+        std::wstring table;
+        std::wstring object;
+        words >> table >> object;
+        return (table == L"objects" || table == L"properties") && object == std::to_wstring(id);
+    });
+}
 
 /// Sends the request in a new session, and holds the answer to what is expected of any.
 Exchange Send(const TestPlatform& platform, const SampleRequest& request)
@@ -40,6 +59,7 @@ Exchange Send(const TestPlatform& platform, const SampleRequest& request)
     EXPECT_LT(answer.status, 500) << answer.body;
     const bool isFragment = (request.path == "candidates" || request.path == "scopes") && !answer.body.empty();
     EXPECT_TRUE(answer.status == 303 || isFragment || !answer.Page().empty()) << "a blank page";
+    EXPECT_TRUE(IsExplained(answer)) << "nothing in the error log";
     EXPECT_EQ(InjectionIn(answer.body), "");
     for (const std::string& header : answer.headers)
         EXPECT_EQ(header.find_first_of("\r\n"), std::string::npos) << header;
@@ -95,7 +115,7 @@ protected:
     Exchange Try(const SampleRequest& request)
     {
         Exchange exchange = Send(m_platform, request);
-        m_watch.Undo();
+        exchange.changes = m_watch.Undo();
         for (const std::wstring& name : exchange.names) {
             if (std::ranges::count(m_names, ToUtf8(name)) == 0)
                 m_names.push_back(ToUtf8(name));
@@ -114,6 +134,13 @@ protected:
             SCOPED_TRACE(name + (value ? " = " + value->substr(0, 20) : " is missing"));
             if (value || !usual.empty())
                 Try(Changed(GetParam(), name, value));
+        }
+
+        // "id" names the page's object. Any other ID that a request gives must not lead it to write another object.
+        if (name != "id") {
+            const std::string other = std::to_string(OTHER_OBJECT);
+            SCOPED_TRACE(name + " = " + other);
+            EXPECT_FALSE(Writes(Try(Changed(GetParam(), name, other)).changes, OTHER_OBJECT));
         }
 
         // "sreturn" is meant to be a link's parameters.

@@ -213,3 +213,8 @@ bool IsFailure(const PageAnswer& answer)
 {
     return answer.status >= 400 || answer.Contains(R"(class="notice error")");
 }
+
+bool IsExplained(const PageAnswer& answer)
+{
+    return answer.Page() != "generic-error" || !answer.errorLog.empty();
+}

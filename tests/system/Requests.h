@@ -35,3 +35,5 @@ std::string RequestName(const testing::TestParamInfo<SampleRequest>& request);
 
 /// Whether the user is told, in whatever way, that the request was not carried out.
 bool IsFailure(const PageAnswer& answer);
+/// Whether a page that sends the user to the error log finds the reason there.
+bool IsExplained(const PageAnswer& answer);

@@ -77,9 +77,10 @@ TEST_F(Instance, TheFrameSetsLeadToTheirPages)
     const auto frames = [](const PageAnswer& answer) {
         return Captures(answer.body, R"re(<iframe [^>]*src="([^"]*)")re");
     };
-    EXPECT_THAT(frames(Show("instpropframe", "iid=%22%26")),
-                ElementsAre(testing::EndsWith("cmd=path2&iid=%22%26&id=1900&bc=inst_limit_bc&bcreturn=inst"),
-                            testing::EndsWith("cmd=tmpinstprop&iid=%22%26&id=1900")));
+    EXPECT_THAT(frames(Show("instpropframe", "iid=2003")),
+                ElementsAre(testing::EndsWith("cmd=path2&iid=2003&id=1900&bc=inst_limit_bc&bcreturn=inst"),
+                            testing::EndsWith("cmd=tmpinstprop&iid=2003&id=1900")));
+    EXPECT_EQ(Show("instpropframe", "iid=%22%26").Page(), "missing-parameter");
     EXPECT_THAT(
         frames(Show("sendtofrm", "checkedItems=2000")),
         ElementsAre(testing::EndsWith("cmd=path2&id=1900&bcreturn=inst&bc=61807"),

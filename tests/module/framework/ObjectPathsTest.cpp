@@ -157,6 +157,7 @@ TEST_F(ObjectPaths, WriteTheErrorPageWhenTheyCannotBeRead)
     const PageCall withoutObject(client);
     EXPECT_THROW(CBasicPage::BuildAppObjectPath(withoutObject.page, repository, nullptr, self), PageEnded);
     EXPECT_EQ(withoutObject.Answer().Page(), "generic-error");
+    EXPECT_THAT(withoutObject.Answer().errorLog, ElementsAre(testing::HasSubstr("BuildAppObjectPath")));
 
     const auto category = platform.Open(1502);
     const FailNthCall failure(2, "Query");

@@ -210,8 +210,12 @@ TEST_F(Wizard, ThePickerKeepsItsChoicesAndShowsWhereItIs)
     EXPECT_THAT(Chosen(personal), IsEmpty());
     EXPECT_TRUE(personal.Contains(R"(data-kind="PersonalCategory")"));
 
-    for (const char* unknown : {"7777", "x"})
-        EXPECT_EQ(Pick({{"curcat", unknown}}).Page(), "error");
+    // Only a category's children are categories: not those of a folder such as Sales or the top folder.
+    for (const char* other : {"7777", "x", "1300", "23"}) {
+        const PageAnswer refused = Pick({{"curcat", other}});
+        EXPECT_EQ(refused.Page(), "error") << other;
+        EXPECT_FALSE(refused.Contains("Finance")) << other;
+    }
 }
 
 TEST_F(Wizard, ThePickerSearchesLiterallyAndShowsTheTextAsTyped)

@@ -3,6 +3,7 @@
 #include "SchedulingTest.h"
 #include "support/PageCall.h"
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
@@ -80,6 +81,9 @@ TEST_F(QuickScheduleTest, TheInnerFramesNeedANumberAsID)
         const PageCall call(m_client, std::string("infoobject.dkp?") + query);
         EXPECT_OK(page.HandleRequest(call.request, call.log));
         EXPECT_EQ(call.Answer().Page(), shown) << query;
+        if (std::string_view(shown) == "generic-error") {
+            EXPECT_THAT(call.Answer().errorLog, ElementsAre(HasSubstr("\"id\""))) << "the page sends the user there";
+        }
     }
 }
 

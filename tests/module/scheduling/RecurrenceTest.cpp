@@ -116,8 +116,7 @@ TEST_F(RecurrenceTest, OddButHarmlessValuesAreStored)
     const std::pair<Fields, std::vector<LONG>> cases[] = {
         {{{"type", "D"}, {"interval", "3"}, {"X", "5"}, {"N", "half"}}, {1, 5, 0}},
         {{{"type", "x"}}, {0, 0}},
-        {{{"type", "w"}, {"interval", "99"}}, {8}},
-        {{{"type", "m"}, {"interval", "11"}}, {0, 0}},
+        {{{"type", "w"}, {"interval", "99"}, {"day2", "on"}}, {8, 4, 0}},
         {{{"type", "m"}, {"interval", "3"}, {"day2", "2"}, {"day3", "9"}}, {8, 0, 2}},
     };
     for (const auto& [fields, stored] : cases) {
@@ -151,7 +150,6 @@ TEST_F(RecurrenceTest, ARefusedFormChangesNeitherTheStoredObjectNorTheQuickSched
         {{{"type", "m"}, {"interval", "5"}, {"month_n", "32768"}}, "invalid-value"},
         {{{"type", "c"}, {"calendar_selected", "1600 "}}, "invalid-value"},
         {{{"type", "c"}}, "generic-error"},
-        {{{"interval", "7"}}, "generic-error"},
         {{{"interval", "3"}, {"X", "1"}}, "missing-post-value"},
     };
     for (const auto& [fields, page] : cases) {
@@ -161,6 +159,36 @@ TEST_F(RecurrenceTest, ARefusedFormChangesNeitherTheStoredObjectNorTheQuickSched
         EXPECT_EQ(VariantOf(kept), "m9");
         EXPECT_TRUE(kept.Contains(R"(name="retryCount" value="7")"));
         EXPECT_THAT(Timing(), ElementsAre(7));
+    }
+}
+
+TEST_F(RecurrenceTest, WhatTheFormRefusesIsRefusedWithThePageThatNamesTheField)
+{
+    Save({{"type", "m"}, {"interval", "9"}, {"retryCount", "7"}});
+    const std::pair<Fields, std::string> cases[] = {
+        {{{"interval", "5"}, {"X", "0"}}, "X"},
+        {{{"interval", "5"}, {"X", "-3"}}, "X"},
+        {{{"interval", "5"}, {"X", "often"}}, "X"},
+        {{{"interval", "3"}, {"X", "0"}, {"N", "0"}}, "N"},
+        {{{"interval", "3"}, {"X", "1"}, {"N", "-1"}}, "N"},
+        {{{"interval", "7"}}, "interval"},
+        {{{"type", "w"}, {"interval", "1"}}, "day0"},
+        {{{"type", "m"}, {"interval", "1"}, {"day", "32"}}, "day"},
+        {{{"type", "m"}, {"interval", "3"}, {"day2", "7"}, {"day3", "1"}}, "day2"},
+        {{{"type", "m"}, {"interval", "5"}, {"month_n", "0"}}, "month_n"},
+        {{{"type", "m"}, {"interval", "999"}}, "interval"},
+        {{{"EndYear", "2031"}, {"EndMonth", "3"}, {"EndDay", "5"}, {"EndHour", "14"}, {"EndMinute", "29"}}, "End"},
+        {{{"StartYear", "999"}}, "StartYear"},
+        {{{"retryCount", "-5"}}, "retryCount"},
+        {{{"retryInterval", "-1"}}, "retryInterval"},
+    };
+    for (const auto& [fields, named] : cases) {
+        SCOPED_TRACE(testing::PrintToString(fields));
+        const PageAnswer answer = Save(fields);
+        EXPECT_EQ(answer.Page(), "invalid-value");
+        EXPECT_THAT(answer.body, HasSubstr("&quot;" + named + "&quot;"));
+        EXPECT_THAT(Timing(), ElementsAre(7));
+        EXPECT_EQ(Stored(&Settings::get_RetriesAllowed), 7);
     }
 }
 

@@ -102,8 +102,11 @@ TEST_F(SaveFlowTest, AUserWhoMayOnlyViewChangesNothing)
     const Fields form = With(RecurrenceFields({{"checkedItems", "2000"}}), NIGHT_BATCH);
     for (const LONG id : {PUBLICATION, INSTANCE}) {
         for (const char* command : {"set_recurr", "set_proc", "run", "pause"}) {
+            // An instance has no instances to pause.
+            const bool writes = id == PUBLICATION || std::string_view(command) != "pause";
             for (const char* mode : {"", "qsched=true", "qsched=true&qschedrun=true", "qsched=true&reschedmod=true"}) {
-                EXPECT_EQ(viewer.Post(PageClient::Command(id, command, mode), form).Page(), "save-rejected")
+                EXPECT_EQ(viewer.Post(PageClient::Command(id, command, mode), form).Page(),
+                          writes ? "save-rejected" : "redirect")
                     << id << ' ' << command << ' ' << mode;
             }
         }

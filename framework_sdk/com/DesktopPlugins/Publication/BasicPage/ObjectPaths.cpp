@@ -45,7 +45,7 @@ public:
         : m_page(page), m_repository(repository), m_queries(queries)
     {
         if (!object || !repository)
-            PageContext::End(WriteGenericErrorPage(page.Writer()), E_POINTER);
+            page.FailGeneric(LoadMessage(MSG_INTERFACE_FAILURE), E_POINTER);
         m_objectId = Described(Get(object, &ISInfoObject::get_ID));
         m_next = fromObject ? m_objectId : ParentOf(object);
         if (!fromObject)

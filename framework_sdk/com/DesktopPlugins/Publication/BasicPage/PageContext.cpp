@@ -140,8 +140,7 @@ void PageContext::Fail(HRESULT hr, OnFailure how, Where where) const
     case OnFailure::ErrorPage:
         FailWithText(ReportResult(hr, where), hr);
     case OnFailure::GenericErrorPage:
-        ReportResult(hr, where);
-        End(WriteGenericErrorPage(Writer(where)), hr);
+        FailGeneric(GetCOMError(hr), hr, where);
     case OnFailure::InterfaceErrorPage:
         Report(LoadMessage(MSG_INTERFACE_FAILURE), where);
         FailWithText(GetCOMError(hr), hr);
@@ -159,6 +158,12 @@ void PageContext::Fail(HRESULT hr, OnFailure how, Where where) const
 void PageContext::FailWithText(std::wstring_view text, HRESULT cause) const
 {
     End(WriteErrorPage(Writer(), text), cause);
+}
+
+void PageContext::FailGeneric(std::wstring_view reason, HRESULT cause, Where where) const
+{
+    Report(reason, where);
+    End(WriteGenericErrorPage(Writer(where)), cause);
 }
 
 void PageContext::FailMissingParameter(std::wstring_view name) const

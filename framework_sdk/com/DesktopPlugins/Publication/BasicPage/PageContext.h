@@ -112,6 +112,9 @@ public:
 
     [[noreturn]] void Fail(HRESULT hr, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const;
     [[noreturn]] void FailWithText(std::wstring_view text, HRESULT cause = E_FAIL) const;
+    /// Logs `reason` and writes the generic error page, which tells the user that the log says why.
+    [[noreturn]] void FailGeneric(std::wstring_view reason, HRESULT cause = E_FAIL,
+                                  Where where = Where::Current()) const;
     [[noreturn]] void FailMissingParameter(std::wstring_view name) const;
     [[noreturn]] void FailInvalidValue(std::wstring_view message) const;
 

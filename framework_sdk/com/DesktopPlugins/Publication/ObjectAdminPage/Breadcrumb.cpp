@@ -68,7 +68,7 @@ BOOL CObjectAdminPage::HandleGetBreadCrumb2Core(IWASRequest* request, IWASErrorL
         const std::optional<SWCharString> subPage = page.Parameter(L"bc");
 
         const SWCharString objectTitle = Described(Get(m_pInfoObj, &ISInfoObject::get_Title));
-        const bool isInstance = Described(Get(m_pInfoObj, &ISInfoObject::get_Instance)) == VARIANT_TRUE;
+        const bool isInstance = IsInstance();
         const LONG folderId = FolderOf(page, m_pInfoObj, isInstance);
         const auto folders = page.Require(RunQuery(Described(GetRepository(m_pInfoObj)),
                                                    L"SELECT PX_PATH, PX_PROGID FROM DX_INFOOBJECTS WHERE PX_ID=" +

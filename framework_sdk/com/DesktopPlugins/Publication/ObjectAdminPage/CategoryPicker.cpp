@@ -113,13 +113,26 @@ Rows FoundRows(const PageContext& page, ISObjectCollection* found, bool backward
     return rows;
 }
 
-/// `object` is the browsed category, or null when it was not found.
+bool IsRoot(LONG browsed)
+{
+    return browsed == SEC_ID_CORPORATE_CATEGORIES || browsed == SEC_ID_PERSONAL_CATEGORIES;
+}
+
+/// Whether the frame may show the children of the browsed object, which is null when it was not found: only those of a
+/// category are categories.
+bool IsBrowsable(LONG browsed, ISInfoObject* object)
+{
+    if (IsRoot(browsed))
+        return true;
+    const SWCharString kind = object ? Described(Get(object, &ISInfoObject::get_Kind)) : SWCharString();
+    return kind == KIND_CATEGORY || kind == KIND_PERSONAL_CATEGORY;
+}
+
+/// `object` is the browsed category; for a root it may be null.
 Place PlaceOf(const PageContext& page, LONG browsed, ISInfoObject* object)
 {
-    if (browsed == SEC_ID_CORPORATE_CATEGORIES || browsed == SEC_ID_PERSONAL_CATEGORIES)
+    if (IsRoot(browsed))
         return {.kind = browsed == SEC_ID_CORPORATE_CATEGORIES ? KIND_CATEGORY : KIND_PERSONAL_CATEGORY};
-    if (!object)
-        page.Fail(E_ITEM_NOT_FOUND);
 
     const Category category = Describe(page, object);
     Place place{.kind = category.kind,
@@ -153,6 +166,8 @@ BOOL WritePicker(const PageContext& page, ISObjectRepository* repository, const 
                                         Html(category.kind), Flag(true),
                                         Html(JoinPathNames(page.Require(ReadFolderPath(object)))), LONG{1});
     }
+    if (!IsBrowsable(form.browsed, browsed))
+        page.Fail(E_ITEM_NOT_FOUND);
 
     const SWCharString query = SearchQuery(form);
     const auto search = RunQuery(repository, query);

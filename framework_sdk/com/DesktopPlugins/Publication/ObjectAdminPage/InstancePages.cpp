@@ -1,13 +1,14 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "BasicPage/ConsoleUrls.h"
+#include "common/QueryPager.h"
 #include "vklib/DateTime.h"
 
 namespace {
 
-constexpr wchar_t INSTANCE_QUERY[] =
-    L"SELECT PX_ID, PX_NAME, PX_RECURRING, PX_SCHEDULE_STATUS, PX_FILES, PX_SCHEDULEINFO, PX_STATUSINFO, PX_STARTTIME, "
-    L"PX_ENDTIME, PX_MACHINE_USED, PX_NEXTRUNTIME, PX_OWNER,PX_PROCESSINFO FROM DX_INFOOBJECTS WHERE PX_ID = ";
+constexpr wchar_t INSTANCE_PROPERTIES[] =
+    L"PX_ID, PX_NAME, PX_RECURRING, PX_SCHEDULE_STATUS, PX_FILES, PX_SCHEDULEINFO, PX_STATUSINFO, PX_STARTTIME, "
+    L"PX_ENDTIME, PX_MACHINE_USED, PX_NEXTRUNTIME, PX_OWNER,PX_PROCESSINFO";
 
 /// A query that came with the request. It keeps its parameters and what is encoded already, and can be nothing more.
 UrlQuery AsQuery(std::wstring_view text)
@@ -47,13 +48,43 @@ Outcome BuildOutcome(const PageContext& page, ISInfoObject* instance, Message<> 
 
 } // namespace
 
+CComPtr<ISObjectCollection> CObjectAdminPage::FindOwnInstances(const PageContext& page, ISObjectRepository* repository,
+                                                               std::wstring_view properties,
+                                                               const std::vector<LONG>& ids) const
+{
+    const LONG own = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ID));
+    return page.Require(RunQuery(
+        repository,
+        Concat({L"SELECT TOP ", std::to_wstring(ids.size()), L" ", properties, L" FROM DX_INFOOBJECTS WHERE PX_ID IN (",
+                JoinIDs(ids), L") AND PX_INSTANCE = 1 AND PX_PARENTID = ", SWCharStringConv::ToString(own)})));
+}
+
+CComPtr<ISInfoObject> CObjectAdminPage::RequireOwnInstance(const PageContext& page, ISObjectRepository* repository,
+                                                           std::wstring_view properties) const
+{
+    const SWCharString idText = page.ParameterOr(L"iid", L"");
+    const std::optional<LONG> id = SWCharStringConv::FromString(idText);
+    if (!id) {
+        page.Report(LoadMessage(MSG_MISSING_PARAMETER, L"iid"));
+        page.FailMissingParameter(L"iid");
+    }
+    const auto found = FindOwnInstances(page, repository, properties, {*id});
+    if (page.Require(GetCount(found)) < 1)
+        PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(idText)));
+    CComPtr<ISInfoObject> instance = GetItemAt(found, 1).value;
+    if (!SVerify(instance != nullptr, "false"))
+        page.FailGeneric(LoadMessage(MSG_INTERFACE_FAILURE));
+    return instance;
+}
+
 BOOL CObjectAdminPage::HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log)
 {
-    return ServePage(request, log, "CObjectAdminPage::HandleGetInstancePropertyFrameSet", [](const PageContext& page) {
+    return ServePage(request, log, "CObjectAdminPage::HandleGetInstancePropertyFrameSet", [&](const PageContext& page) {
         page.PreventCaching();
         UrlQuery query;
         for (const std::wstring_view name : {L"iid", L"id"})
             query = query.With(name, page.RequiredParameter(name, LoadMessage(MSG_MISSING_PARAMETER, name)));
+        RequireOwnInstance(page, page.Require(GetRepository(m_pInfoObj)), WP_PX_ID_W);
         const UrlQuery crumb = query.With(L"bc", L"inst_limit_bc").With(L"bcreturn", L"inst");
         return page.Write(FillTemplate(HTML_OBJECT_FRAMESET, Html(BuildCommandURL(page, L"path2", crumb)),
                                        Html(BuildCommandURL(page, L"tmpinstprop", query))));
@@ -65,20 +96,8 @@ BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASError
     return ServePage(request, log, "CObjectAdminPage::HandleGetInstanceProperty", [&](const PageContext& page) {
         page.PreventCaching();
         const Html directory(page.Directory());
-        const SWCharString idText = page.ParameterOr(L"iid", L"");
-        const std::optional<LONG> id = SWCharStringConv::FromString(idText);
-        if (!id) {
-            page.Report(LoadMessage(MSG_MISSING_PARAMETER, L"iid"));
-            page.FailMissingParameter(L"iid");
-        }
-
         const auto repository = page.Require(GetRepository(m_pInfoObj));
-        const auto found = page.Require(RunQuery(repository, INSTANCE_QUERY + SWCharStringConv::ToString(*id)));
-        if (page.Require(GetCount(found)) < 1)
-            PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(idText)));
-        const CComPtr<ISInfoObject> instance = GetItemAt(found, 1).value;
-        if (!SVerify(instance != nullptr, "false"))
-            PageContext::End(WriteGenericErrorPage(page.Writer()));
+        const CComPtr<ISInfoObject> instance = RequireOwnInstance(page, repository, INSTANCE_PROPERTIES);
 
         const Message<> status = GetInstanceStatusTextID(instance);
         const Outcome outcome = BuildOutcome(page, instance, status);

@@ -119,7 +119,12 @@ public:
     Markup BuildCloseButton(const PageContext& page, const UrlQuery& object) const;
     /// Unlike elsewhere, the console learns of a failure although the user gets a page.
     static bool IsObjectPackage(const PageContext& page, ISObjectRepository* repository, LONG id);
+    /// Whether the page's object is an instance, for what a page shows and where it links: a read that failed is
+    /// asserted, and the object counts as none.
     bool IsInstance() const;
+    /// The same for a decision that changes what is stored, which must not rest on a read that failed: such a read
+    /// ends the handler with its error page.
+    bool RequireInstance(const PageContext& page) const;
     bool MaySchedule() const;
 
     // Running, pausing and the quick schedule
@@ -178,6 +183,13 @@ public:
 
     // Instances
 
+    /// Of the objects that `ids` names, those that are instances of the page's object, with `properties`. Others are
+    /// left out, so that the IDs of a request reach no object beyond its page.
+    CComPtr<ISObjectCollection> FindOwnInstances(const PageContext& page, ISObjectRepository* repository,
+                                                 std::wstring_view properties, const std::vector<LONG>& ids) const;
+    /// The instance that "iid" names. A value that is no ID of one of the object's instances ends the handler.
+    CComPtr<ISInfoObject> RequireOwnInstance(const PageContext& page, ISObjectRepository* repository,
+                                             std::wstring_view properties) const;
     BOOL HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetInstanceProperty(IWASRequest* request, IWASErrorLog* log);
     virtual BOOL HandleSendToFrmset(IWASRequest* request, IWASErrorLog* log);

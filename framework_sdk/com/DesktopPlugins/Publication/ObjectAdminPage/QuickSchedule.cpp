@@ -26,7 +26,7 @@ QuickSchedule ReadQuickSchedule(const PageContext& page)
 void RequireNumericID(const PageContext& page, const QuickSchedule& quick)
 {
     if (!SWCharStringConv::FromString(quick.id))
-        PageContext::End(WriteGenericErrorPage(page.Writer()), E_INVALIDARG);
+        page.FailGeneric(LoadMessage(MSG_INVALID_PARAMETER, L"id"), E_INVALIDARG);
 }
 
 ULONG CaptionOf(const QuickSchedule& quick, bool isInstance)

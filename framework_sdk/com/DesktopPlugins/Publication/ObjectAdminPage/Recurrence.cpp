@@ -6,28 +6,38 @@
 
 namespace {
 
-struct Variant {
-    Recurrence recurrence;
-    std::wstring_view letter;
-    std::wstring_view code;
-    std::wstring_view codeWithEvents;
+constexpr Recurrence ONCE_VARIANTS[] = {Recurrence::Now, Recurrence::Once};
+constexpr Recurrence DAILY_VARIANTS[] = {Recurrence::Daily, Recurrence::Hourly, Recurrence::EveryNDays};
+constexpr Recurrence WEEKLY_VARIANTS[] = {Recurrence::Weekly};
+constexpr Recurrence MONTHLY_VARIANTS[] = {Recurrence::NthDay, Recurrence::NthWeekday, Recurrence::EveryNMonths,
+                                           Recurrence::FirstMonday, Recurrence::LastDay};
+constexpr Recurrence CALENDAR_VARIANTS[] = {Recurrence::ByCalendar};
+
+/// The only place where the form's letters and codes are decoded.
+constexpr RecurrenceType TYPES[] = {
+    {L"n", std::nullopt, {}, Recurrence::Now, false},
+    {L"o", HTML_ONCE_TYPE, ONCE_VARIANTS, Recurrence::Once, false},
+    {L"d", HTML_DAILY_TYPE, DAILY_VARIANTS, Recurrence::Daily, true},
+    {L"w", HTML_WEEKLY_TYPE, WEEKLY_VARIANTS, Recurrence::Weekly, false},
+    {L"m", HTML_MONTHLY_TYPE, MONTHLY_VARIANTS, Recurrence::LastDay, true},
+    {L"c", HTML_CALENDAR_TYPE, CALENDAR_VARIANTS, Recurrence::ByCalendar, false},
 };
 
-constexpr Variant VARIANTS[] = {
-    {Recurrence::Now, L"o", L"1", L"2"},          {Recurrence::Once, L"o", L"3", L"4"},
-    {Recurrence::Daily, L"d", L"1", L"2"},        {Recurrence::Hourly, L"d", L"3", L"4"},
-    {Recurrence::EveryNDays, L"d", L"5", L"6"},   {Recurrence::Weekly, L"w", L"1", L"2"},
-    {Recurrence::NthDay, L"m", L"1", L"2"},       {Recurrence::NthWeekday, L"m", L"3", L"4"},
-    {Recurrence::EveryNMonths, L"m", L"5", L"6"}, {Recurrence::FirstMonday, L"m", L"7", L"8"},
-    {Recurrence::LastDay, L"m", L"9", L"10"},     {Recurrence::ByCalendar, L"c", L"1", L"2"},
-};
+/// The code of the variant at `index`: odd, or with the event lists the even one after it.
+SWCharString CodeOf(std::size_t index, bool withEvents)
+{
+    return SWCharStringConv::ToString(static_cast<LONG>(2 * index + (withEvents ? 2 : 1)));
+}
 
 void Choose(RecurrenceForm& form, Recurrence recurrence, bool withEvents)
 {
-    const Variant& variant = *std::find_if(std::begin(VARIANTS), std::end(VARIANTS),
-                                           [&](const Variant& row) { return row.recurrence == recurrence; });
-    form.letter = variant.letter;
-    form.code = withEvents ? variant.codeWithEvents : variant.code;
+    for (const RecurrenceType& type : TYPES) {
+        if (const auto found = std::ranges::find(type.variants, recurrence); found != type.variants.end()) {
+            form.letter = type.letter;
+            form.code = CodeOf(static_cast<std::size_t>(found - type.variants.begin()), withEvents);
+            return;
+        }
+    }
 }
 
 void MarkWeekday(RecurrenceForm& form, const WeekdayRule& rule)
@@ -52,11 +62,19 @@ void ShowRule(RecurrenceForm& form, const WeekdayRule& rule, bool hasEvents)
 
 } // namespace
 
-std::optional<RecurrenceChoice> FindRecurrence(std::wstring_view letter, std::wstring_view code)
+const RecurrenceType* FindRecurrenceType(std::wstring_view letter)
 {
-    for (const Variant& variant : VARIANTS) {
-        if (variant.letter == letter && (code == variant.code || code == variant.codeWithEvents))
-            return RecurrenceChoice{variant.recurrence, code == variant.codeWithEvents};
+    const RecurrenceType* found = std::ranges::find(TYPES, letter, &RecurrenceType::letter);
+    return found == std::end(TYPES) ? nullptr : found;
+}
+
+std::optional<RecurrenceChoice> FindVariant(const RecurrenceType& type, std::wstring_view code)
+{
+    for (std::size_t index = 0; index < type.variants.size(); ++index) {
+        for (const bool withEvents : {false, true}) {
+            if (code == CodeOf(index, withEvents))
+                return RecurrenceChoice{type.variants[index], withEvents};
+        }
     }
     return std::nullopt;
 }

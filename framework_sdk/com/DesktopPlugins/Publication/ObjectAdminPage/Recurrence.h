@@ -5,9 +5,11 @@
 #pragma once
 
 #include "ObjectAdminPage/CalendarRule.h"
+#include "api/Templates.h"
 #include "vklib/DateTime.h"
 
 #include <array>
+#include <span>
 
 enum class Recurrence {
     Now,
@@ -29,8 +31,23 @@ struct RecurrenceChoice {
     bool withEvents;
 };
 
-/// Both texts are compared exactly.
-std::optional<RecurrenceChoice> FindRecurrence(std::wstring_view letter, std::wstring_view code);
+/// A type letter of the form, and the variants that its interval codes choose.
+struct RecurrenceType {
+    std::wstring_view letter;
+    /// The block that the form shows for the type; none for "n", which has no fields.
+    std::optional<HtmlTemplate<1>> block;
+    /// The variants of the codes "1" and "2", "3" and "4", and so on.
+    std::span<const Recurrence> variants;
+    /// What a code that the type does not have stands for. The form shows it so, and a submit stores it so unless
+    /// `refusesOtherCodes`: a type whose variants differ in their fields cannot guess which one was meant.
+    Recurrence otherwise;
+    bool refusesOtherCodes;
+};
+
+/// The type that the form names by `letter`, compared exactly; null for a letter that the form does not offer.
+const RecurrenceType* FindRecurrenceType(std::wstring_view letter);
+/// The variant that `code` chooses of `type`, compared exactly; nothing for a code that the type does not have.
+std::optional<RecurrenceChoice> FindVariant(const RecurrenceType& type, std::wstring_view code);
 
 // The form counts weekdays from 0 for Monday, a calendar rule from 1 for Sunday.
 

@@ -106,38 +106,22 @@ Markup BuildIntervalFields(const RecurrenceForm& form, Recurrence recurrence, Fo
     }
 }
 
-struct TypeBlock {
-    std::wstring_view letter;
-    HtmlTemplate<1> html;
-    /// What is shown for a code that the type does not have.
-    Recurrence fallback;
-};
-
-/// A letter that is none of these shows the first.
-constexpr TypeBlock TYPE_BLOCKS[] = {
-    {L"o", HTML_ONCE_TYPE, Recurrence::Once},           {L"d", HTML_DAILY_TYPE, Recurrence::Daily},
-    {L"w", HTML_WEEKLY_TYPE, Recurrence::Weekly},       {L"m", HTML_MONTHLY_TYPE, Recurrence::LastDay},
-    {L"c", HTML_CALENDAR_TYPE, Recurrence::ByCalendar},
-};
-
-const TypeBlock& TypeBlockOf(std::wstring_view letter)
+/// A letter that the form does not offer shows as a one-off schedule.
+const RecurrenceType& ShownType(std::wstring_view letter)
 {
-    for (const TypeBlock& block : TYPE_BLOCKS) {
-        if (block.letter == letter)
-            return block;
-    }
-    return TYPE_BLOCKS[0];
+    const RecurrenceType* type = FindRecurrenceType(letter);
+    return type ? *type : *FindRecurrenceType(L"o");
 }
 
 Sections BuildSections(const PageContext& page, ISLogonSession* session, ISObjectRepository* repository,
                        ISScheduleSettings* schedule, const Shown& shown, DateSectionStyle style)
 {
     Sections sections;
-    if (shown.form.letter == L"n")
+    const RecurrenceType& type = ShownType(shown.form.letter);
+    if (!type.block)
         return sections;
-    const TypeBlock& block = TypeBlockOf(shown.form.letter);
     const RecurrenceChoice choice =
-        FindRecurrence(block.letter, shown.form.code).value_or(RecurrenceChoice{block.fallback, false});
+        FindVariant(type, shown.form.code).value_or(RecurrenceChoice{type.otherwise, false});
     style.wholeEndDay = EqualsNoCase(shown.form.letter, L"c");
 
     if (choice.recurrence == Recurrence::ByCalendar) {
@@ -160,7 +144,7 @@ Sections BuildSections(const PageContext& page, ISLogonSession* session, ISObjec
             sections.dates = BuildDateSection(page, schedule, style);
     }
 
-    sections.typeBlock = FillTemplate(block.html, style.access.Disabled());
+    sections.typeBlock = FillTemplate(*type.block, style.access.Disabled());
     if (choice.withEvents)
         sections.events = BuildEventSection(page, repository, shown.events, style.access);
     return sections;

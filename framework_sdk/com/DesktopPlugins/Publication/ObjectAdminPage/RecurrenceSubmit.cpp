@@ -4,7 +4,12 @@
 #include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/Recurrence.h"
 
+#include <limits>
+
 namespace {
+
+constexpr LONG ANY_LEAST = std::numeric_limits<LONG>::min();
+constexpr LONG ANY_MOST = std::numeric_limits<LONG>::max();
 
 /// A posted form, read whole before anything of it goes to the object.
 struct PostedSchedule {
@@ -18,34 +23,54 @@ struct PostedSchedule {
     std::vector<LONG> triggeredEvents;
 };
 
-/// A letter or a monthly code that the form does not know is a one-off schedule.
+/// A number field of the form, with the bounds that the form sets on it.
+struct NumberField {
+    std::wstring_view name;
+    LONG least;
+    LONG most = std::numeric_limits<SHORT>::max();
+};
+
+constexpr NumberField RETRIES{L"retryCount", 0, ANY_MOST};
+constexpr NumberField RETRY_INTERVAL{L"retryInterval", 0, ANY_MOST};
+constexpr NumberField HOURS{L"X", 0};
+constexpr NumberField MINUTES{L"N", 0};
+constexpr NumberField DAYS{L"X", 1};
+constexpr NumberField MONTHS{L"month_n", 1};
+constexpr NumberField DAY_OF_MONTH{L"day", 1, 31};
+constexpr NumberField WEEK_OF_MONTH{L"day2", 1, 6};
+/// Any other weekday index stands for every day of the week.
+constexpr NumberField WEEKDAY_INDEX{L"day3", ANY_LEAST, ANY_MOST};
+
+/// What the posted texts stand for. A letter that the form does not offer is a one-off schedule. None when the code
+/// is not one of the letter's.
 std::optional<Recurrence> PostedRecurrence(std::wstring_view letter, std::wstring_view code)
 {
-    if (letter == L"n")
-        return Recurrence::Now;
-    if (letter == L"w")
-        return Recurrence::Weekly;
-    if (letter == L"c")
-        return Recurrence::ByCalendar;
-    if (const std::optional<RecurrenceChoice> choice = FindRecurrence(letter, code))
+    const RecurrenceType* type = FindRecurrenceType(letter);
+    if (!type)
+        return Recurrence::Once;
+    if (const std::optional<RecurrenceChoice> choice = FindVariant(*type, code))
         return choice->recurrence;
-    return letter == L"d" ? std::nullopt : std::optional(Recurrence::Once);
+    return type->refusesOtherCodes ? std::nullopt : std::optional(type->otherwise);
 }
 
-LONG ReadNumber(const PageContext& page, std::wstring_view name)
+/// A text that is no number counts as 0, but a numeral too large for any number is refused, as is a number outside
+/// the field's bounds.
+LONG ReadNumber(const PageContext& page, const NumberField& field)
 {
-    return SWCharStringConv::FromString(page.RequiredPosted(name)).value_or(0);
-}
-
-/// As ReadNumber, but a number that does not fit 16 bits is refused rather than taken for another.
-SHORT ReadShort(const PageContext& page, std::wstring_view name)
-{
-    const SWCharString text = page.RequiredPosted(name);
-    const std::optional<SHORT> number = SWCharStringConv::FromString<SHORT>(text);
+    const SWCharString text = page.RequiredPosted(field.name);
+    const std::optional<LONG> number = SWCharStringConv::FromString(text);
     const std::wstring_view digits = std::wstring_view(text).substr(text.starts_with(L'-') ? 1 : 0);
-    if (!number && !digits.empty() && digits.find_first_not_of(L"0123456789") == std::wstring_view::npos)
-        page.FailInvalidValue(LoadMessage(MSG_NUMBER_OUT_OF_RANGE, text));
-    return number.value_or(0);
+    const bool isNumeral = !digits.empty() && digits.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    const LONG value = number.value_or(0);
+    if ((!number && isNumeral) || value < field.least || value > field.most)
+        page.FailInvalidValue(LoadMessage(MSG_FIELD_OUT_OF_RANGE, field.name, field.least, field.most));
+    return value;
+}
+
+/// For the platform's 16-bit values, which the bounds of every such field keep within range.
+SHORT ReadShort(const PageContext& page, const NumberField& field)
+{
+    return static_cast<SHORT>(ReadNumber(page, field));
 }
 
 std::vector<WeekdayRule> ReadWeekdays(const PageContext& page)
@@ -55,7 +80,18 @@ std::vector<WeekdayRule> ReadWeekdays(const PageContext& page)
         if (!page.Posted(L"day" + SWCharStringConv::ToString(index)).value_or(L"").empty())
             rules.push_back({DayOfWeekCode(index)});
     }
+    if (rules.empty())
+        page.FailInvalidValue(LoadMessage(MSG_NO_WEEKDAY));
     return rules;
+}
+
+ScheduleTiming ReadHourly(const PageContext& page)
+{
+    ScheduleTiming timing{
+        .type = qvScheduleTypeHourly, .hours = ReadShort(page, HOURS), .minutes = ReadShort(page, MINUTES)};
+    if (timing.hours == 0 && timing.minutes == 0)
+        page.FailInvalidValue(LoadMessage(MSG_NO_INTERVAL));
+    return timing;
 }
 
 LONG ReadCalendarID(const PageContext& page)
@@ -81,20 +117,20 @@ ScheduleTiming ReadTiming(const PageContext& page, Recurrence recurrence)
     case Recurrence::Daily:
         return {.type = qvScheduleTypeDaily, .days = 1};
     case Recurrence::Hourly:
-        return {.type = qvScheduleTypeHourly, .hours = ReadShort(page, L"X"), .minutes = ReadShort(page, L"N")};
+        return ReadHourly(page);
     case Recurrence::EveryNDays:
-        return {.type = qvScheduleTypeDaily, .days = ReadShort(page, L"X")};
+        return {.type = qvScheduleTypeDaily, .days = ReadShort(page, DAYS)};
     case Recurrence::Weekly:
         return {.type = qvScheduleTypeCalendar, .rules = ReadWeekdays(page)};
     case Recurrence::NthDay:
-        return {.type = qvScheduleTypeNthDay, .nthDay = ReadShort(page, L"day")};
+        return {.type = qvScheduleTypeNthDay, .nthDay = ReadShort(page, DAY_OF_MONTH)};
     case Recurrence::NthWeekday: {
-        const LONG week = ReadNumber(page, L"day2");
-        const WeekdayRule rule{DayOfWeekCode(ReadNumber(page, L"day3")), week};
+        const LONG week = ReadNumber(page, WEEK_OF_MONTH);
+        const WeekdayRule rule{DayOfWeekCode(ReadNumber(page, WEEKDAY_INDEX)), week};
         return {.type = qvScheduleTypeCalendar, .rules = {rule}};
     }
     case Recurrence::EveryNMonths:
-        return {.type = qvScheduleTypeMonthly, .months = ReadShort(page, L"month_n")};
+        return {.type = qvScheduleTypeMonthly, .months = ReadShort(page, MONTHS)};
     case Recurrence::FirstMonday:
         return {.type = qvScheduleType1stMonday};
     case Recurrence::LastDay:
@@ -105,13 +141,16 @@ ScheduleTiming ReadTiming(const PageContext& page, Recurrence recurrence)
     return {};
 }
 
-/// Reads the fields whose names begin with `prefix`.
+/// Reads the fields whose names begin with `prefix`. Whether the day exists is for the caller to check.
 DateAndTime ReadDateAndTime(const PageContext& page, std::wstring_view prefix, bool atEndOfDay)
 {
-    const auto field = [&](std::wstring_view name) { return ReadShort(page, Concat({prefix, name})); };
-    const LONG hour = atEndOfDay ? 23 : field(L"Hour");
-    const LONG minute = atEndOfDay ? 59 : field(L"Minute");
-    return {SDate{field(L"Year"), field(L"Month"), field(L"Day")}, hour, minute};
+    const auto field = [&](std::wstring_view name, LONG least, LONG most) {
+        const SWCharString fullName = Concat({prefix, name});
+        return ReadNumber(page, {fullName, least, most});
+    };
+    const LONG hour = atEndOfDay ? 23 : field(L"Hour", 0, 23);
+    const LONG minute = atEndOfDay ? 59 : field(L"Minute", 0, 59);
+    return {SDate{field(L"Year", 1000, 9999), field(L"Month", 1, 12), field(L"Day", 1, 31)}, hour, minute};
 }
 
 DATE RequireExisting(const PageContext& page, const DateAndTime& time, Message<> complaint)
@@ -122,17 +161,18 @@ DATE RequireExisting(const PageContext& page, const DateAndTime& time, Message<>
     return moment->ToDATE(STimeZone::TZ_Local);
 }
 
+/// Refuses, with a page that names the field, every value that the form would not send.
 PostedSchedule ReadPostedSchedule(const PageContext& page)
 {
     const SWCharString letter = FoldCase(page.RequiredPosted(L"type"));
     const SWCharString code = letter == L"n" ? SWCharString() : page.RequiredPosted(L"interval");
 
     PostedSchedule posted;
-    posted.retries = ReadNumber(page, L"retryCount");
-    posted.retryInterval = ReadNumber(page, L"retryInterval");
+    posted.retries = ReadNumber(page, RETRIES);
+    posted.retryInterval = ReadNumber(page, RETRY_INTERVAL);
     const std::optional<Recurrence> recurrence = PostedRecurrence(letter, code);
-    if (!SVerify(recurrence.has_value(), "FALSE"))
-        PageContext::End(WriteGenericErrorPage(page.Writer()));
+    if (!recurrence)
+        page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"interval"));
     posted.timing = ReadTiming(page, *recurrence);
 
     if (posted.timing.rightNow) {
@@ -142,6 +182,8 @@ PostedSchedule ReadPostedSchedule(const PageContext& page)
         const DateAndTime end = ReadDateAndTime(page, L"End", *recurrence == Recurrence::ByCalendar);
         posted.begin = RequireExisting(page, begin, MSG_NO_SUCH_START);
         posted.end = RequireExisting(page, end, MSG_NO_SUCH_END);
+        if (posted.end < *posted.begin)
+            page.FailInvalidValue(LoadMessage(MSG_END_BEFORE_START));
     }
 
     posted.awaitedEvents = ReadIDs(page.Posted(L"waitfor_selected").value_or(L""), L'*');

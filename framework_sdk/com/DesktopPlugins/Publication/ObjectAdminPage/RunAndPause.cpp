@@ -3,7 +3,6 @@
 #include "BasicPage/RequestText.h"
 #include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/Recurrence.h"
-#include "common/QueryPager.h"
 
 BOOL CObjectAdminPage::HandleScheduleNow(IWASRequest* request, IWASErrorLog* log)
 {
@@ -45,9 +44,7 @@ BOOL CObjectAdminPage::HandlePauseResumeInstancesImpl(IWASRequest* request, IWAS
             return HandleGetInstances(request, log);
 
         const auto repository = page.Require(GetRepository(m_pInfoObj));
-        const auto instances = page.Require(RunQuery(
-            repository, Concat({L"SELECT TOP ", std::to_wstring(ids.size()),
-                                L" PX_SCHEDULEINFO FROM DX_INFOOBJECTS WHERE PX_ID IN (", JoinIDs(ids), L")"})));
+        const auto instances = FindOwnInstances(page, repository, WP_PX_SCHEDULEINFO_W, ids);
         for (const auto& instance : page.Require(GetItems(instances))) {
             const auto schedule = page.Require(Get(instance, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
             page.Check(schedule->put_Flags(flags));

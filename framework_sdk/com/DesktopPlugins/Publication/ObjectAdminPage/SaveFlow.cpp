@@ -90,7 +90,7 @@ BOOL CObjectAdminPage::FinishSchedulingSubmit(const PageContext& page, FunctionR
         return page.Redirect(nextPage);
     }
     if (page.Parameter(L"reschedmod")) {
-        const bool replacesInstance = page.Require(Get(m_pInfoObj, &ISInfoObject::get_Instance)) != VARIANT_FALSE;
+        const bool replacesInstance = RequireInstance(page);
         DoCommitHelper(page, repository, objects);
         if (replacesInstance)
             DoDeleteHelper(page, repository, objects);

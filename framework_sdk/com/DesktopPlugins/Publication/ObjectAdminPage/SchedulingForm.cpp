@@ -39,9 +39,24 @@ bool CObjectAdminPage::IsObjectPackage(const PageContext& page, ISObjectReposito
     return (kinds.value & KIND_MASK_OBJECT_PACKAGE) != 0;
 }
 
+namespace {
+
+Result<bool> ReadIsInstance(ISInfoObject* object)
+{
+    const Result<VARIANT_BOOL> read = Get(object, &ISInfoObject::get_Instance);
+    return {read.hr, read.value != VARIANT_FALSE};
+}
+
+} // namespace
+
 bool CObjectAdminPage::IsInstance() const
 {
-    return Described(Get(m_pInfoObj, &ISInfoObject::get_Instance)) != VARIANT_FALSE;
+    return Described(ReadIsInstance(m_pInfoObj));
+}
+
+bool CObjectAdminPage::RequireInstance(const PageContext& page) const
+{
+    return page.Require(ReadIsInstance(m_pInfoObj));
 }
 
 bool CObjectAdminPage::MaySchedule() const
