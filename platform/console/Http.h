@@ -59,6 +59,7 @@ enum class Status {
     Forbidden = 403,
     NotFound = 404,
     MethodNotAllowed = 405,
+    Conflict = 409,
     InternalError = 500,
 };
 

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <latch>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -158,13 +159,22 @@ TEST_F(ThreadsInTheConsole, SaveAndShowOnePublicationInOneSession)
     EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"), SizeIs(Users().size()));
 }
 
-TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickSchedule)
+TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickScheduleAndTellEachWhetherItWasScheduled)
 {
     PageClient client(m_platform);
     const std::string url = PageClient::Command(PUBLICATION, "set_recurr", "qsched=true&qschedrun=true");
+    std::mutex mutex;
+    IDs scheduled;
     ForEachUserAtOnce([&](LONG user) {
         EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
-        EXPECT_EQ(client.Post(url, RecurrenceFields({{"retryInterval", std::to_string(user)}})).Page(), "redirect");
+        const PageAnswer answer = client.Post(url, RecurrenceFields({{"retryInterval", std::to_string(user)}}));
+        if (answer.Page() == "redirect") {
+            const std::lock_guard lock(mutex);
+            scheduled.push_back(user);
+        } else {
+            // Another user's schedule was stored after this one's wizard read the object.
+            EXPECT_EQ(answer.Page(), "object-changed");
+        }
     });
 
     IDs intervals;
@@ -172,7 +182,8 @@ TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickSchedule)
         const auto schedule = Get(m_platform.Open(id), &ISInfoObject::get_SchedulingInfo);
         intervals.push_back(Then(schedule, &ISScheduleSettings::get_RetryInterval).OrThrow());
     }
-    EXPECT_THAT(intervals, UnorderedElementsAreArray(Users()));
+    EXPECT_THAT(intervals, UnorderedElementsAreArray(scheduled));
+    EXPECT_THAT(scheduled, testing::Not(IsEmpty()));
 }
 
 } // namespace

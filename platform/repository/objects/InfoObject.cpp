@@ -199,6 +199,8 @@ Change InfoObject::PendingChange(Receipt* receipt)
     const BagPtr baseline = Baseline();
     const std::lock_guard lock(m_mutex);
     Change change(m_kind, m_id, m_isNew, baseline, *now);
+    if (!m_isNew && !m_isStandIn)
+        NoteWhatWasRead(change);
     change.grants = m_grants;
     change.passwordHash = m_passwordHash;
     if (!receipt)
@@ -237,6 +239,23 @@ void InfoObject::Stored(Receipt receipt) noexcept
             }
         }
     });
+}
+
+/// A property that the object never read, and never stored itself, is written blind: it has nothing to compare.
+void InfoObject::NoteWhatWasRead(Change& change) const
+{
+    const auto wasRead = [&](std::wstring_view name) {
+        const auto same = [&](const std::wstring& loaded) { return EqualsNoCase(loaded, name); };
+        return change.baseline->Has(name) || (m_page && m_page->Selected().Includes(name)) ||
+               std::ranges::any_of(m_loadedLater, same);
+    };
+    const auto note = [&](std::wstring_view name) {
+        if (wasRead(name))
+            change.read.push_back({std::wstring(name), change.baseline->Find(name)});
+    };
+    for (const Property& property : change.written)
+        note(property.name);
+    std::ranges::for_each(change.removed, note);
 }
 
 HRESULT InfoObject::QueryOtherInterface(REFIID riid, void** ppv) noexcept

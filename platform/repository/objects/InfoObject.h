@@ -129,6 +129,8 @@ private:
     /// Null once the bag exists, which may say otherwise.
     const Identity* UntouchedIdentity() const noexcept { return m_touched ? nullptr : &m_page->IdentityAt(m_row); }
     BagPtr Baseline();
+    /// Call it with the lock held.
+    void NoteWhatWasRead(Change& change) const;
     BagPtr ReadStored(Selection selection) const;
     void LoadProperties(std::wstring_view names);
     CComPtr<Collection> ParentCollection();
