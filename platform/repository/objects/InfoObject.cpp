@@ -177,7 +177,7 @@ void InfoObject::SetCollection(std::weak_ptr<Collection> collection)
     m_collection = std::move(collection);
 }
 
-CComPtr<InfoObject> InfoObject::MakeStandIn(Session& session)
+CComPtr<InfoObject> InfoObject::MakeCopy(Session& session, bool standIn)
 {
     const BagPtr content = Content()->Clone();
     const BagPtr baseline = Baseline();
@@ -185,11 +185,15 @@ CComPtr<InfoObject> InfoObject::MakeStandIn(Session& session)
     CComPtr<InfoObject> copy = MakeObject<InfoObject>(session, m_kind, m_id);
     copy->m_page = m_page;
     copy->m_row = m_row;
-    copy->m_isStandIn = true;
+    copy->m_isStandIn = standIn;
     copy->m_isNew = m_isNew;
     copy->m_content = content;
     copy->m_baseline = baseline;
     copy->m_loadedLater = m_loadedLater;
+    if (!standIn) {
+        copy->m_grants = m_grants;
+        copy->m_passwordHash = m_passwordHash;
+    }
     return copy;
 }
 

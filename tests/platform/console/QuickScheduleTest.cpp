@@ -1,5 +1,6 @@
 #include "api/Scheduling.h"
 #include "platform/console/Fixture.h"
+#include "support/Forms.h"
 
 namespace {
 
@@ -73,6 +74,30 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
         ChooseGroupAndGoOn(PENDING_INSTANCE);
         act();
         EXPECT_EQ(Form(client, PENDING_INSTANCE, "qsched=true").body == untouched, ends) << name;
+    }
+}
+
+TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
+{
+    const struct {
+        const char* command;
+        Fields form;
+    } refusedSteps[] = {
+        {"set_recurr", RecurrenceFields({{"retryCount", "4242"}, {"qschedulenextpage", "javascript:alert(1)"}})},
+        {"set_proc", {{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}}},
+    };
+    const std::string untouched = Form(client, PUBLICATION, "qsched=true").body;
+    for (const auto& [command, form] : refusedSteps) {
+        EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, command), form).Page(), "invalid-value") << command;
+        EXPECT_EQ(Form(client, PUBLICATION, "qsched=true").body, untouched) << command;
+    }
+
+    const Fields lastStep{{"serverPref", "first"}};
+    ASSERT_EQ(client.Post(PageClient::Command(PUBLICATION, "set_proc", "qschedrun=true"), lastStep).Page(), "redirect");
+    for (const LONG id : platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_ID = 1900 OR PX_INSTANCE = 1")) {
+        const auto schedule = Get(platform.Open(id), &ISInfoObject::get_SchedulingInfo);
+        EXPECT_NE(Then(schedule, &ISScheduleSettings::get_RetriesAllowed).OrThrow(), 4242) << id;
+        EXPECT_NE(Then(schedule, &ISScheduleSettings::get_ServerGroup).OrThrow(), 1800) << id;
     }
 }
 
