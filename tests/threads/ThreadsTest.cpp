@@ -159,6 +159,36 @@ TEST_F(ThreadsInTheConsole, SaveAndShowOnePublicationInOneSession)
     EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"), SizeIs(Users().size()));
 }
 
+TEST_F(ThreadsInTheConsole, TellEachSaveOfTheProfileTargetsTheTruth)
+{
+    PageClient client(m_platform);
+    std::mutex mutex;
+    std::vector<std::wstring> saved;
+    std::vector<std::wstring> refused;
+    ForEachUserAtOnce([&](LONG user) {
+        const std::string variable = "V" + std::to_string(user);
+        const Fields form{{"title", "Sales"}, {"format", "0"},     {"resolution", "0"},
+                          {"add_target", ""}, {"profile", "1000"}, {"variable", variable}};
+        const PageAnswer answer = client.Post(PageClient::Command(PUBLICATION, "prop"), form);
+        const std::lock_guard lock(mutex);
+        if (answer.status == 303) {
+            saved.push_back(FromUtf8(variable));
+        } else {
+            EXPECT_EQ(answer.Page(), "object-changed");
+            refused.push_back(FromUtf8(variable));
+        }
+    });
+
+    std::vector<std::wstring> stored;
+    const auto targets = Get(m_platform.OpenPublication(PUBLICATION), &ISPublication::get_ProfileTargets).OrThrow();
+    for (const auto& target : GetItems(targets).OrThrow()) {
+        const std::wstring variable = Get(target, &ISPublicationProfileTarget::get_Variable).OrThrow();
+        if (variable.starts_with(L"V"))
+            stored.push_back(variable);
+    }
+    EXPECT_THAT(stored, UnorderedElementsAreArray(saved)) << refused.size() << " were refused";
+}
+
 TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickScheduleAndTellEachWhetherItWasScheduled)
 {
     PageClient client(m_platform);

@@ -80,16 +80,20 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
 TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
 {
     const struct {
-        const char* command;
-        Fields form;
+        const char* form;
+        const char* submit;
+        Fields fields;
     } refusedSteps[] = {
-        {"set_recurr", RecurrenceFields({{"retryCount", "4242"}, {"qschedulenextpage", "javascript:alert(1)"}})},
-        {"set_proc", {{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}}},
+        {"recurr", "set_recurr",
+         RecurrenceFields({{"retryCount", "4242"}, {"qschedulenextpage", "javascript:alert(1)"}})},
+        {"get_proc",
+         "set_proc",
+         {{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}}},
     };
-    const std::string untouched = Form(client, PUBLICATION, "qsched=true").body;
-    for (const auto& [command, form] : refusedSteps) {
-        EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, command), form).Page(), "invalid-value") << command;
-        EXPECT_EQ(Form(client, PUBLICATION, "qsched=true").body, untouched) << command;
+    for (const auto& [form, submit, fields] : refusedSteps) {
+        const std::string untouched = client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body;
+        EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, submit), fields).Page(), "invalid-value") << submit;
+        EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body, untouched) << submit;
     }
 
     const Fields lastStep{{"serverPref", "first"}};
