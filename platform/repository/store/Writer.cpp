@@ -42,10 +42,16 @@ void Compare(const BagPtr& before, const BagPtr& now, LinkEdit& edit)
         edit.removed.push_back(gone.first);
 }
 
-/// Whether the property is kept in the table of properties, and so written whole.
+/// Whether a change writes the property whole. A link property is written as the difference of its links instead.
+bool IsWrittenWhole(const Kind& kind, std::wstring_view name)
+{
+    return FindLinkProperties(kind, name).empty();
+}
+
+/// Whether the property is kept in the table of properties.
 bool IsOrdinary(const Kind& kind, std::wstring_view name)
 {
-    return !IsInIdentity(name) && FindLinkProperties(kind, name).empty();
+    return !IsInIdentity(name) && IsWrittenWhole(kind, name);
 }
 
 bool Same(const std::optional<Property>& left, const Property* right)
@@ -54,19 +60,20 @@ bool Same(const std::optional<Property>& left, const Property* right)
 }
 
 /// A property that another commit stored after the object read it would be lost without a word, unless this commit
-/// writes the same. What is stored is read as the object read it, with the defaults that a read shows.
+/// writes the same. What is stored is read as the object read it, with the defaults that a read shows, and before
+/// this change writes anything.
 void CheckUnchangedSinceRead(Transaction& transaction, const Change& change)
 {
     Selection selection;
     for (const ReadProperty& read : change.read) {
-        if (IsOrdinary(*change.kind, read.name))
+        if (IsWrittenWhole(*change.kind, read.name))
             selection.names.push_back(read.name);
     }
     if (selection.names.empty())
         return;
     const BagPtr stored = Page(transaction, {&change.id, 1}, std::move(selection)).BagAt(0);
     for (const ReadProperty& read : change.read) {
-        if (!IsOrdinary(*change.kind, read.name))
+        if (!IsWrittenWhole(*change.kind, read.name))
             continue;
         const std::optional<Property> now = stored->Find(read.name);
         if (!Same(now, read.value ? &*read.value : nullptr) && !Same(now, change.Written(read.name)))
@@ -134,8 +141,9 @@ std::vector<LinkEdit> LinkEditsOf(const Change& change)
 
 void Writer::Write(const Change& change)
 {
+    if (!change.isNew && ReadIdentity(m_data, change.id))
+        CheckUnchangedSinceRead(m_transaction, change);
     WriteIdentity(change);
-    CheckUnchangedSinceRead(m_transaction, change);
     if (change.kind->table == query::Table::SystemObjects)
         m_changesDirectory = true;
     for (const std::wstring& name : change.removed)

@@ -74,6 +74,8 @@ struct WholeEdit {
 };
 
 const WholeEdit WHOLE_EDITS[] = {
+    {"title", [](ISInfoObject* object, LONG client) { ThrowIfFailed(object->put_Title(CComBSTR(RunName(client)))); },
+     [](ISInfoObject* object, LONG client) { return TitleOf(object) == RunName(client); }},
     {"profile targets",
      [](ISInfoObject* object, LONG client) {
          const auto target =
