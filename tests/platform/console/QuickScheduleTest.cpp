@@ -79,20 +79,44 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
 
 TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
 {
+    Fields notification{{"auditnotifyenabled", "true"},
+                        {"auditsucceed", "true"},
+                        {"auditfail", "true"},
+                        {"emailnotifyenabled", "true"},
+                        {"emailnotifybasedonsuccess", "true"},
+                        {"emailnotifybasedonfail", "true"},
+                        {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
+    for (const std::string when : {"_success_hidden", "_fail_hidden"}) {
+        notification["server_default" + when] = "false";
+        for (const std::string name : {"sender", "to", "cc", "subject", "msg"})
+            notification[name + when] = name;
+    }
     const struct {
         const char* form;
         const char* submit;
         Fields fields;
+        /// A call that fails once the step has changed something.
+        const char* failing;
+        const char* page;
     } refusedSteps[] = {
         {"recurr", "set_recurr",
-         RecurrenceFields({{"retryCount", "4242"}, {"qschedulenextpage", "javascript:alert(1)"}})},
+         RecurrenceFields({{"retryCount", "4242"}, {"qschedulenextpage", "javascript:alert(1)"}}), nullptr,
+         "invalid-value"},
         {"get_proc",
          "set_proc",
-         {{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}}},
+         {{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}},
+         nullptr,
+         "invalid-value"},
+        {"notification", "set_notification", notification, "put_Subject", "error"},
     };
-    for (const auto& [form, submit, fields] : refusedSteps) {
+    for (const auto& [form, submit, fields, failing, page] : refusedSteps) {
         const std::string untouched = client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body;
-        EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, submit), fields).Page(), "invalid-value") << submit;
+        {
+            std::optional<FailNthCall> failure;
+            if (failing)
+                failure.emplace(1, failing);
+            EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, submit), fields).Page(), page) << submit;
+        }
         EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body, untouched) << submit;
     }
 
@@ -102,6 +126,9 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
         const auto schedule = Get(platform.Open(id), &ISInfoObject::get_SchedulingInfo);
         EXPECT_NE(Then(schedule, &ISScheduleSettings::get_RetriesAllowed).OrThrow(), 4242) << id;
         EXPECT_NE(Then(schedule, &ISScheduleSettings::get_ServerGroup).OrThrow(), 1800) << id;
+        EXPECT_EQ(Then(schedule, &ISScheduleSettings::get_Property, CComBSTR(WP_PX_NOTIFICATION_W)).hr,
+                  E_ITEM_NOT_FOUND)
+            << id;
     }
 }
 
