@@ -132,4 +132,35 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
     }
 }
 
+TEST_F(KeptObject, IsNotScheduledOverAScheduleSavedSinceItWasReadAndCanBeOpenedAgain)
+{
+    const auto retries = [&] {
+        const auto schedule = Get(platform.Open(PUBLICATION), &ISInfoObject::get_SchedulingInfo);
+        return Then(schedule, &ISScheduleSettings::get_RetriesAllowed).OrThrow();
+    };
+    const auto instances = [&] { return platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"); };
+    const auto scheduleInWizard = [&] {
+        return client.Post(PageClient::Command(PUBLICATION, "set_recurr", "qschedrun=true"),
+                           RecurrenceFields({{"retryCount", "9"}}));
+    };
+    const auto before = instances();
+    EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
+    PageClient otherBrowser(platform);
+    otherBrowser.Post(PageClient::Command(PUBLICATION, "set_recurr"), RecurrenceFields({{"retryCount", "7"}}));
+    ASSERT_EQ(retries(), 7);
+
+    const PageAnswer refused = scheduleInWizard();
+    EXPECT_EQ(refused.Page(), "object-changed");
+    EXPECT_TRUE(refused.Contains(R"(href="infoobject.dkp?action=-10005&amp;id=1900" target="_top")"));
+    EXPECT_EQ(retries(), 7);
+    EXPECT_EQ(instances(), before);
+
+    // Where the link leads, and the wizard once more.
+    client.Get("infoobject.dkp?action=-10005&id=1900");
+    EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
+    EXPECT_EQ(scheduleInWizard().Page(), "redirect");
+    EXPECT_EQ(retries(), 9);
+    EXPECT_EQ(instances().size(), before.size() + 1);
+}
+
 } // namespace
