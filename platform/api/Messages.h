@@ -78,6 +78,7 @@ inline constexpr Message<> MSG_CONSOLE_RESUME{19089};
 inline constexpr Message<> MSG_CONSOLE_RESCHEDULE{19090};
 inline constexpr Message<> MSG_CONSOLE_SEND_TO{19091};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};
+inline constexpr Message<> MSG_OBJECT_CHANGED{19910};
 inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};
 inline constexpr Message<1> MSG_WRONG_PROPERTY_TYPE{42060};
 inline constexpr Message<> MSG_BAD_SORT_PROPERTY{42194};

@@ -39,6 +39,9 @@ struct ISPluginManager : IUnknown {
 enum QvCopyMode : LONG {
     /// The copy keeps its source's ID, to be scheduled in its place. It is never stored over the source.
     qvCopyKeepID = 0,
+    /// The copy is the source itself as it stands, with its changes so far: a commit of it stores them over the
+    /// source. What is tried on it and thrown away leaves the source as it was.
+    qvCopyWorking = 1,
     /// The copy is a new object with an ID of its own.
     qvCopyNewObject = 2,
 };

@@ -35,6 +35,8 @@ inline constexpr HtmlTemplate<1> HTML_INSTANCE_FILE{11644};
 inline constexpr HtmlTemplate<1> HTML_SAVE_REJECTED{11648};
 inline constexpr HtmlTemplate<1> HTML_VIEW_REFUSED{11649};
 inline constexpr HtmlTemplate<1> HTML_DELETE_REFUSED{11650};
+/// The page directory, why the save was refused, and where the object is opened again.
+inline constexpr HtmlTemplate<3> HTML_OBJECT_CHANGED{11652};
 inline constexpr HtmlTemplate<5> HTML_INDEX_KEY_LINK{11660};
 inline constexpr HtmlTemplate<2> HTML_INDEX_KEY_RANGE{11662};
 inline constexpr HtmlTemplate<1> HTML_WEEKLY_TYPE{11671};

@@ -63,6 +63,12 @@ Response LogonPage(std::wstring_view user, bool refused)
                 refused ? Status::Forbidden : Status::Ok);
 }
 
+/// The object that a request is about, if it names one.
+std::optional<LONG> ObjectOf(const Request& request) noexcept
+{
+    return SWCharStringConv::FromString(request.query.Text(L"id"));
+}
+
 } // namespace
 
 Response Console::Serve(const Request& request) noexcept
@@ -72,7 +78,7 @@ Response Console::Serve(const Request& request) noexcept
 
     Response response;
     const HRESULT hr = CatchAll([&] { response = Route(request); });
-    if (FAILED(hr) && FAILED(CatchAll([&] { response = FailurePage(hr); }))) {
+    if (FAILED(hr) && FAILED(CatchAll([&] { response = FailurePage(hr, ObjectOf(request)); }))) {
         response.status = Status::InternalError;
         response.result = hr;
     }

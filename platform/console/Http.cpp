@@ -95,6 +95,11 @@ Request::Request(Method requestMethod, std::string_view target) : method(request
     query = Values::FromUrlEncoded(target);
 }
 
+bool IsErrorNotice(std::string_view html) noexcept
+{
+    return html.find("<main class=\"notice error\"") != std::string_view::npos;
+}
+
 std::string_view PageName(std::string_view html) noexcept
 {
     constexpr std::string_view attribute = "data-page=\"";

@@ -59,6 +59,7 @@ enum class Status {
     Forbidden = 403,
     NotFound = 404,
     MethodNotAllowed = 405,
+    Conflict = 409,
     InternalError = 500,
 };
 
@@ -81,5 +82,7 @@ struct Response {
 
 /// The data-page attribute by which every whole page names its purpose; empty without one.
 std::string_view PageName(std::string_view html) noexcept;
+/// Whether the page tells that something could not be done.
+bool IsErrorNotice(std::string_view html) noexcept;
 
 } // namespace console

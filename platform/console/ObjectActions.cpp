@@ -73,6 +73,18 @@ bool EndsQuickSchedule(const Request& request, const Response& response) noexcep
     return lastStep && ChangesRepository(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
 }
 
+/// A step that ends in an error notice, whatever it had changed by then, leaves the kept object as it was before it.
+/// So each step works on a copy, which replaces the kept object once the step has succeeded.
+Response TryStep(const Visit& visit, QuickSchedules::Kept& kept, LONG action)
+{
+    const auto collection = Get(visit.Repository(), &ISObjectRepository::NewCollection).OrThrow();
+    CComPtr<ISInfoObject> attempt = Get(collection, &ISObjectCollection::Copy, kept.object, qvCopyWorking).OrThrow();
+    Response response = HandToPlugin(visit, attempt, action);
+    if (SUCCEEDED(response.result) && !IsErrorNotice(response.body))
+        kept.object = std::move(attempt);
+    return response;
+}
+
 Response ServeQuickSchedule(const Visit& visit, LONG id, LONG action)
 {
     QuickSchedules& wizards = visit.session->Wizards();
@@ -85,7 +97,7 @@ Response ServeQuickSchedule(const Visit& visit, LONG id, LONG action)
     }
 
     const std::lock_guard turn(kept->turn);
-    Response response = HandToPlugin(visit, kept->object, action);
+    Response response = TryStep(visit, *kept, action);
     if (EndsQuickSchedule(visit.request, response))
         wizards.Drop(id);
     return response;

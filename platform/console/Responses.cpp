@@ -3,9 +3,16 @@
 #include "api/Constants.h"
 #include "api/Messages.h"
 #include "api/Templates.h"
+#include "console/pages/Parts.h"
 #include "vklib/ErrorReporter.h"
 
 namespace console {
+namespace {
+
+/// Where the console's pages are, and so the page directory of the templates that it shares with the plug-ins.
+constexpr wchar_t ADMIN_FOLDER[] = L"/admin/";
+
+} // namespace
 
 Response Page(const Markup& html, Status status)
 {
@@ -26,9 +33,16 @@ Response ErrorPage(Status status, std::wstring_view reason)
     return response;
 }
 
-Response FailurePage(HRESULT hr)
+Response FailurePage(HRESULT hr, std::optional<LONG> object)
 {
     const SWCharString reason = GetCOMError(hr);
+    if (hr == E_OBJECT_CHANGED && object) {
+        Response response =
+            Page(FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(reason), Html(FramesetUrl(*object))),
+                 StatusOf(hr));
+        response.result = hr;
+        return response;
+    }
     Response response = ErrorPage(StatusOf(hr), reason);
     response.result = hr;
     if (response.status == Status::InternalError)
@@ -48,6 +62,8 @@ Status StatusOf(HRESULT hr) noexcept
         return Status::Forbidden;
     case E_ITEM_NOT_FOUND:
         return Status::NotFound;
+    case E_OBJECT_CHANGED:
+        return Status::Conflict;
     default:
         return SUCCEEDED(hr) ? Status::Ok : Status::InternalError;
     }

@@ -10,8 +10,9 @@ Response Page(const Markup& html, Status status = Status::Ok);
 Response Redirect(std::wstring_view url);
 
 Response ErrorPage(Status status, std::wstring_view reason);
-/// The error page of a failed call, with the text of the thread's error info.
-Response FailurePage(HRESULT hr);
+/// The error page of a failed call, with the text of the thread's error info. A change that was refused because
+/// another had come first links to the object's page, which reads it anew.
+Response FailurePage(HRESULT hr, std::optional<LONG> object = std::nullopt);
 Status StatusOf(HRESULT hr) noexcept;
 /// Refuses a GET of something that changes the repository.
 Response PostOnlyPage();

@@ -1,6 +1,8 @@
 #include "repository/Kinds.h"
 
 #include "api/Constants.h"
+#include "api/Messages.h"
+#include "api/PropertyNames.h"
 #include "repository/objects/Administration.h"
 #include "repository/objects/DirectoryFacets.h"
 #include "repository/objects/ScheduleFacets.h"
@@ -17,6 +19,10 @@ constexpr std::wstring_view KindOf(std::wstring_view progId)
 {
     return progId.substr(std::wstring_view(PROGID_PREFIX).size());
 }
+
+constexpr ListLimit PUBLICATION_LIMITS[] = {
+    {WP_PX_PUBLICATION_DOCUMENTS_W, 1, E_TOO_MANY_DOCUMENTS, MSG_TOO_MANY_DOCUMENTS},
+};
 
 constexpr Kind KINDS[] = {
     {KIND_USER, OBTYPE_USER, SystemObjects, SEC_ID_USERS_FOLDER, &USER_FACET},
@@ -43,7 +49,8 @@ constexpr Kind KINDS[] = {
     {KindOf(PROGID_REPORT_W), 302, InfoObjects, SEC_ID_ROOT_FOLDER},
     {KindOf(PROGID_PROGRAM_W), 303, InfoObjects, SEC_ID_ROOT_FOLDER},
     {KindOf(PROGID_PELM_W), 304, InfoObjects, SEC_ID_ROOT_FOLDER, &REPORT_FORMAT_FACET},
-    {KIND_PUBLICATION, 305, InfoObjects, SEC_ID_ROOT_FOLDER, nullptr, L"QuarlinVantor115.Publication.1"},
+    {KIND_PUBLICATION, 305, InfoObjects, SEC_ID_ROOT_FOLDER, nullptr, L"QuarlinVantor115.Publication.1",
+     PUBLICATION_LIMITS},
 
     {KIND_APPLICATION_FOLDER, 4, AppObjects, SEC_ID_APPLICATIONS_FOLDER},
     {KindOf(PROGID_CONSOLE_W), 401, AppObjects, SEC_ID_APPLICATIONS_FOLDER, &CONSOLE_APPLICATION_FACET},
@@ -55,6 +62,13 @@ constexpr Kind KINDS[] = {
 std::wstring Kind::ProgID() const
 {
     return Concat({PROGID_PREFIX, name});
+}
+
+const ListLimit* Kind::LimitOf(std::wstring_view list) const noexcept
+{
+    const auto found =
+        std::ranges::find_if(limits, [&](const ListLimit& limit) { return EqualsNoCase(limit.list, list); });
+    return found == limits.end() ? nullptr : &*found;
 }
 
 std::span<const Kind> AllKinds() noexcept

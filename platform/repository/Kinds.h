@@ -3,6 +3,7 @@
 
 #include "com/Unknown.h"
 #include "repository/query/Parser.h"
+#include "vklib/Resources.h"
 
 #include <span>
 #include <string>
@@ -36,6 +37,16 @@ struct FacetMaker {
     CComPtr<IUnknown> (*make)(InfoObject& object) = nullptr;
 };
 
+/// The most items that a list of the kind's objects may hold. It holds on what is stored, so also when the edits of
+/// several clients merge into the list.
+struct ListLimit {
+    std::wstring_view list;
+    std::size_t most;
+    /// Why a commit that would store more is refused.
+    HRESULT refusal;
+    Message<> reason;
+};
+
 struct Kind {
     std::wstring_view name;
     LONG objectType;
@@ -45,8 +56,11 @@ struct Kind {
     const FacetMaker* facet = nullptr;
     /// The ProgID of the class that wraps the kind's objects; empty for a built-in kind.
     std::wstring_view plugin;
+    std::span<const ListLimit> limits;
 
     std::wstring ProgID() const;
+    /// Null when the list has no limit.
+    const ListLimit* LimitOf(std::wstring_view list) const noexcept;
 };
 
 std::span<const Kind> AllKinds() noexcept;

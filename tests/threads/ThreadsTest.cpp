@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <latch>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -158,13 +159,52 @@ TEST_F(ThreadsInTheConsole, SaveAndShowOnePublicationInOneSession)
     EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"), SizeIs(Users().size()));
 }
 
-TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickSchedule)
+TEST_F(ThreadsInTheConsole, TellEachSaveOfTheProfileTargetsTheTruth)
+{
+    PageClient client(m_platform);
+    std::mutex mutex;
+    std::vector<std::wstring> saved;
+    std::vector<std::wstring> refused;
+    ForEachUserAtOnce([&](LONG user) {
+        const std::string variable = "V" + std::to_string(user);
+        const Fields form{{"title", "Sales"}, {"format", "0"},     {"resolution", "0"},
+                          {"add_target", ""}, {"profile", "1000"}, {"variable", variable}};
+        const PageAnswer answer = client.Post(PageClient::Command(PUBLICATION, "prop"), form);
+        const std::lock_guard lock(mutex);
+        if (answer.status == 303) {
+            saved.push_back(FromUtf8(variable));
+        } else {
+            EXPECT_EQ(answer.Page(), "object-changed");
+            refused.push_back(FromUtf8(variable));
+        }
+    });
+
+    std::vector<std::wstring> stored;
+    const auto targets = Get(m_platform.OpenPublication(PUBLICATION), &ISPublication::get_ProfileTargets).OrThrow();
+    for (const auto& target : GetItems(targets).OrThrow()) {
+        const std::wstring variable = Get(target, &ISPublicationProfileTarget::get_Variable).OrThrow();
+        if (variable.starts_with(L"V"))
+            stored.push_back(variable);
+    }
+    EXPECT_THAT(stored, UnorderedElementsAreArray(saved)) << refused.size() << " were refused";
+}
+
+TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickScheduleAndTellEachWhetherItWasScheduled)
 {
     PageClient client(m_platform);
     const std::string url = PageClient::Command(PUBLICATION, "set_recurr", "qsched=true&qschedrun=true");
+    std::mutex mutex;
+    IDs scheduled;
     ForEachUserAtOnce([&](LONG user) {
         EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
-        EXPECT_EQ(client.Post(url, RecurrenceFields({{"retryInterval", std::to_string(user)}})).Page(), "redirect");
+        const PageAnswer answer = client.Post(url, RecurrenceFields({{"retryInterval", std::to_string(user)}}));
+        if (answer.Page() == "redirect") {
+            const std::lock_guard lock(mutex);
+            scheduled.push_back(user);
+        } else {
+            // Another user's schedule was stored after this one's wizard read the object.
+            EXPECT_EQ(answer.Page(), "object-changed");
+        }
     });
 
     IDs intervals;
@@ -172,7 +212,8 @@ TEST_F(ThreadsInTheConsole, ShareTheObjectOfAQuickSchedule)
         const auto schedule = Get(m_platform.Open(id), &ISInfoObject::get_SchedulingInfo);
         intervals.push_back(Then(schedule, &ISScheduleSettings::get_RetryInterval).OrThrow());
     }
-    EXPECT_THAT(intervals, UnorderedElementsAreArray(Users()));
+    EXPECT_THAT(intervals, UnorderedElementsAreArray(scheduled));
+    EXPECT_THAT(scheduled, testing::Not(IsEmpty()));
 }
 
 } // namespace

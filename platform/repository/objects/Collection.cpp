@@ -88,15 +88,15 @@ HRESULT Collection::Copy(ISInfoObject* source, QvCopyMode mode, ISInfoObject** c
     return Answer(copy ? copy : unwanted.Out(), [&] {
         const CComPtr<InfoObject> original = InfoObject::Behind(source);
         CheckSameStore(original->GetSession());
-        if (mode != qvCopyKeepID && mode != qvCopyNewObject)
+        if (mode != qvCopyKeepID && mode != qvCopyWorking && mode != qvCopyNewObject)
             throw ComError(E_INVALIDARG);
 
         const CComPtr<InfoObject> added =
-            mode == qvCopyKeepID ? original->MakeStandIn(*m_session)
-                                 : InfoObject::New(*m_session, original->GetKind(), original->FullContent());
+            mode == qvCopyNewObject ? InfoObject::New(*m_session, original->GetKind(), original->FullContent())
+                                    : original->MakeCopy(*m_session, mode == qvCopyKeepID);
         added->SetCollection(weak_from_this());
         const CComPtr<ISInfoObject> face = added->Face();
-        if (const auto plugin = InterfaceOf<ISDesktopPluginEx>(face))
+        if (const auto plugin = mode == qvCopyWorking ? nullptr : InterfaceOf<ISDesktopPluginEx>(face))
             ThrowIfFailed(plugin->OnCopied(original->Id()));
         return Append({added, face});
     });

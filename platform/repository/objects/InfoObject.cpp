@@ -177,7 +177,7 @@ void InfoObject::SetCollection(std::weak_ptr<Collection> collection)
     m_collection = std::move(collection);
 }
 
-CComPtr<InfoObject> InfoObject::MakeStandIn(Session& session)
+CComPtr<InfoObject> InfoObject::MakeCopy(Session& session, bool standIn)
 {
     const BagPtr content = Content()->Clone();
     const BagPtr baseline = Baseline();
@@ -185,11 +185,15 @@ CComPtr<InfoObject> InfoObject::MakeStandIn(Session& session)
     CComPtr<InfoObject> copy = MakeObject<InfoObject>(session, m_kind, m_id);
     copy->m_page = m_page;
     copy->m_row = m_row;
-    copy->m_isStandIn = true;
+    copy->m_isStandIn = standIn;
     copy->m_isNew = m_isNew;
     copy->m_content = content;
     copy->m_baseline = baseline;
     copy->m_loadedLater = m_loadedLater;
+    if (!standIn) {
+        copy->m_grants = m_grants;
+        copy->m_passwordHash = m_passwordHash;
+    }
     return copy;
 }
 
@@ -199,6 +203,8 @@ Change InfoObject::PendingChange(Receipt* receipt)
     const BagPtr baseline = Baseline();
     const std::lock_guard lock(m_mutex);
     Change change(m_kind, m_id, m_isNew, baseline, *now);
+    if (!m_isNew && !m_isStandIn)
+        NoteWhatWasRead(change);
     change.grants = m_grants;
     change.passwordHash = m_passwordHash;
     if (!receipt)
@@ -237,6 +243,23 @@ void InfoObject::Stored(Receipt receipt) noexcept
             }
         }
     });
+}
+
+/// A property that the object never read, and never stored itself, is written blind: it has nothing to compare.
+void InfoObject::NoteWhatWasRead(Change& change) const
+{
+    const auto wasRead = [&](std::wstring_view name) {
+        const auto same = [&](const std::wstring& loaded) { return EqualsNoCase(loaded, name); };
+        return change.baseline->Has(name) || (m_page && m_page->Selected().Includes(name)) ||
+               std::ranges::any_of(m_loadedLater, same);
+    };
+    const auto note = [&](std::wstring_view name) {
+        if (wasRead(name))
+            change.read.push_back({std::wstring(name), change.baseline->Find(name)});
+    };
+    for (const Property& property : change.written)
+        note(property.name);
+    std::ranges::for_each(change.removed, note);
 }
 
 HRESULT InfoObject::QueryOtherInterface(REFIID riid, void** ppv) noexcept

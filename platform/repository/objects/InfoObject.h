@@ -57,8 +57,9 @@ public:
     CComPtr<ISInfoObject> Face(Defaults defaults = Defaults::Keep);
     void SetCollection(std::weak_ptr<Collection> collection);
 
-    /// A copy under the same ID, to be scheduled in this object's place. It is never stored.
-    CComPtr<InfoObject> MakeStandIn(Session& session);
+    /// A copy under the same ID, with the same changes and the same baseline. A stand-in is to be scheduled in this
+    /// object's place, and is never stored; any other copy commits as this object would.
+    CComPtr<InfoObject> MakeCopy(Session& session, bool standIn);
     bool IsStandIn() const noexcept { return m_isStandIn; }
 
     /// What the object has to learn when a change of its has been stored. It is small, since a commit keeps one for
@@ -129,6 +130,8 @@ private:
     /// Null once the bag exists, which may say otherwise.
     const Identity* UntouchedIdentity() const noexcept { return m_touched ? nullptr : &m_page->IdentityAt(m_row); }
     BagPtr Baseline();
+    /// Call it with the lock held.
+    void NoteWhatWasRead(Change& change) const;
     BagPtr ReadStored(Selection selection) const;
     void LoadProperties(std::wstring_view names);
     CComPtr<Collection> ParentCollection();

@@ -20,6 +20,13 @@ struct Grant {
     LONG right;
 };
 
+/// A property as an object read it. A commit that overwrites the property expects to find it stored so.
+struct ReadProperty {
+    std::wstring name;
+    /// Nothing when the object read it as missing.
+    std::optional<Property> value;
+};
+
 struct Change {
     /// Compares an object's properties with those that it was read or made with, which are null for a blank object.
     /// Neither bag may change afterwards.
@@ -42,6 +49,9 @@ struct Change {
     std::vector<Property> written;
     std::vector<std::wstring> removed;
     std::vector<ListEdit> lists;
+    /// Of what a stored object writes or removes, the properties that it had read, as it read them. Lists that are
+    /// edited through their pending lists are not among them, since their edits merge.
+    std::vector<ReadProperty> read;
     std::vector<Grant> grants;
     std::optional<std::string> passwordHash;
 };

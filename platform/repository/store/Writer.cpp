@@ -1,5 +1,6 @@
 #include "repository/store/Writer.h"
 
+#include "api/Messages.h"
 #include "com/Boundary.h"
 #include "repository/store/Codec.h"
 #include "vklib/Strings.h"
@@ -39,6 +40,53 @@ void Compare(const BagPtr& before, const BagPtr& now, LinkEdit& edit)
     }
     for (const auto& gone : old)
         edit.removed.push_back(gone.first);
+}
+
+/// Whether a change writes the property whole. A link property is written as the difference of its links instead.
+bool IsWrittenWhole(const Kind& kind, std::wstring_view name)
+{
+    return FindLinkProperties(kind, name).empty();
+}
+
+/// Whether the property is kept in the table of properties.
+bool IsOrdinary(const Kind& kind, std::wstring_view name)
+{
+    return !IsInIdentity(name) && IsWrittenWhole(kind, name);
+}
+
+bool Same(const std::optional<Property>& left, const Property* right)
+{
+    return left && right ? SameContent(*left, *right) : !left && !right;
+}
+
+/// A property that another commit stored after the object read it would be lost without a word, unless this commit
+/// writes the same. What is stored is read as the object read it, with the defaults that a read shows, and before
+/// this change writes anything.
+void CheckUnchangedSinceRead(Transaction& transaction, const Change& change)
+{
+    Selection selection;
+    for (const ReadProperty& read : change.read) {
+        if (IsWrittenWhole(*change.kind, read.name))
+            selection.names.push_back(read.name);
+    }
+    if (selection.names.empty())
+        return;
+    const BagPtr stored = Page(transaction, {&change.id, 1}, std::move(selection)).BagAt(0);
+    for (const ReadProperty& read : change.read) {
+        if (!IsWrittenWhole(*change.kind, read.name))
+            continue;
+        const std::optional<Property> now = stored->Find(read.name);
+        if (!Same(now, read.value ? &*read.value : nullptr) && !Same(now, change.Written(read.name)))
+            throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), change.id);
+    }
+}
+
+/// The edits of several clients may merge into more than a limit allows, though each of them kept it.
+void CheckLimit(const Change& change, const Property& property)
+{
+    const ListLimit* limit = change.kind->LimitOf(property.name);
+    if (limit && property.bag && property.bag->ListItems().size() > limit->most)
+        throw ComError(limit->refusal, LoadMessage(limit->reason), change.id);
 }
 
 void CheckFixedProperties(const Change& change)
@@ -93,24 +141,28 @@ std::vector<LinkEdit> LinkEditsOf(const Change& change)
 
 void Writer::Write(const Change& change)
 {
+    if (!change.isNew && ReadIdentity(m_data, change.id))
+        CheckUnchangedSinceRead(m_transaction, change);
     WriteIdentity(change);
     if (change.kind->table == query::Table::SystemObjects)
         m_changesDirectory = true;
     for (const std::wstring& name : change.removed)
         m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, PropertyKey(name));
 
-    const auto isOrdinary = [&](std::wstring_view name) {
-        return !IsInIdentity(name) && FindLinkProperties(*change.kind, name).empty();
+    const auto isOrdinary = [&](std::wstring_view name) { return IsOrdinary(*change.kind, name); };
+    const auto write = [&](const Property& property) {
+        CheckLimit(change, property);
+        WriteProperty(change.id, property);
     };
     for (const Property& property : change.written) {
         if (isOrdinary(property.name))
-            WriteProperty(change.id, property);
+            write(property);
     }
     for (const ListEdit& edit : change.lists) {
         if (!isOrdinary(edit.name))
             continue;
         Property list = ReadStoredProperty(m_transaction, change.id, edit.name).value_or(Property{edit.name});
-        WriteProperty(change.id, {list.name, {}, edit.AppliedTo(list.bag), list.flags | qvPropFlagBag});
+        write({list.name, {}, edit.AppliedTo(list.bag), list.flags | qvPropFlagBag});
     }
     if (change.passwordHash)
         m_data.Execute("REPLACE INTO passwords VALUES (?, ?)", change.id, *change.passwordHash);

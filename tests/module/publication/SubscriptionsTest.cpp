@@ -81,4 +81,37 @@ TEST_F(Subscriptions, AFailureIsNeverTakenForAnAnswer)
     }
 }
 
+TEST_F(Subscriptions, OfTwoClientsThatMoveOneUserAtOnceTheLaterCommitDecides)
+{
+    const auto save = [](ISPublication* publication) { ThrowIfFailed(InterfaceOf<ISInfoObject>(publication)->Save()); };
+    const std::pair<IDs, IDs> before[] = {{{SALES}, {}}, {{SALES, TOMAS}, {}}, {{SALES}, {TOMAS}}};
+    for (const auto& [principals, excluded] : before) {
+        for (const bool subscribeLast : {false, true}) {
+            const auto start = m_platform.OpenPublication(STORED);
+            for (const auto& [getter, ids] : {std::pair(&ISPublication::get_Principals, principals),
+                                              std::pair(&ISPublication::get_ExcludedPrincipals, excluded)}) {
+                const auto list = Get(start, getter).OrThrow();
+                ASSERT_OK(list->Clear());
+                for (const LONG id : ids)
+                    ASSERT_OK(list->Add(id));
+            }
+            save(start);
+
+            const auto subscriber = m_platform.OpenPublication(STORED);
+            const auto unsubscriber = m_platform.OpenPublication(STORED);
+            ASSERT_OK(subscriber->Subscribe(TOMAS));
+            ASSERT_OK(unsubscriber->Unsubscribe(TOMAS));
+            save(subscribeLast ? unsubscriber : subscriber);
+            save(subscribeLast ? subscriber : unsubscriber);
+
+            const auto stored = m_platform.OpenPublication(STORED);
+            const auto onList = [&](auto getter) { return std::ranges::count(IDsOf(stored, getter), TOMAS) == 1; };
+            const std::string state = testing::PrintToString(std::pair(principals, excluded));
+            EXPECT_EQ(onList(&ISPublication::get_Principals), subscribeLast) << state;
+            EXPECT_EQ(onList(&ISPublication::get_ExcludedPrincipals), !subscribeLast) << state;
+            EXPECT_EQ(std::ranges::count(IDsOf(stored, &ISPublication::get_Principals), SALES), 1) << state;
+        }
+    }
+}
+
 } // namespace

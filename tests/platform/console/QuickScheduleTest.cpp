@@ -1,5 +1,6 @@
 #include "api/Scheduling.h"
 #include "platform/console/Fixture.h"
+#include "support/Forms.h"
 
 namespace {
 
@@ -74,6 +75,92 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
         act();
         EXPECT_EQ(Form(client, PENDING_INSTANCE, "qsched=true").body == untouched, ends) << name;
     }
+}
+
+TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
+{
+    Fields notification{{"auditnotifyenabled", "true"},
+                        {"auditsucceed", "true"},
+                        {"auditfail", "true"},
+                        {"emailnotifyenabled", "true"},
+                        {"emailnotifybasedonsuccess", "true"},
+                        {"emailnotifybasedonfail", "true"},
+                        {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
+    for (const std::string when : {"_success_hidden", "_fail_hidden"}) {
+        notification["server_default" + when] = "false";
+        for (const std::string name : {"sender", "to", "cc", "subject", "msg"})
+            notification[name + when] = name;
+    }
+    const struct {
+        const char* form;
+        const char* submit;
+        Fields fields;
+        /// A call that fails once the step has changed something.
+        const char* failing;
+        const char* page;
+    } refusedSteps[] = {
+        {"recurr", "set_recurr",
+         RecurrenceFields({{"retryCount", "4242"}, {"qschedulenextpage", "javascript:alert(1)"}}), nullptr,
+         "invalid-value"},
+        {"get_proc",
+         "set_proc",
+         {{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}},
+         nullptr,
+         "invalid-value"},
+        {"notification", "set_notification", notification, "put_Subject", "error"},
+    };
+    for (const auto& [form, submit, fields, failing, page] : refusedSteps) {
+        const std::string untouched = client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body;
+        {
+            std::optional<FailNthCall> failure;
+            if (failing)
+                failure.emplace(1, failing);
+            EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, submit), fields).Page(), page) << submit;
+        }
+        EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body, untouched) << submit;
+    }
+
+    const Fields lastStep{{"serverPref", "first"}};
+    ASSERT_EQ(client.Post(PageClient::Command(PUBLICATION, "set_proc", "qschedrun=true"), lastStep).Page(), "redirect");
+    for (const LONG id : platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_ID = 1900 OR PX_INSTANCE = 1")) {
+        const auto schedule = Get(platform.Open(id), &ISInfoObject::get_SchedulingInfo);
+        EXPECT_NE(Then(schedule, &ISScheduleSettings::get_RetriesAllowed).OrThrow(), 4242) << id;
+        EXPECT_NE(Then(schedule, &ISScheduleSettings::get_ServerGroup).OrThrow(), 1800) << id;
+        EXPECT_EQ(Then(schedule, &ISScheduleSettings::get_Property, CComBSTR(WP_PX_NOTIFICATION_W)).hr,
+                  E_ITEM_NOT_FOUND)
+            << id;
+    }
+}
+
+TEST_F(KeptObject, IsNotScheduledOverAScheduleSavedSinceItWasReadAndCanBeOpenedAgain)
+{
+    const auto retries = [&] {
+        const auto schedule = Get(platform.Open(PUBLICATION), &ISInfoObject::get_SchedulingInfo);
+        return Then(schedule, &ISScheduleSettings::get_RetriesAllowed).OrThrow();
+    };
+    const auto instances = [&] { return platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"); };
+    const auto scheduleInWizard = [&] {
+        return client.Post(PageClient::Command(PUBLICATION, "set_recurr", "qschedrun=true"),
+                           RecurrenceFields({{"retryCount", "9"}}));
+    };
+    const auto before = instances();
+    EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
+    PageClient otherBrowser(platform);
+    otherBrowser.Post(PageClient::Command(PUBLICATION, "set_recurr"), RecurrenceFields({{"retryCount", "7"}}));
+    ASSERT_EQ(retries(), 7);
+
+    const PageAnswer refused = scheduleInWizard();
+    EXPECT_EQ(refused.Page(), "object-changed");
+    EXPECT_TRUE(refused.Contains(R"(href="infoobject.dkp?action=-10005&amp;id=1900" target="_top")"));
+    EXPECT_EQ(retries(), 7);
+    EXPECT_EQ(instances(), before);
+
+    // Where the link leads, and the wizard once more.
+    client.Get("infoobject.dkp?action=-10005&id=1900");
+    EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
+    EXPECT_EQ(scheduleInWizard().Page(), "redirect");
+    EXPECT_EQ(retries(), 9);
+    EXPECT_EQ(instances().size(), before.size() + 1);
 }
 
 } // namespace

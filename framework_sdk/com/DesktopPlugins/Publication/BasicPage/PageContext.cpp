@@ -1,6 +1,7 @@
 #include "BasicPage/PageContext.h"
 
 #include "BasicPage/BasicPage.h"
+#include "BasicPage/ConsoleUrls.h"
 #include "vklib/ErrorReporter.h"
 
 #include <new>
@@ -147,6 +148,10 @@ void PageContext::Fail(HRESULT hr, OnFailure how, Where where) const
     case OnFailure::CommitPage:
         if (hr == E_COMMIT_SPECIAL)
             End(WriteSaveRejectedPage(Writer(where)), hr);
+        if (const std::optional<SWCharString> id = Parameter(L"id", where); id && hr == E_OBJECT_CHANGED) {
+            const SWCharString reopen = BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", *id));
+            End(WriteObjectChangedPage(Writer(where), ReportResult(hr, where), reopen), hr);
+        }
         End(WriteCOMErrorPage(Writer(where), ReportResult(hr, where)), hr);
     case OnFailure::NoPage:
         break;

@@ -175,6 +175,13 @@ HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer)
     return WriteTemplatePage(writer, HTML_SAVE_REJECTED);
 }
 
+HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl)
+{
+    return WriteUncachedPage(writer, [&](const Html& directory) {
+        return FillTemplate(HTML_OBJECT_CHANGED, directory, Html(reason), Html(reopenUrl));
+    });
+}
+
 HRESULT WriteTemplatePage11649(IWASResponseWriter* writer)
 {
     return WriteTemplatePage(writer, HTML_VIEW_REFUSED);

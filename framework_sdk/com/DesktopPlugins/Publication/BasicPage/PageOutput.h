@@ -48,6 +48,8 @@ HRESULT WriteCOMErrorPageEx(IWASResponseWriter* writer, std::wstring_view messag
 HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view message);
 HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page);
 HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer);
+/// A save that would have overwritten another's change, with a link that opens the object anew.
+HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl);
 HRESULT WriteTemplatePage11649(IWASResponseWriter* writer);
 HRESULT WriteTemplatePage11650(IWASResponseWriter* writer);
 

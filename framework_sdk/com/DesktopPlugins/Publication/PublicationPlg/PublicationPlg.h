@@ -78,6 +78,11 @@ protected:
 
 private:
     using ListGetter = HRESULT (ISPublication::*)(ISObjectRelativeIDs**) noexcept;
+    /// One of the two lists that a subscription moves a user between.
+    struct Audience {
+        ListGetter getter;
+        const wchar_t* name;
+    };
 
     /// Answers the reporter's HRESULT.
     static HRESULT ReportError(HRESULT hr, ULONG message, REFIID interfaceId) noexcept;
@@ -100,7 +105,11 @@ private:
     template <class Collection, class Elements, class Interface>
     HRESULT Resolve(Call& call, QvProfileResolutionType type, HRESULT (ScopeHelper::*find)(Elements&), ULONG notCreated,
                     Interface** result);
-    HRESULT MoveUser(const char* method, LONG userId, ListGetter from, ListGetter to) noexcept;
+    /// Takes the user off one list and puts it on the other. Each of the two edits is recorded as pending, also when
+    /// this object's list needs no change, so that of two clients that move one user at once the later commit decides.
+    HRESULT MoveUser(const char* method, LONG userId, Audience from, Audience to) noexcept;
+    /// Records the edit in the list's pending lists alone: the user on the one of the edit and off the other.
+    HRESULT NotePendingEdit(std::wstring_view list, bool add, LONG userId);
     HRESULT CheckFileCount(ISPropertyCollection* bag) const;
 
     // Each is filled on its first request, under the object's lock, and kept from then on.

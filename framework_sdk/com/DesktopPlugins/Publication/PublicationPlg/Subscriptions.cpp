@@ -2,6 +2,7 @@
 #include "PublicationPlg/PublicationPlg.h"
 
 #include "api/Access.h"
+#include "common/PendingEdits.h"
 #include "common/QueryPager.h"
 #include "common/propbagutil.h"
 
@@ -47,36 +48,57 @@ Result<bool> Receives(ISPublication* publication, ISObjectRelativeIDs* principal
 
 HRESULT CPublicationPlg::Subscribe(LONG userId) noexcept
 {
-    return MoveUser("CPublicationPlg::Subscribe", userId, &ISPublication::get_ExcludedPrincipals,
-                    &ISPublication::get_Principals);
+    return MoveUser("CPublicationPlg::Subscribe", userId,
+                    {&ISPublication::get_ExcludedPrincipals, WP_PX_EXCLUDED_PRINCIPALS_W},
+                    {&ISPublication::get_Principals, WP_PX_PRINCIPALS_W});
 }
 
 HRESULT CPublicationPlg::Unsubscribe(LONG userId) noexcept
 {
-    return MoveUser("CPublicationPlg::Unsubscribe", userId, &ISPublication::get_Principals,
-                    &ISPublication::get_ExcludedPrincipals);
+    return MoveUser("CPublicationPlg::Unsubscribe", userId, {&ISPublication::get_Principals, WP_PX_PRINCIPALS_W},
+                    {&ISPublication::get_ExcludedPrincipals, WP_PX_EXCLUDED_PRINCIPALS_W});
 }
 
-HRESULT CPublicationPlg::MoveUser(const char* method, LONG userId, ListGetter from, ListGetter to) noexcept
+HRESULT CPublicationPlg::MoveUser(const char* method, LONG userId, Audience from, Audience to) noexcept
 {
     return GuardedCall(method, Traced(userId), [&](Call& call) {
         if (!HasInfoObject())
             return call.WithoutExitLine(E_FAIL);
         const auto lock = Lock();
 
-        const auto source = Get(PublicationFace(), from);
+        const auto source = Get(PublicationFace(), from.getter);
         RETURN_IF_FAILED(source.hr);
         const Result<bool> inSource = Holds(source.value, userId);
         RETURN_IF_FAILED(inSource.hr);
         if (inSource.value)
             RETURN_IF_FAILED(source.value->Delete(CComVariant(MakeIDName(userId))));
+        RETURN_IF_FAILED(NotePendingEdit(from.name, false, userId));
 
-        const auto target = Get(PublicationFace(), to);
+        const auto target = Get(PublicationFace(), to.getter);
         RETURN_IF_FAILED(target.hr);
         const Result<bool> inTarget = Holds(target.value, userId);
         RETURN_IF_FAILED(inTarget.hr);
-        return inTarget.value ? S_OK : target.value->Add(userId);
+        if (!inTarget.value)
+            RETURN_IF_FAILED(target.value->Add(userId));
+        return NotePendingEdit(to.name, true, userId);
     });
+}
+
+HRESULT CPublicationPlg::NotePendingEdit(std::wstring_view list, bool add, LONG userId)
+{
+    const BagResult bag = Get(InfoObjectFace(), &ISInfoObject::get_Properties);
+    RETURN_IF_FAILED(bag.hr);
+    CComPtr<ISPropertyList> opposite;
+    const HRESULT found = GetListBag(bag.value, GetEditListName(list, {}, !add), opposite, false, false);
+    if (found != E_ITEM_NOT_FOUND) {
+        RETURN_IF_FAILED(found);
+        RETURN_IF_FAILED(UnlessMissing(opposite->Delete(CComVariant(SWCharStringConv::ToString(userId)))));
+    }
+
+    CComPtr<ISPropertyList> pending;
+    RETURN_IF_FAILED(GetListBag(bag.value, GetEditListName(list, {}, add), pending, true, false));
+    const CComVariant user(userId);
+    return AppendMissingItems(pending, {&user, 1});
 }
 
 HRESULT CPublicationPlg::IsSubscribed(LONG userId, VARIANT_BOOL* subscribed) noexcept
