@@ -43,7 +43,7 @@ constexpr Kind KINDS[] = {
     {KindOf(PROGID_REPORT_W), 302, InfoObjects, SEC_ID_ROOT_FOLDER},
     {KindOf(PROGID_PROGRAM_W), 303, InfoObjects, SEC_ID_ROOT_FOLDER},
     {KindOf(PROGID_PELM_W), 304, InfoObjects, SEC_ID_ROOT_FOLDER, &REPORT_FORMAT_FACET},
-    {KIND_PUBLICATION, 305, InfoObjects, SEC_ID_ROOT_FOLDER, nullptr, L"QuarlinVantor115.Publication.1"},
+    {KIND_PUBLICATION, 305, InfoObjects, SEC_ID_ROOT_FOLDER, nullptr, L"QuarlinVantor115.Publication.1", 1150},
 
     {KIND_APPLICATION_FOLDER, 4, AppObjects, SEC_ID_APPLICATIONS_FOLDER},
     {KindOf(PROGID_CONSOLE_W), 401, AppObjects, SEC_ID_APPLICATIONS_FOLDER, &CONSOLE_APPLICATION_FACET},

@@ -30,6 +30,10 @@ inline constexpr wchar_t KIND_APPLICATION_FOLDER[] = L"ApplicationFolder";
 inline constexpr wchar_t KIND_PLUGIN[] = L"Plugin";
 inline constexpr wchar_t KIND_PROFILE[] = L"Profile";
 
+/// The version of a kind's layout in which a stored object of a plug-in's kind is, when it is not its plug-in's
+/// current one. Only the repository writes it: it is gone once the object has been upgraded and saved.
+inline constexpr wchar_t WP_PX_VERSION_W[] = L"PX_VERSION";
+
 /// An interface that the objects of a kind answer besides ISInfoObject.
 struct FacetMaker {
     IID iid;
@@ -45,6 +49,9 @@ struct Kind {
     const FacetMaker* facet = nullptr;
     /// The ProgID of the class that wraps the kind's objects; empty for a built-in kind.
     std::wstring_view plugin;
+    /// The plug-in's layout of the kind's objects. An object that is stored in an older one is upgraded by the plug-in
+    /// when it is handed out.
+    LONG version = 0;
 
     std::wstring ProgID() const;
 };
