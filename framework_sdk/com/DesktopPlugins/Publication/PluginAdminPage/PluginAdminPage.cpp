@@ -2,15 +2,12 @@
 
 HRESULT CPluginAdminPage::HandleRequest(IWASRequest* request, IWASErrorLog* log)
 {
-    try {
-        const PageContext page(request, log, "CPluginAdminPage::HandleRequest");
+    return ServeRequest(request, log, "CPluginAdminPage::HandleRequest", [](const PageContext& page) {
         page.Facet<IWASUrlData>();
         page.Facet<IWASClientData>();
         const auto writer = page.Writer();
         return page.Parameter(L"cmd") ? E_FAIL : WriteMissingParameterPage(writer, L"cmd");
-    } catch (const PageEnded& ended) {
-        return ended.cause;
-    }
+    });
 }
 
 HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, std::wstring_view url)
