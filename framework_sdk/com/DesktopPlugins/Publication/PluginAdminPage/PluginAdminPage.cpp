@@ -53,8 +53,13 @@ SWCharString CPluginAdminPage::GetPluginInfoTexts() const
         return {};
     }
     const auto patterns = Then(GetInterface<ISDesktopPluginInfo>(face.value), &ISDesktopPluginInfo::get_FileTypes);
+    // Joined by hand, since an empty first pattern still takes its place before the first separator.
     SWCharString text;
-    for (const SWCharString& pattern : GetItems(patterns.value).Or({}))
-        AppendSeparated(text, L";", pattern);
+    bool first = true;
+    for (const SWCharString& pattern : GetItems(patterns.value).Or({})) {
+        if (!std::exchange(first, false))
+            text += L";";
+        text += pattern;
+    }
     return ReplaceAll(text, L"*", L"");
 }
