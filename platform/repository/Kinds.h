@@ -30,8 +30,9 @@ inline constexpr wchar_t KIND_APPLICATION_FOLDER[] = L"ApplicationFolder";
 inline constexpr wchar_t KIND_PLUGIN[] = L"Plugin";
 inline constexpr wchar_t KIND_PROFILE[] = L"Profile";
 
-/// The version of a kind's layout in which a stored object of a plug-in's kind is, when it is not its plug-in's
-/// current one. Only the repository writes it: it is gone once the object has been upgraded and saved.
+/// The version of its kind's layout in which an object of a plug-in's kind is stored, when that is an older one than
+/// its plug-in's. Only an administrator may write it, as an import does; the repository drops it when the plug-in
+/// has upgraded the object, and the next save stores that.
 inline constexpr wchar_t WP_PX_VERSION_W[] = L"PX_VERSION";
 
 /// An interface that the objects of a kind answer besides ISInfoObject.
