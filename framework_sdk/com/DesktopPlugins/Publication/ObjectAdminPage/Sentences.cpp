@@ -27,7 +27,8 @@ struct Parts {
 Parts FindParts(std::wstring_view sentence, wchar_t open, wchar_t close, std::size_t first, std::size_t last)
 {
     Parts found;
-    std::optional<std::size_t> begin;
+    /// Where the open part begins in the text; npos while none is open.
+    std::size_t begin = SWCharString::npos;
     std::size_t owner = 0;
     for (std::size_t at = 0; at < sentence.size() && found.fault.empty(); ++at) {
         const wchar_t character = sentence[at];
@@ -39,24 +40,24 @@ Parts FindParts(std::wstring_view sentence, wchar_t open, wchar_t close, std::si
             found.text += sentence.substr(at, digits.size() + 1);
             at += digits.size();
         } else if (character == open) {
-            if (begin)
+            if (begin != SWCharString::npos)
                 found.fault = L"a part inside a part";
             begin = found.text.size();
         } else if (character == close) {
-            if (!begin)
+            if (begin == SWCharString::npos)
                 found.fault = L"a part that does not begin";
             else if (owner == 0)
                 found.fault = L"a part before the first marker";
             else if (owner < first || owner > last)
                 found.fault = L"a part of %" + std::to_wstring(owner) + L", which cannot decide it";
             else
-                found.parts.push_back({*begin, found.text.size(), owner});
-            begin.reset();
+                found.parts.push_back({begin, found.text.size(), owner});
+            begin = SWCharString::npos;
         } else {
             found.text += character;
         }
     }
-    if (begin && found.fault.empty())
+    if (begin != SWCharString::npos && found.fault.empty())
         found.fault = L"a part that does not end";
     return found;
 }
