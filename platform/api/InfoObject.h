@@ -94,6 +94,16 @@ struct ISInfoObject : IDispatch {
 
 inline constexpr IID IID_ISInfoObject = ISInfoObject::iid;
 
+/// The ISInfoObject that a plug-in object answers is this face, which goes on after the members of ISInfoObject. So the
+/// platform reaches the upgrade of every plug-in, though a plug-in need not answer ISVersionedInfoObject.
+struct ISPluginInfoObject : ISInfoObject {
+    /// Brings an object that was stored in the layout of that version of its kind up to the current one. It changes
+    /// the object in memory only, and may leave it half changed when it fails.
+    virtual HRESULT UpdateInfoObject(LONG version) noexcept = 0;
+    /// The object's own Property setter, also when a plug-in overrides it.
+    virtual HRESULT SetPropertyValue(BSTR name, VARIANT value) noexcept = 0;
+};
+
 struct ISDesktopPlugin : IUnknown {
     static constexpr IID iid = Guid(L"{1E45F804-D354-11D2-902D-00A0C9DAC8C2}");
 

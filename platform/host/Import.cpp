@@ -6,6 +6,7 @@
 #include "host/ImportFile.h"
 #include "host/StoredObjects.h"
 #include "host/TemporaryFolder.h"
+#include "repository/Kinds.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -156,6 +157,30 @@ void WriteProfileTarget(ISPublication* publication, const Json& keys)
         ThrowIfFailed(target->put_Variable(TextOf(keys.at("variable"))));
 }
 
+/// Writes the properties over what the bag holds, merging nested bags.
+void WriteStoredProperties(ISPropertyCollection* bag, const Json& properties)
+{
+    for (const auto& [name, value] : properties.items()) {
+        const CComBSTR key(FromUtf8(name));
+        if (!value.is_object()) {
+            ThrowIfFailed(bag->Add(key, ValueOf(value), qvPropFlagNone, nullptr));
+            continue;
+        }
+        auto item = Get(bag, &ISPropertyCollection::get_Item, CComVariant(key.View()));
+        if (item.hr == E_ITEM_NOT_FOUND)
+            item = Get(bag, &ISPropertyCollection::Add, key, CComVariant(), qvPropFlagBag);
+        WriteStoredProperties(Then(item, &ISPropertyItem::get_Properties).OrThrow(), value);
+    }
+}
+
+/// Leaves the publication as an older version stored it, for the repository to upgrade when it is next read.
+void WriteStoredForm(ISInfoObject* object, const Json& stored)
+{
+    WriteStoredProperties(Get(object, &ISInfoObject::get_Properties).OrThrow(), stored.at("properties"));
+    ThrowIfFailed(
+        object->put_Property(CComBSTR(repository::WP_PX_VERSION_W), CComVariant(stored.at("version").get<LONG>())));
+}
+
 void WritePublication(ISInfoObject* object, const Json& keys, const ImportFile& file)
 {
     const auto publication = GetInterface<ISPublication>(object).OrThrow();
@@ -173,6 +198,8 @@ void WritePublication(ISInfoObject* object, const Json& keys, const ImportFile& 
     }
     for (const Json& target : Part(keys, "targets"))
         WriteProfileTarget(publication, target);
+    if (keys.contains("stored"))
+        WriteStoredForm(object, keys.at("stored"));
 }
 
 void WriteInstanceSchedule(ISScheduleSettings* schedule, const Json& keys)

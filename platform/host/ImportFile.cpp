@@ -3,6 +3,7 @@
 #include "api/Access.h"
 #include "com/Date.h"
 #include "host/StoredObjects.h"
+#include "repository/Kinds.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -79,6 +80,23 @@ void SettingValue(const Json& value)
         Number(-LARGEST, LARGEST)(value);
     else
         Text(value);
+}
+
+/// A value of the stored form: a text, a number, or an object that stands for a nested bag.
+void StoredValue(const Json& value)
+{
+    if (value.is_object())
+        MapOf(Name, StoredValue)(value);
+    else
+        SettingValue(value);
+}
+
+/// An older version of the publication's layout, and its properties in the form that the version stored.
+Shape StoredForm()
+{
+    const LONG current = repository::FindKind(KIND_PUBLICATION)->version;
+    return Record(
+        {{"version", Number(1, current - 1), Key::Required}, {"properties", MapOf(Name, StoredValue), Key::Required}});
 }
 
 Shape WordOf(std::span<const Word> words)
@@ -170,7 +188,8 @@ std::vector<Key> OwnKeys(const ImportFile& file, Role role)
                 {"excluded", ListOf(Principal(file))},
                 {"categories", ListOf(Reference(file, "a category", {Role::Category}))},
                 {"targets",
-                 ListOf(Record({{"profile", profile, Key::Required}, {"document", document}, {"variable", Text}}))}};
+                 ListOf(Record({{"profile", profile, Key::Required}, {"document", document}, {"variable", Text}}))},
+                {"stored", StoredForm()}};
     case Role::Instance:
         return {{"parent", Reference(file, "a publication", {Role::Publication}), Key::Required},
                 {"status", WordOf(STATUSES)},

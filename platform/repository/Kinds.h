@@ -31,6 +31,11 @@ inline constexpr wchar_t KIND_APPLICATION_FOLDER[] = L"ApplicationFolder";
 inline constexpr wchar_t KIND_PLUGIN[] = L"Plugin";
 inline constexpr wchar_t KIND_PROFILE[] = L"Profile";
 
+/// The version of its kind's layout in which an object of a plug-in's kind is stored, when that is an older one than
+/// its plug-in's. Only an administrator may write it, as an import does; the repository drops it when the plug-in
+/// has upgraded the object, and the next save stores that.
+inline constexpr wchar_t WP_PX_VERSION_W[] = L"PX_VERSION";
+
 /// An interface that the objects of a kind answer besides ISInfoObject.
 struct FacetMaker {
     IID iid;
@@ -57,6 +62,9 @@ struct Kind {
     /// The ProgID of the class that wraps the kind's objects; empty for a built-in kind.
     std::wstring_view plugin;
     std::span<const ListLimit> limits;
+    /// The plug-in's layout of the kind's objects. An object that is stored in an older one is upgraded by the plug-in
+    /// when it is handed out.
+    LONG version = 0;
 
     std::wstring ProgID() const;
     /// Null when the list has no limit.

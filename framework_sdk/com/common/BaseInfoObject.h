@@ -27,7 +27,7 @@ constexpr LONG WithOwnerForm(LONG right, bool ownerForm) noexcept
 /// `Kind` is the object kind's own dual interface, which repeats the members of ISInfoObject. One implementation
 /// serves both faces. The final class provides get_Actions and DoAction.
 template <class Kind>
-class ISDesktopPluginImpl2 : public IDispatchImpl<ISInfoObject>,
+class ISDesktopPluginImpl2 : public IDispatchImpl<ISPluginInfoObject>,
                              public IDispatchImpl<Kind>,
                              public IDispatchImpl<ISDesktopPluginInfo>,
                              public ISDesktopPluginEx,
@@ -115,9 +115,7 @@ public:
         return Forward(&ISInfoObject::put_MarkedAsRead, read);
     }
 
-    /// Brings an object that was stored by that version of the platform up to the current layout.
-    virtual HRESULT UpdateInfoObject(LONG version) noexcept = 0;
-    virtual HRESULT SetPropertyValue(BSTR name, VARIANT value) noexcept { return put_Property(name, value); }
+    HRESULT SetPropertyValue(BSTR name, VARIANT value) noexcept override { return put_Property(name, value); }
 
     // ISDesktopPluginEx
     HRESULT get_InfoObject(ISInfoObject** object) noexcept override
@@ -157,7 +155,7 @@ public:
     HRESULT get_LocalizedName(BSTR* /*name*/) noexcept override { return E_NOTIMPL; }
 
     /// This object as an info object, not the one that it wraps. No reference is added.
-    ISInfoObject* InfoObjectFace() noexcept { return static_cast<IDispatchImpl<ISInfoObject>*>(this); }
+    ISPluginInfoObject* InfoObjectFace() noexcept { return static_cast<IDispatchImpl<ISPluginInfoObject>*>(this); }
 
 protected:
     ~ISDesktopPluginImpl2() = default;

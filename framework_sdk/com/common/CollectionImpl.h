@@ -5,6 +5,7 @@
 
 #include "api/Constants.h"
 #include "api/Messages.h"
+#include "api/Publication.h"
 #include "com/EnumVariant.h"
 #include "com/Result.h"
 #include "common/DualObject.h"
@@ -12,8 +13,8 @@
 
 #include <algorithm>
 
-/// How one collection template traces and reports.
-struct CollectionConventions {
+/// The names and the place under which one collection template traces.
+struct CollectionTrace {
     /// The members' names in the trace.
     struct {
         const char* next;
@@ -26,15 +27,36 @@ struct CollectionConventions {
     } names;
     /// The template's own source file, which switches its lines and assertions.
     SourceLocation where;
-
-    /// Next writes its exit line before it reports that it has no place for the count.
-    bool tracesRefusedNext = true;
-    /// The exit line of Next shows whether it had a place for the count, and a short answer has a line of its own.
-    bool tracesNextInFull = false;
-    /// RefuseNull reports, for which it needs the guard.
-    bool reportsNullPointers = false;
-    bool reportsMissingEnumerator = true;
 };
+
+/// What one collection template does differently from the others. The templates' rows follow, side by side.
+struct CollectionConventions {
+    /// When Next has no place for the count: an exit line before the report, or the report alone.
+    enum class RefusedNext { Traced, Untraced } refusedNext;
+    /// What the exit line of Next shows of that place: the count, or whether there was one. With the place a short
+    /// answer also has a line of its own.
+    enum class NextExit { Count, PlaceAndShortAnswer } nextExit;
+    /// The class under which a null out-argument is reported, with the guard open; null when it is only asserted.
+    const CLSID* nullPointersReportedAs;
+    /// Whether _NewEnum reports that it could not make the enumerator.
+    enum class MissingEnumerator { Reported, Unreported } missingEnumerator;
+};
+
+namespace collection_rows {
+using enum CollectionConventions::RefusedNext;
+using enum CollectionConventions::NextExit;
+using enum CollectionConventions::MissingEnumerator;
+
+// clang-format off
+//                                                      refused Next  exit line of Next    null reported as    no enumerator
+/// IEnumImpl: objects made on demand.
+inline constexpr CollectionConventions OBJECT_COLLECTION{Untraced,    Count,               nullptr,            Reported};
+/// IEnumTypesImpl: IDs.
+inline constexpr CollectionConventions ID_COLLECTION{    Traced,      Count,               nullptr,            Reported};
+/// IPropCollectionEnumImpl: the items of a property bag.
+inline constexpr CollectionConventions BAG_COLLECTION{   Traced,      PlaceAndShortAnswer, &CLSID_Publication, Unreported};
+// clang-format on
+} // namespace collection_rows
 
 /// An out-argument that must not be null, in the two forms that assertions use.
 struct RequiredPointer {
@@ -53,16 +75,18 @@ public:
         LONG done = 0;
         const auto first = [&](const Element* array) { return done > 0 ? TraceElement(array) : SWCharString(); };
         const auto last = [&](const LONG* place) {
-            return m_conventions.tracesNextInFull ? STraceParameter(place != nullptr)
-                                                  : STraceParameter(place ? *place : 0);
+            return m_conventions.nextExit == CollectionConventions::NextExit::PlaceAndShortAnswer
+                       ? STraceParameter(place != nullptr)
+                       : STraceParameter(place ? *place : 0);
         };
         const auto arguments = Traced(count, OnSuccess(first, elements), OnSuccess(last, fetched));
-        return Guarded(m_conventions.names.next, arguments, [&](Call& call) {
+        return Guarded(m_trace.names.next, arguments, [&](Call& call) {
             if (!elements)
                 return RefuseNull(call, {"ppElements!=NULL", L"Invalid pointer ppElements"});
             if (count != 1 && !fetched) {
-                const HRESULT hr =
-                    m_conventions.tracesRefusedNext ? call.Exit(E_POINTER) : call.WithoutExitLine(E_POINTER);
+                const HRESULT hr = m_conventions.refusedNext == CollectionConventions::RefusedNext::Traced
+                                       ? call.Exit(E_POINTER)
+                                       : call.WithoutExitLine(E_POINTER);
                 return this->ReportError(hr, MSG_NULL_POINTER);
             }
 
@@ -73,7 +97,7 @@ public:
                 RETURN_IF_FAILED(GetElement(this->m_Position, elements + done));
             if (fetched)
                 *fetched = done;
-            if (done < count && m_conventions.tracesNextInFull)
+            if (done < count && m_conventions.nextExit == CollectionConventions::NextExit::PlaceAndShortAnswer)
                 call.InterimLine(S_FALSE);
             return done < count ? S_FALSE : S_OK;
         });
@@ -81,7 +105,7 @@ public:
 
     HRESULT Reset() noexcept override
     {
-        return Unguarded(m_conventions.names.reset, Traced(), [&](Call&) {
+        return Unguarded(m_trace.names.reset, Traced(), [&](Call&) {
             const auto lock = this->Lock();
             this->m_Position = 0;
             return S_OK;
@@ -92,7 +116,7 @@ public:
     HRESULT Skip(LONG count) noexcept override
     {
         LONG countdown = count;
-        return Unguarded(m_conventions.names.skip, Traced(In(TraceLongPtr, &countdown)), [&](Call&) {
+        return Unguarded(m_trace.names.skip, Traced(In(TraceLongPtr, &countdown)), [&](Call&) {
             const auto lock = this->Lock();
             const Result<std::size_t> size = CountElements();
             RETURN_IF_FAILED(size.hr);
@@ -106,7 +130,7 @@ public:
 
     HRESULT Clone(Interface** copy) noexcept override
     {
-        return Guarded(m_conventions.names.clone, Traced(OnSuccess(TraceImplPtr<Class>, copy)), [&](Call& call) {
+        return Guarded(m_trace.names.clone, Traced(OnSuccess(TraceImplPtr<Class>, copy)), [&](Call& call) {
             if (!copy)
                 return RefuseNull(call, {"ppIEnElements!=NULL", L"Invalid pointer ppIEnElements"});
             ObjectPtr<Class> clone;
@@ -124,7 +148,7 @@ public:
 
     HRESULT get_Count(LONG* count) noexcept override
     {
-        return Guarded(m_conventions.names.count, Traced(Out(TraceLongPtr, count)), [&](Call& call) {
+        return Guarded(m_trace.names.count, Traced(Out(TraceLongPtr, count)), [&](Call& call) {
             if (!count)
                 return RefuseNull(call, {"pNElements!=NULL", L"Invalid pointer pNElements"});
             const auto lock = this->Lock();
@@ -138,7 +162,7 @@ public:
     HRESULT get_Item(VARIANT index, Element* element) noexcept override
     {
         const auto arguments = Traced(In(TraceVariant, &index), OnSuccess(TraceElement, element));
-        return Guarded(m_conventions.names.item, arguments, [&](Call& call) {
+        return Guarded(m_trace.names.item, arguments, [&](Call& call) {
             if (!element)
                 return RefuseNull(call, {"pElement!=NULL", L"Invalid pointer pElement"});
             const auto lock = this->Lock();
@@ -149,11 +173,11 @@ public:
     /// The enumerator is a snapshot with a position of its own.
     HRESULT _NewEnum(IUnknown** enumerator) noexcept override
     {
-        if (!enumerator && !m_conventions.reportsNullPointers) {
-            SVerify(false, "pVal!=NULL", m_conventions.where);
+        if (!enumerator && !m_conventions.nullPointersReportedAs) {
+            SVerify(false, "pVal!=NULL", m_trace.where);
             return E_POINTER;
         }
-        return Guarded(m_conventions.names.newEnum, Traced(OnSuccess(TracePointerPtr, enumerator)), [&](Call& call) {
+        return Guarded(m_trace.names.newEnum, Traced(OnSuccess(TracePointerPtr, enumerator)), [&](Call& call) {
             if (!enumerator)
                 return RefuseNull(call, {"pVal!=NULL", L"Invalid pointer pVal"});
             *enumerator = nullptr;
@@ -162,13 +186,14 @@ public:
             if (SUCCEEDED(CreateEnumVariant(std::move(values.value), enumerator)))
                 return S_OK;
             const HRESULT hr = call.Exit(E_OUTOFMEMORY);
-            return m_conventions.reportsMissingEnumerator ? this->ReportError(hr, MSG_OUT_OF_MEMORY) : hr;
+            const bool reports = m_conventions.missingEnumerator == CollectionConventions::MissingEnumerator::Reported;
+            return reports ? this->ReportError(hr, MSG_OUT_OF_MEMORY) : hr;
         });
     }
 
 protected:
-    CollectionImpl(REFCLSID classId, const CollectionConventions& conventions) noexcept
-        : DualObject<Interface, EnumImplBase>(classId, Interface::iid), m_conventions(conventions)
+    CollectionImpl(REFCLSID classId, const CollectionConventions& conventions, const CollectionTrace& trace) noexcept
+        : DualObject<Interface, EnumImplBase>(classId, Interface::iid), m_conventions(conventions), m_trace(trace)
     {
     }
 
@@ -189,12 +214,6 @@ protected:
         return {hr, CComVariant(static_cast<Element>(slot.held))};
     }
 
-    /// Answers a null out-argument: by default with an assertion and E_POINTER, but no report.
-    virtual HRESULT RefuseNull(Call& call, RequiredPointer pointer) const
-    {
-        return call.Refuse(E_POINTER, pointer.condition, m_conventions.where);
-    }
-
 private:
     static SWCharString TraceElement(const Element* element)
     {
@@ -206,12 +225,12 @@ private:
 
     HRESULT Guarded(const char* method, TraceArguments arguments, FunctionRef<HRESULT(Call&)> body) const noexcept
     {
-        return this->GuardedCall(method, arguments, body, m_conventions.where);
+        return this->GuardedCall(method, arguments, body, m_trace.where);
     }
 
     HRESULT Unguarded(const char* method, TraceArguments arguments, FunctionRef<HRESULT(Call&)> body) const noexcept
     {
-        return this->TracedCall(method, arguments, body, m_conventions.where);
+        return this->TracedCall(method, arguments, body, m_trace.where);
     }
 
     Result<std::vector<CComVariant>> Snapshot()
@@ -229,5 +248,14 @@ private:
         return {size.hr, std::move(values)};
     }
 
+    /// A null out-argument: an assertion and E_POINTER, reported when the collection's row says so.
+    HRESULT RefuseNull(Call& call, RequiredPointer pointer) const
+    {
+        if (const CLSID* classId = m_conventions.nullPointersReportedAs)
+            return call.NullPointer(pointer.message, *classId, m_trace.where);
+        return call.Refuse(E_POINTER, pointer.condition, m_trace.where);
+    }
+
     const CollectionConventions& m_conventions;
+    const CollectionTrace& m_trace;
 };

@@ -31,7 +31,9 @@ BagResult MoveIntoList(ISPropertyCollection* schedule, ISPropertyItem* destinati
     };
     if (const HRESULT hr = fill(); FAILED(hr))
         return {hr};
-    schedule->Delete(CComVariant(WP_PX_DESTINATION_W));
+    // Kept, the old destination would go on holding the password in its old form.
+    if (const HRESULT hr = schedule->Delete(CComVariant(WP_PX_DESTINATION_W)); FAILED(hr))
+        return {hr};
     return list;
 }
 
@@ -58,9 +60,9 @@ HRESULT MovePasswordIntoCredential(ISPropertyCollection* destinations)
                                         flags.value | CWireObject::ePropHidden | qvPropFlagEncrypted, nullptr));
     RETURN_IF_FAILED(password.value->put_Value(CComVariant(MASKED_PASSWORD)));
 
-    if (GetItem(options.value, WP_PX_SMTP_ENABLEATTACHMENTS_W).hr == E_ITEM_NOT_FOUND)
-        options.value->Add(CComBSTR(WP_PX_SMTP_ENABLEATTACHMENTS_W), CComVariant(true), qvPropFlagNone, nullptr);
-    return S_OK;
+    if (const HRESULT found = GetItem(options.value, WP_PX_SMTP_ENABLEATTACHMENTS_W).hr; found != E_ITEM_NOT_FOUND)
+        return found;
+    return options.value->Add(CComBSTR(WP_PX_SMTP_ENABLEATTACHMENTS_W), CComVariant(true), qvPropFlagNone, nullptr);
 }
 
 } // namespace
@@ -69,10 +71,8 @@ HRESULT UpgradeDestination(ISInfoObject* object, LONG version)
 {
     if (!object)
         return E_FAIL;
-    CComPtr<ISScheduleSettings> settings;
-    if (FAILED(object->get_SchedulingInfo(settings.Out())))
-        return S_OK;
-    const BagResult schedule = Get(settings, &ISScheduleSettings::get_Properties);
+    const BagResult schedule =
+        Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Properties);
     RETURN_IF_FAILED(schedule.hr);
 
     const auto destination = GetItem(schedule.value, WP_PX_DESTINATION_W);

@@ -8,7 +8,10 @@
 template <class Class, class Interface, class ElementInterface, const CLSID& ClassId>
 class IEnumImpl : public CollectionImpl<Class, Interface, ElementInterface*> {
 protected:
-    IEnumImpl() noexcept : CollectionImpl<Class, Interface, ElementInterface*>(ClassId, CONVENTIONS) {}
+    IEnumImpl() noexcept
+        : CollectionImpl<Class, Interface, ElementInterface*>(ClassId, collection_rows::OBJECT_COLLECTION, TRACE)
+    {
+    }
 
     /// Sizes a new collection before it is handed out. No element exists yet.
     HRESULT Fill(std::size_t count, LCID locale)
@@ -42,11 +45,10 @@ protected:
     }
 
 private:
-    static constexpr CollectionConventions CONVENTIONS{
+    static constexpr CollectionTrace TRACE{
         .names = {"IEnumImpl::Next", "IEnumImpl::Reset", "IEnumImpl::Skip", "IEnumImpl::Clone", "IEnumImpl::get_Count",
                   "IEnumImpl::get_Item", "IEnumImpl::_NewEnum"},
         .where = {__FILE__, __LINE__},
-        .tracesRefusedNext = false,
     };
 
     Result<std::size_t> CountElements() const final { return {S_OK, m_elements.GetCount()}; }

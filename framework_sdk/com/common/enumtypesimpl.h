@@ -11,7 +11,9 @@
 template <class Class, class Interface, const CLSID& ClassId>
 class IEnumTypesImpl : public CollectionImpl<Class, Interface, LONG> {
 protected:
-    IEnumTypesImpl() noexcept : CollectionImpl<Class, Interface, LONG>(ClassId, CONVENTIONS) {}
+    IEnumTypesImpl() noexcept : CollectionImpl<Class, Interface, LONG>(ClassId, collection_rows::ID_COLLECTION, TRACE)
+    {
+    }
 
     /// Gives a new collection its IDs, in their order, before it is handed out.
     HRESULT Fill(std::span<const LONG> ids, LCID locale)
@@ -69,7 +71,7 @@ protected:
     }
 
 private:
-    static constexpr CollectionConventions CONVENTIONS{
+    static constexpr CollectionTrace TRACE{
         .names = {"IEnumTypesImpl::Next", "IEnumTypesImpl::Reset", "IEnumTypesImpl::Skip", "IEnumTypesImpl::Clone",
                   "IEnumTypesImpl::get_Count", "IEnumTypesImpl::get_Item", "IEnumTypesImpl::_NewEnum"},
         .where = {__FILE__, __LINE__},

@@ -20,9 +20,15 @@ LONG ParentOfNew(const Change& change)
     return change.WrittenLong(WP_PX_PARENTID_W).value_or(change.kind->rootFolder);
 }
 
-BagPtr DestinationsOf(const Property* schedule)
+/// The single destination of an old layout counts too, since an upgrade makes it the list.
+bool SameDestinations(const Property* schedule, const Property* other)
 {
-    return schedule && schedule->bag ? schedule->bag->Nested(WP_PX_DESTINATIONS_W) : nullptr;
+    const auto nested = [](const Property* bag, const wchar_t* name) {
+        return bag && bag->bag ? bag->bag->Nested(name) : nullptr;
+    };
+    return std::ranges::all_of(
+        std::initializer_list<const wchar_t*>{WP_PX_DESTINATIONS_W, WP_PX_DESTINATION_W},
+        [&](const wchar_t* name) { return SameContent(nested(schedule, name), nested(other, name)); });
 }
 
 } // namespace
@@ -42,6 +48,7 @@ void Authorization::CheckChange(const Change& change) const
     const std::optional<LONG> owner = change.WrittenLong(WP_PX_OWNERID_W);
     const std::optional<LONG> instance = change.WrittenLong(WP_PX_INSTANCE_W);
     Require(change.grants.empty(), L"grant rights on", id);
+    Require(!change.Written(WP_PX_VERSION_W), L"choose the layout version of", id);
     if (change.isNew) {
         Require(m_newObjects.contains(id), L"choose the ID of", id);
         Require(owner.value_or(m_rights.User()) == m_rights.User(), L"choose the owner of", id);
@@ -58,11 +65,11 @@ void Authorization::CheckChange(const Change& change) const
         Require(!owner, L"choose the owner of", id);
         Require(!instance, L"make an instance of", id);
         if (change.Written(WP_PX_SCHEDULEINFO_W) || change.Removes(WP_PX_SCHEDULEINFO_W))
-            CheckDestinations(id, change.Written(WP_PX_SCHEDULEINFO_W));
+            CheckDestinations(change, change.Written(WP_PX_SCHEDULEINFO_W));
         // Applied as a list, pending edits would replace the whole schedule.
         const auto isSchedule = [](const ListEdit& edit) { return EqualsNoCase(edit.name, WP_PX_SCHEDULEINFO_W); };
         if (std::ranges::any_of(change.lists, isSchedule))
-            CheckDestinations(id, nullptr);
+            CheckDestinations(change, nullptr);
     }
     CheckPlacement(change);
     CheckLinks(change);
@@ -79,7 +86,7 @@ void Authorization::CheckScheduling(const Change& source, const Change& instance
         return;
     }
     Require(m_rights.Allows(RIGHT_SCHEDULE, id), L"schedule", id);
-    CheckDestinations(id, instance.Written(WP_PX_SCHEDULEINFO_W));
+    CheckDestinations(source, instance.Written(WP_PX_SCHEDULEINFO_W));
 
     // The instance's place follows from properties that the caller may have edited.
     const Identity stored = ReadIdentity(m_transaction.Data(), id).value_or(Identity());
@@ -108,10 +115,15 @@ void Authorization::CheckPlacement(const Change& change) const
         Require(m_rights.Allows(RIGHT_ADD, *parent), L"add to", ParentObject(*parent));
 }
 
-void Authorization::CheckDestinations(LONG id, const Property* schedule) const
+void Authorization::CheckDestinations(const Change& change, const Property* schedule) const
 {
-    const std::optional<Property> stored = ReadStoredProperty(m_transaction, id, WP_PX_SCHEDULEINFO_W);
-    if (!SameContent(DestinationsOf(schedule), DestinationsOf(stored ? &*stored : nullptr)))
+    // The user answers for what differs from the upgrade, not for the upgrade. That was made of what the object had
+    // when it was read, and a schedule that changed since then is not overwritten.
+    const LONG id = change.id;
+    const std::optional<Property> before = change.upgraded
+                                               ? change.upgraded->Find(WP_PX_SCHEDULEINFO_W)
+                                               : ReadStoredProperty(m_transaction, id, WP_PX_SCHEDULEINFO_W);
+    if (!SameDestinations(schedule, before ? &*before : nullptr))
         Require(m_rights.Allows(RIGHT_SET_DESTINATION, id), L"change the destination of", id);
 }
 

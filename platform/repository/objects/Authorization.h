@@ -23,7 +23,7 @@ public:
 
 private:
     void CheckPlacement(const Change& change) const;
-    void CheckDestinations(LONG id, const Property* schedule) const;
+    void CheckDestinations(const Change& change, const Property* schedule) const;
     void CheckLinks(const Change& change) const;
 
     Transaction& m_transaction;

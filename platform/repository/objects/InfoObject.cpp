@@ -5,6 +5,7 @@
 #include "repository/objects/Collection.h"
 #include "repository/objects/PluginHost.h"
 #include "repository/store/Codec.h"
+#include "vklib/Trace.h"
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ BagPtr InfoObject::ContentWith(std::wstring_view name)
 {
     if (m_page && !m_page->Selected().Includes(name) && !Content()->Has(name)) {
         const std::lock_guard lock(m_mutex);
-        if (std::ranges::find(m_loadedLater, name) == m_loadedLater.end())
+        if (!m_loadedAll && std::ranges::find(m_loadedLater, name) == m_loadedLater.end())
             throw ComError(E_ITEM_NOT_FOUND, Concat({L"The object's query did not select ", name, L"."}));
     }
     return Content();
@@ -164,11 +165,55 @@ CComPtr<ISInfoObject> InfoObject::Face(Defaults defaults)
         m_plugin = fallback;
         return fallback;
     };
-    // The plug-in calls back while it is initialised, so that happens outside the lock.
+    // The plug-in calls back while it is initialised and upgrades, so that happens outside the lock.
     std::shared_ptr<PluginHost> plugin = livePlugin(nullptr);
-    if (!plugin)
-        plugin = livePlugin(PluginHost::Wrap(*this, defaults == Defaults::Write));
+    if (!plugin) {
+        std::shared_ptr<PluginHost> made = PluginHost::Wrap(*this, defaults == Defaults::Write);
+        if (made)
+            Upgrade(made->PluginFace());
+        plugin = livePlugin(made);
+    }
     return plugin ? GetInterface<ISInfoObject>(plugin).OrThrow() : CComPtr<ISInfoObject>(this);
+}
+
+std::optional<LONG> InfoObject::OlderVersion()
+{
+    const std::optional<LONG> version =
+        m_touched || !m_page ? Content()->Long(WP_PX_VERSION_W) : m_page->LongAt(m_row, WP_PX_VERSION_W);
+    return version && *version < m_kind.version ? version : std::nullopt;
+}
+
+void InfoObject::Upgrade(ISPluginInfoObject* plugin)
+{
+    if (!plugin || !OlderVersion())
+        return;
+    // The upgrade may need what the query did not select, and must not find it missing.
+    if (m_page && !m_page->Selected().names.empty())
+        Load({});
+
+    // Commits take the bag's lock first too. Another thread may have upgraded the object in the meantime.
+    const BagPtr content = Content();
+    const auto held = content->Hold();
+    const std::optional<LONG> version = OlderVersion();
+    if (!version)
+        return;
+    const BagPtr before = content->Clone();
+    if (const HRESULT hr = plugin->UpdateInfoObject(*version); FAILED(hr)) {
+        // Nothing else holds the object's nested bags yet, since its plug-in has only just been made.
+        for (const Property& property : content->Properties()) {
+            if (!before->Has(property.name))
+                content->Remove(property.name);
+        }
+        for (Property& property : before->Properties())
+            content->Put(std::move(property));
+        STrace(L"Object %1 keeps its layout of version %2, since its upgrade answered %3", GivenId(), *version,
+               static_cast<ULONG>(hr));
+        return;
+    }
+    content->Remove(WP_PX_VERSION_W);
+    BagPtr upgraded = content->Clone();
+    const std::lock_guard lock(m_mutex);
+    m_upgraded = std::move(upgraded);
 }
 
 void InfoObject::SetCollection(std::weak_ptr<Collection> collection)
@@ -194,6 +239,8 @@ CComPtr<InfoObject> InfoObject::MakeCopy(Session& session, bool standIn)
         copy->m_grants = m_grants;
         copy->m_passwordHash = m_passwordHash;
     }
+    copy->m_loadedAll = m_loadedAll;
+    copy->m_upgraded = m_upgraded;
     return copy;
 }
 
@@ -207,6 +254,7 @@ Change InfoObject::PendingChange(Receipt* receipt)
         NoteWhatWasRead(change);
     change.grants = m_grants;
     change.passwordHash = m_passwordHash;
+    change.upgraded = m_upgraded;
     if (!receipt)
         return change;
 
@@ -227,6 +275,7 @@ void InfoObject::Stored(Receipt receipt) noexcept
         m_isNew = false;
         m_baseline.reset();
         m_committedBaseline = std::move(receipt.baseline);
+        m_upgraded.reset();
         if (m_grants.size() == receipt.grants)
             m_grants.clear();
         if (m_passwordHash == receipt.passwordHash)
@@ -293,9 +342,14 @@ void InfoObject::LoadProperties(std::wstring_view names)
     Selection selection;
     for (SStrTok tokens(names, L','); !tokens.AtEnd();)
         selection.names.push_back(ToUpper(Trim(tokens.LeftStr())));
-    if (selection.names.empty() || !StoredId())
-        return;
+    if (!selection.names.empty())
+        Load(std::move(selection));
+}
 
+void InfoObject::Load(Selection selection)
+{
+    if (!StoredId())
+        return;
     const BagPtr content = Content();
     const BagPtr baseline = Baseline()->Clone();
     for (const Property& property : ReadStored(selection)->Properties()) {
@@ -306,6 +360,7 @@ void InfoObject::LoadProperties(std::wstring_view names)
     }
     const std::lock_guard lock(m_mutex);
     m_baseline = baseline;
+    m_loadedAll = m_loadedAll || selection.names.empty();
     m_loadedLater.insert(m_loadedLater.end(), selection.names.begin(), selection.names.end());
 }
 

@@ -53,7 +53,9 @@ public:
 
     /// Whether a plug-in that is created now writes its kind's defaults.
     enum class Defaults { Keep, Write };
-    /// What callers are given: the plug-in that wraps the object, or the object itself.
+    /// What callers are given: the plug-in that wraps the object, or the object itself. An object that is in an older
+    /// layout than its plug-in's is first upgraded by the plug-in, in memory, so that its next save stores the result.
+    /// A failed upgrade is undone: the object keeps its old form and version, and is upgraded when it is read again.
     CComPtr<ISInfoObject> Face(Defaults defaults = Defaults::Keep);
     void SetCollection(std::weak_ptr<Collection> collection);
 
@@ -134,6 +136,11 @@ private:
     void NoteWhatWasRead(Change& change) const;
     BagPtr ReadStored(Selection selection) const;
     void LoadProperties(std::wstring_view names);
+    /// Adds what the object's query did not select; an empty selection stands for all.
+    void Load(Selection selection);
+    /// Nothing for an object in its plug-in's layout.
+    std::optional<LONG> OlderVersion();
+    void Upgrade(ISPluginInfoObject* plugin);
     CComPtr<Collection> ParentCollection();
     LONG ParentId();
     std::wstring Text(std::wstring_view name);
@@ -157,6 +164,9 @@ private:
     BagPtr m_baseline;
     Blob m_committedBaseline;
     std::vector<std::wstring> m_loadedLater;
+    bool m_loadedAll = false;
+    /// What the plug-in's upgrade made of the object; null unless it was upgraded since it was last stored.
+    BagPtr m_upgraded;
     std::vector<Grant> m_grants;
     std::optional<std::string> m_passwordHash;
     std::weak_ptr<Collection> m_collection;

@@ -28,4 +28,12 @@ HRESULT PluginHost::QueryInterface(REFIID riid, void** ppv) noexcept
     return m_plugin->QueryInterface(riid, ppv);
 }
 
+CComPtr<ISPluginInfoObject> PluginHost::PluginFace() const
+{
+    const CComPtr<ISInfoObject> face = GetInterface<ISInfoObject>(m_plugin).OrThrow();
+    if (face.Get() == static_cast<ISInfoObject*>(m_object.Get()))
+        return nullptr;
+    return static_cast<ISPluginInfoObject*>(face.Get());
+}
+
 } // namespace repository

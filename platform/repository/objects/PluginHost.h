@@ -16,6 +16,9 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppv) noexcept override;
 
+    /// The plug-in's own ISInfoObject face; null for a plug-in that leaves ISInfoObject to the object.
+    CComPtr<ISPluginInfoObject> PluginFace() const;
+
 private:
     const CComPtr<InfoObject> m_object;
     CComPtr<IUnknown> m_plugin;

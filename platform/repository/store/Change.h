@@ -54,6 +54,8 @@ struct Change {
     std::vector<ReadProperty> read;
     std::vector<Grant> grants;
     std::optional<std::string> passwordHash;
+    /// The object as its plug-in upgraded it from the stored layout when it was handed out; null when it was not.
+    BagPtr upgraded;
 };
 
 /// Whether the name is that of a pending-add or a pending-delete list.

@@ -182,6 +182,15 @@ BagPtr Page::BagAt(std::size_t row) const
     return bag;
 }
 
+std::optional<LONG> Page::LongAt(std::size_t row, std::wstring_view name) const
+{
+    for (const Property& property : m_rows[row].properties) {
+        if (EqualsNoCase(property.name, name))
+            return AsLong(property.value);
+    }
+    return std::nullopt;
+}
+
 std::span<const Link> Page::LinkColumn::At(std::size_t row) const noexcept
 {
     return std::span(links).subspan(starts[row], starts[row + 1] - starts[row]);
@@ -217,6 +226,10 @@ void Page::ReadProperties(Transaction& transaction, const std::string& idTable)
         if (!IsComputed(name) && !IsInIdentity(name) && std::ranges::any_of(kinds, storesIt))
             read(transaction.Data().Select(all + " AND p.name = ?", idTable, PropertyKey(name)));
     }
+    // Whoever hands such an object out has to know whether its plug-in must upgrade it first.
+    const auto hasPlugin = [](const Kind* kind) { return !kind->plugin.empty(); };
+    if (!m_selection.Includes(WP_PX_VERSION_W) && std::ranges::any_of(kinds, hasPlugin))
+        read(transaction.Data().Select(all + " AND p.name = ?", idTable, PropertyKey(WP_PX_VERSION_W)));
 }
 
 void Page::ReadLinks(Database& database, const std::string& idTable, const LinkProperty& property)

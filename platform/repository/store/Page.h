@@ -59,6 +59,9 @@ public:
     std::optional<std::span<const Link>> LinksAt(std::size_t row, std::wstring_view name) const noexcept;
     /// A new bag with the row's identity and its selected properties.
     BagPtr BagAt(std::size_t row) const;
+    /// A property of the row as a whole number, without building its bag. Besides the selected properties, a row of a
+    /// plug-in's kind has its PX_VERSION.
+    std::optional<LONG> LongAt(std::size_t row, std::wstring_view name) const;
 
 private:
     struct Row {

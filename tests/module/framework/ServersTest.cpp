@@ -216,7 +216,7 @@ protected:
     {
         const PageCall request(client, url, form.value_or(Fields()));
         const auto repository = platform.InfoStore(user);
-        const auto object = platform.Open(id, user);
+        const auto object = platform.Open(pageObject.value_or(id), user);
         const auto admin = GetService<ISSOAdmin>(platform.Session(user), L"s", ZRMa_SSOAdmin).OrThrow();
         const auto writer = request.page.Writer();
         const auto urlData = request.page.Facet<IWASUrlData>();
@@ -237,6 +237,8 @@ protected:
 
     const LONG id = IdOf(AddServer(L"s", {{L"PX_SSO_MAX_CACHE_EXPIRY", CComVariant(60)}}));
     const Fields ninety{{"maxcacheexpiredtime", "90"}};
+    /// The object that the page is for, when it is not the server.
+    std::optional<LONG> pageObject;
 };
 
 TEST_F(SingleSignOn, StoresThePostedTimeAndShowsItAgain)
@@ -258,6 +260,16 @@ TEST_F(SingleSignOn, IsReadOnlyWithoutTheEditRight)
     const auto admin = GetService<ISSOAdmin>(platform.Session(VIEWER), L"s", ZRMa_SSOAdmin).OrThrow();
     ASSERT_OK(admin->put_MaxCacheExpiryTime(90));
     EXPECT_EQ(admin->Save(), E_COMMIT_SPECIAL);
+    EXPECT_EQ(Stored(), 60);
+}
+
+TEST_F(SingleSignOn, ARejectedSaveShowsThePageThatSaysSo)
+{
+    // The viewer may edit what the page is for, but not the server that keeps the setting.
+    platform.Import(R"({"folders": [{"id": 1300, "name": "Own"}],
+                        "rights": [{"principal": 1200, "object": 1300, "rights": [3, 6]}]})");
+    pageObject = 1300;
+    EXPECT_EQ(Serve(VIEWER, ninety).Page(), "save-rejected");
     EXPECT_EQ(Stored(), 60);
 }
 

@@ -1,6 +1,8 @@
 // The dispatch of commands, the ways to open an object, and the frames around its pages.
 
 #include "PublicationAdminPage/PublicationAdminPage.h"
+#include "module/sdk/PluginFixture.h"
+#include "repository/bag/Lists.h"
 #include "support/PageCall.h"
 #include "support/Probes.h"
 
@@ -17,6 +19,22 @@ using Texts = std::vector<std::string>;
 constexpr LONG READER = 1200;
 constexpr LONG PUBLICATION = 1900;
 constexpr LONG INSTANCE = 1950;
+
+/// A plug-in of the test's own that publishes file types, and is its own plug-in information.
+class TypedPlugin : public PlainPlugin {
+public:
+    HRESULT get_FileTypes(ISStringList** patterns) noexcept override
+    {
+        return repository::MakeStringList(repository::BagPath(m_types)).CopyTo(patterns);
+    }
+
+    HRESULT get_PluginInterface(BSTR /*name*/, IDispatch** face) noexcept override
+    {
+        return CComPtr<IDispatch>(static_cast<IDispatchImpl<ISDesktopPluginInfo>*>(this)).CopyTo(face);
+    }
+
+    const repository::BagPtr m_types = repository::Bag::New();
+};
 
 class Frames : public testing::Test {
 protected:
@@ -66,6 +84,22 @@ TEST_F(Frames, APageKnowsItsUserAndItsPlugin)
     EXPECT_TRUE(GenericPage()->IsCurrentUserAdministrator(nullptr));
     EXPECT_FALSE(GenericPage(READER)->IsCurrentUserAdministrator(nullptr));
     EXPECT_THAT(GenericPage()->GetPluginInfoTexts(), IsEmpty()) << "a publication has no file types";
+}
+
+TEST(PluginInfoTexts, JoinTheFileTypesWithoutTheirAsterisks)
+{
+    const std::pair<std::vector<const wchar_t*>, const wchar_t*> cases[] = {
+        {{}, L""},
+        {{L"*.txt"}, L".txt"},
+        {{L"*.txt", L"*.csv", L"report*.x*"}, L".txt;.csv;report.x"},
+        {{L"", L"*"}, L";"},
+    };
+    for (const auto& [types, joined] : cases) {
+        const auto plugin = MakeObject<TypedPlugin>();
+        for (const wchar_t* type : types)
+            plugin->m_types->ListAppend(CComVariant(type));
+        EXPECT_EQ(MakeRefCounted<CPluginAdminPage>(plugin->InfoObjectFace())->GetPluginInfoTexts(), joined);
+    }
 }
 
 TEST_F(Frames, ThePublicationOpensInTheConsolesFramesetOnTheTabAskedFor)

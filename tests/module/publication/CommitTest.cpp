@@ -106,6 +106,42 @@ TEST_F(Commit, OnlyAnInstanceMayHoldSeveralFiles)
                                          HasSubstr(L"OUT:\t[CPublicationPlg::PrepareForDelete]")));
 }
 
+TEST_F(Commit, AfterCommitResetsTheFourListsInTurn)
+{
+    const std::pair<const wchar_t*, LONG> lists[] = {{WP_PX_PUBLICATION_DOCUMENTS_W, WEEKLY},
+                                                     {WP_PX_PUBLICATION_PROFILES_W, REGION},
+                                                     {WP_PX_PRINCIPALS_W, INGRID},
+                                                     {WP_PX_EXCLUDED_PRINCIPALS_W, TOMAS}};
+    using Getter = HRESULT (ISPublication::*)(ISObjectRelativeIDs**) noexcept;
+    const Getter getters[] = {&ISPublication::get_Documents, &ISPublication::get_Profiles,
+                              &ISPublication::get_Principals, &ISPublication::get_ExcludedPrincipals};
+    for (CallSweep sweep; sweep.Next();) {
+        SCOPED_TRACE(sweep.Round());
+        const auto publication = InterfaceOf<ISPublication>(m_platform.New(PROGID_PUBLICATION_T));
+        const auto plugin = InterfaceOf<ISDesktopPluginEx>(publication);
+        for (std::size_t list = 0; list < std::size(lists); ++list)
+            ASSERT_OK(Get(publication, getters[list]).OrThrow()->Add(lists[list].second));
+        ASSERT_OK(plugin->PrepareForCommit(VARIANT_FALSE));
+
+        const HRESULT hr = sweep.Run([&] { return plugin->AfterCommit(VARIANT_FALSE); });
+        const BagRef bag = PropertiesOf(publication);
+        std::vector<bool> reset;
+        for (const auto& [list, id] : lists) {
+            const bool pending = !ListOf(bag, std::wstring(L"PX_ADM_ADD_") + list).empty();
+            reset.push_back(!pending && (FlagsOf(bag, list) & qvPropFlagTransient) == 0);
+        }
+        const auto unreset = std::ranges::count(reset, false);
+        if (FAILED(hr)) {
+            // The failure ends the hook: the lists before it are reset, those after it are not touched.
+            EXPECT_EQ(hr, E_INJECTED);
+            EXPECT_TRUE(std::ranges::is_sorted(reset, std::greater<>())) << testing::PrintToString(reset);
+        } else {
+            // Once a list is open, its reset is best effort: a failed part leaves the others to be done.
+            EXPECT_LE(unreset, sweep.Expected() == S_OK ? 0 : 1) << testing::PrintToString(reset);
+        }
+    }
+}
+
 TEST_F(Commit, NoFailureLetsTwoDocumentsThrough)
 {
     PutList(m_bag, WP_PX_PUBLICATION_DOCUMENTS_W, {WEEKLY, MONTHLY});

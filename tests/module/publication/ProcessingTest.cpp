@@ -2,8 +2,55 @@
 
 #include "PublicationPlg/PublicationPlg.h"
 #include "api/Scheduling.h"
+#include "repository/bag/ListView.h"
 
 namespace {
+
+/// A view of one of the stand-in's bags, which all offer a list view, that offers none, nor do its nested bags.
+class ListlessBag : public repository::ImplementsDual<ISPropertyCollection> {
+public:
+    explicit ListlessBag(BagRef bag) noexcept : m_bag(std::move(bag)) {}
+
+    HRESULT get_Count(LONG* count) noexcept override { return m_bag->get_Count(count); }
+    HRESULT get_Item(VARIANT index, ISPropertyItem** item) noexcept override;
+    HRESULT Reset() noexcept override { return m_bag->Reset(); }
+    HRESULT Next(LONG count, ISPropertyItem** items, LONG* fetched) noexcept override
+    {
+        return m_bag->Next(count, items, fetched);
+    }
+    HRESULT Add(BSTR name, VARIANT value, QvPropFlags flags, ISPropertyItem** item) noexcept override
+    {
+        return m_bag->Add(name, value, flags, item);
+    }
+    HRESULT Delete(VARIANT index) noexcept override { return m_bag->Delete(index); }
+
+private:
+    const BagRef m_bag;
+};
+
+class ListlessItem : public repository::ImplementsDual<ISPropertyItem> {
+public:
+    explicit ListlessItem(CComPtr<ISPropertyItem> item) noexcept : m_item(std::move(item)) {}
+
+    HRESULT get_Name(BSTR* name) noexcept override { return m_item->get_Name(name); }
+    HRESULT get_Value(VARIANT* value) noexcept override { return m_item->get_Value(value); }
+    HRESULT put_Value(VARIANT value) noexcept override { return m_item->put_Value(value); }
+    HRESULT get_Flags(QvPropFlags* flags) noexcept override { return m_item->get_Flags(flags); }
+    HRESULT get_Properties(ISPropertyCollection** bag) noexcept override
+    {
+        const auto nested = Get(m_item, &ISPropertyItem::get_Properties);
+        return nested ? CatchAll([&] { *bag = MakeObject<ListlessBag>(nested.value).Detach(); }) : nested.hr;
+    }
+
+private:
+    const CComPtr<ISPropertyItem> m_item;
+};
+
+HRESULT ListlessBag::get_Item(VARIANT index, ISPropertyItem** item) noexcept
+{
+    const auto found = Get(m_bag, &ISPropertyCollection::get_Item, index);
+    return found ? CatchAll([&] { *item = MakeObject<ListlessItem>(found.value).Detach(); }) : found.hr;
+}
 
 class Processing : public PublicationFixture {
 protected:
@@ -128,6 +175,15 @@ TEST_F(Processing, AJobServersErrorIsAMessageWithItsInserts)
     EXPECT_EQ(ErrorText(error).OrThrow(), LoadMessage(MSG_ITEM_NOT_FOUND, 77));
     Put(error, WP_PX_SUBST_STRINGS_W, L"no list");
     EXPECT_EQ(ErrorText(error).hr, E_NOINTERFACE);
+}
+
+TEST_F(Processing, InsertsThatOfferNoListViewAreReported)
+{
+    const BagRef error = PutBag(m_bag, L"ERROR");
+    Put(error, WP_PX_RESOURCEID_W, L"42208");
+    PutList(error, WP_PX_SUBST_STRINGS_W, {77});
+    const CComPtr<ISPropertyCollection> listless = MakeObject<ListlessBag>(error);
+    EXPECT_EQ(Reported(ErrorText(listless).hr), PublicationReport(E_NOINTERFACE, 42504));
 }
 
 } // namespace

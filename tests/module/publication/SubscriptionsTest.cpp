@@ -70,6 +70,34 @@ TEST_F(Subscriptions, OnlyTheGroupsAreLookedUpInTheRepository)
                     L"and Ancestors(\"PX_NAME = 'UserGroup-User'\", \"PX_ID = 9\")")));
 }
 
+TEST_F(Subscriptions, AFailedEditStopsWhereItFailed)
+{
+    using Edit = HRESULT (ISPublication::*)(LONG) noexcept;
+    // Each takes the user off one list, puts it on the other and then records both moves for the commit. Nothing is
+    // rolled back, so a failure leaves the lists as they were, in between, or moved but not wholly recorded; never
+    // the user on both lists.
+    const struct {
+        Edit edit;
+        std::pair<IDs, IDs> before;
+        std::pair<IDs, IDs> after;
+    } cases[] = {
+        {&ISPublication::Subscribe, {{}, {-3}}, {{-3}, {}}},
+        {&ISPublication::Unsubscribe, {{-3}, {}}, {{}, {-3}}},
+    };
+    for (const auto& c : cases) {
+        for (CallSweep sweep; sweep.Next();) {
+            SCOPED_TRACE(sweep.Round());
+            const auto publication = WithLists(c.before.first, c.before.second);
+            const HRESULT hr = sweep.Run([&] { return (publication.Get()->*c.edit)(-3); });
+            const std::pair<IDs, IDs> lists = ListsOf(publication);
+            if (SUCCEEDED(hr))
+                EXPECT_EQ(lists, c.after);
+            else
+                EXPECT_THAT(lists, testing::AnyOf(c.before, std::pair(IDs{}, IDs{}), c.after));
+        }
+    }
+}
+
 TEST_F(Subscriptions, AFailureIsNeverTakenForAnAnswer)
 {
     for (CallSweep sweep; sweep.Next();) {

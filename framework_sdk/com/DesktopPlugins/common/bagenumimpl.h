@@ -21,7 +21,7 @@ public:
     }
 
 protected:
-    IPropCollectionEnumImpl() noexcept : Base(ClassId, CONVENTIONS) {}
+    IPropCollectionEnumImpl() noexcept : Base(ClassId, collection_rows::BAG_COLLECTION, TRACE) {}
 
     /// Removes the item that an index, or an element object that GetOrdinalFromElementObject knows, stands for.
     HRESULT DeleteItem(VARIANT index) noexcept
@@ -49,14 +49,11 @@ protected:
     CComPtr<ISPropertyList> m_PropCollection;
 
 private:
-    static constexpr CollectionConventions CONVENTIONS{
+    static constexpr CollectionTrace TRACE{
         .names = {"IPropCollectionEnumImpl::Next", "IPropCollectionEnumImpl::Reset", "IPropCollectionEnumImpl::Skip",
                   "IPropCollectionEnumImpl::Clone", "IPropCollectionEnumImpl::get_Count",
                   "IPropCollectionEnumImpl::get_Item", "IPropCollectionEnumImpl::_NewEnum"},
         .where = {__FILE__, __LINE__},
-        .tracesNextInFull = true,
-        .reportsNullPointers = true,
-        .reportsMissingEnumerator = false,
     };
 
     Result<std::size_t> CountElements() const final
@@ -86,10 +83,5 @@ private:
     void CopyElementsTo(Class& copy) const final
     {
         static_cast<IPropCollectionEnumImpl&>(copy).m_PropCollection = m_PropCollection;
-    }
-
-    HRESULT RefuseNull(Call& call, RequiredPointer pointer) const final
-    {
-        return call.NullPointer(pointer.message, CLSID_Publication);
     }
 };

@@ -186,18 +186,37 @@ void PageContext::End(HRESULT written, HRESULT cause)
     throw PageEnded{SUCCEEDED(written) ? TRUE : FALSE, cause};
 }
 
+namespace {
+
+/// The one place where a handler that ends early is caught. `ended` picks the answer out of the end.
+LONG Serve(IWASRequest* request, IWASErrorLog* log, const char* function, FunctionRef<LONG(const PageContext&)> body,
+           LONG PageEnded::*ended)
+{
+    try {
+        return body(PageContext(request, log, function));
+    } catch (const PageEnded& end) {
+        return end.*ended;
+    }
+}
+
+} // namespace
+
 BOOL ServePage(IWASRequest* request, IWASErrorLog* log, const char* function,
                FunctionRef<BOOL(const PageContext&)> body, SourceLocation where)
 {
     if (!SVerify(request != nullptr, "false", where))
         return FALSE;
-    try {
+    const auto checked = [&](const PageContext& page) {
         // Asked for at once, so that nothing is changed for a request that cannot be answered.
-        const PageContext page(request, log, function);
         page.Writer(where);
         page.Facet<IWASUrlData>(where);
         return body(page);
-    } catch (const PageEnded& ended) {
-        return ended.answer;
-    }
+    };
+    return Serve(request, log, function, checked, &PageEnded::answer);
+}
+
+HRESULT ServeRequest(IWASRequest* request, IWASErrorLog* log, const char* function,
+                     FunctionRef<HRESULT(const PageContext&)> body)
+{
+    return Serve(request, log, function, body, &PageEnded::cause);
 }

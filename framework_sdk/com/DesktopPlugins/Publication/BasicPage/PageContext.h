@@ -131,6 +131,10 @@ private:
 /// ended early whether an error page was written.
 BOOL ServePage(IWASRequest* request, IWASErrorLog* log, const char* function,
                FunctionRef<BOOL(const PageContext&)> body, SourceLocation where = SourceLocation::Current());
+/// The same for a body that answers an HRESULT and asks for the facets that it needs itself. When it is ended early,
+/// the failure behind that is the answer.
+HRESULT ServeRequest(IWASRequest* request, IWASErrorLog* log, const char* function,
+                     FunctionRef<HRESULT(const PageContext&)> body);
 
 /// A value that only describes: when its read failed, that is asserted and the page goes on with zero or nothing.
 template <class T>

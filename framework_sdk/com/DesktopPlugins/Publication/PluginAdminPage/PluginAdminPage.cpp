@@ -2,15 +2,12 @@
 
 HRESULT CPluginAdminPage::HandleRequest(IWASRequest* request, IWASErrorLog* log)
 {
-    try {
-        const PageContext page(request, log, "CPluginAdminPage::HandleRequest");
+    return ServeRequest(request, log, "CPluginAdminPage::HandleRequest", [](const PageContext& page) {
         page.Facet<IWASUrlData>();
         page.Facet<IWASClientData>();
         const auto writer = page.Writer();
         return page.Parameter(L"cmd") ? E_FAIL : WriteMissingParameterPage(writer, L"cmd");
-    } catch (const PageEnded& ended) {
-        return ended.cause;
-    }
+    });
 }
 
 HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, std::wstring_view url)
@@ -56,8 +53,13 @@ SWCharString CPluginAdminPage::GetPluginInfoTexts() const
         return {};
     }
     const auto patterns = Then(GetInterface<ISDesktopPluginInfo>(face.value), &ISDesktopPluginInfo::get_FileTypes);
+    // Joined by hand, since an empty first pattern still takes its place before the first separator.
     SWCharString text;
-    for (const SWCharString& pattern : GetItems(patterns.value).Or({}))
-        AppendSeparated(text, L";", pattern);
+    bool first = true;
+    for (const SWCharString& pattern : GetItems(patterns.value).Or({})) {
+        if (!std::exchange(first, false))
+            text += L";";
+        text += pattern;
+    }
     return ReplaceAll(text, L"*", L"");
 }

@@ -14,7 +14,7 @@ public:
     /// IDispatch is answered by QueryDispatch, and any other interface by the wrapped object.
     using Interfaces =
         InterfaceMap<ISDesktopPluginInfo, ISDesktopPlugin, ISDesktopPluginEx, ISCategoryContent, ISPublicationBase,
-                     ISPublication, Through<ISInfoObject, IDispatchImpl<ISInfoObject>>, ISupportErrorInfo>;
+                     ISPublication, Through<ISInfoObject, IDispatchImpl<ISPluginInfoObject>>, ISupportErrorInfo>;
 
     // PublicationPlg.cpp
     /// Gives a new publication its defaults.
