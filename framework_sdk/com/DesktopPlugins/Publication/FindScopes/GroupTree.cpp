@@ -123,8 +123,9 @@ void GroupTree::MakeTangle(std::span<Group* const> members)
     const bool linked = members.size() > 1 || std::ranges::find(only.parents, &only) != only.parents.end();
     if (!linked)
         return;
-    Tangle& tangle = m_tangles.emplace_back(std::ranges::min(members, {}, &Group::id)->id,
-                                            std::vector<std::uint64_t>((members.size() + WORD_BITS - 1) / WORD_BITS));
+    Tangle& tangle = m_tangles.emplace_back();
+    tangle.lowest = std::ranges::min(members, {}, &Group::id)->id;
+    tangle.onPath.resize((members.size() + WORD_BITS - 1) / WORD_BITS);
     ULONG place = 0;
     for (Group* member : members) {
         member->tangle = &tangle;
@@ -185,9 +186,9 @@ void GroupTree::LeaveGroup()
     const Combinations* kept = &group.candidates;
     if (group.tangle) {
         Walked* walked = nullptr;
-        for (Walked& known : group.walked) {
-            if (known.depends == step.depends)
-                walked = &known;
+        for (const auto& known : group.walked) {
+            if (known->depends == step.depends)
+                walked = known.get();
         }
         if (!walked)
             walked = &NewWalked(group, std::move(step.depends));
@@ -211,10 +212,10 @@ GroupTree::Known GroupTree::KnownCandidates(Group& group)
     // The candidates were kept while the group was on the path.
     SetOnPath(group, true);
     Known found;
-    for (const Walked& walked : group.walked) {
-        CountTangleWork(group.tangle, 1 + KeyOf(walked));
-        if (const auto known = walked.candidates.find(m_key); known != walked.candidates.end()) {
-            found = {&known->second, &walked.depends};
+    for (const auto& walked : group.walked) {
+        CountTangleWork(group.tangle, 1 + KeyOf(*walked));
+        if (const auto known = walked->candidates.find(m_key); known != walked->candidates.end()) {
+            found = {&known->second, &walked->depends};
             break;
         }
     }
@@ -235,7 +236,8 @@ void GroupTree::Depend(Step& step, std::span<Group* const> depends, Group* paren
 
 GroupTree::Walked& GroupTree::NewWalked(Group& group, std::vector<Group*> depends)
 {
-    Walked& walked = group.walked.emplace_back(std::move(depends));
+    Walked& walked = *group.walked.emplace_back(std::make_unique<Walked>());
+    walked.depends = std::move(depends);
     if (group.tangle->onPath.size() <= walked.depends.size()) {
         walked.mask.resize(group.tangle->onPath.size());
         for (const Group* member : walked.depends)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <span>
 #include <unordered_map>
 
@@ -80,8 +81,8 @@ private:
         /// Outside a tangle, whether `candidates` are known.
         bool known = false;
         Combinations candidates;
-        /// Inside a tangle.
-        std::deque<Walked> walked;
+        /// Inside a tangle. Most groups are in none, so an empty list must cost nothing.
+        std::vector<std::unique_ptr<Walked>> walked;
         /// While the tangles are being found: the order of the visit, and the lowest that the group leads back to.
         ULONG visit = 0;
         ULONG lowLink = 0;
