@@ -35,9 +35,12 @@ const Combinations& GroupTree::WalkTree(LONG user, std::span<const LONG> groups)
         if (step.group)
             SetOnPath(*step.group, false);
     }
-    m_path.clear();
+    // The user's step keeps its storage from one user to the next.
+    m_path.resize(1);
+    Step& first = m_path.front();
     const auto own = m_ownValues.find(user);
-    m_path.push_back({nullptr, own == m_ownValues.end() ? nullptr : own->second});
+    first = {nullptr, own == m_ownValues.end() ? nullptr : own->second, 0, std::move(first.candidates)};
+    first.candidates.clear();
     if (groups.empty())
         Inherit({});
     for (;;) {
