@@ -126,7 +126,7 @@ void GroupTree::MakeTangle(std::span<Group* const> members)
     const bool linked = members.size() > 1 || std::ranges::find(only.parents, &only) != only.parents.end();
     if (!linked)
         return;
-    Tangle& tangle = m_tangles.emplace_back();
+    Tangle& tangle = *m_tangles.emplace_back(std::make_unique<Tangle>());
     tangle.lowest = std::ranges::min(members, {}, &Group::id)->id;
     tangle.onPath.resize((members.size() + WORD_BITS - 1) / WORD_BITS);
     ULONG place = 0;

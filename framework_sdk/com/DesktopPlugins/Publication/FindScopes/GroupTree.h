@@ -14,7 +14,6 @@
 #include "FindScopes/Combinations.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -31,8 +30,8 @@ class GroupTree {
     };
 
 public:
-    /// The steps that walks through tangles may take in one tree: twice what a tangle of 14 groups that are all each
-    /// other's members needs, and a fraction of a second. Walks outside tangles take none.
+    /// The steps that walks through tangles may take in one tree: more than twice what a tangle of 14 groups that are
+    /// all each other's members needs, and a fraction of a second. Walks outside tangles take none.
     static constexpr std::size_t TANGLE_WORK_LIMIT = 32'000'000;
 
     explicit GroupTree(CombinationTable& table) : m_table(table) {}
@@ -130,7 +129,7 @@ private:
     std::unordered_map<LONG, const Combination*> m_ownValues;
     std::unordered_map<LONG, Group> m_groups;
     std::vector<Group*> m_unsettled;
-    std::deque<Tangle> m_tangles;
+    std::vector<std::unique_ptr<Tangle>> m_tangles;
     std::vector<std::uint64_t> m_key;
     std::vector<Group*> m_merged;
     std::size_t m_tangleWork = 0;
