@@ -31,7 +31,8 @@ private:
     ScopeHelper(const ScopeHelper&) = delete;
     ScopeHelper& operator=(const ScopeHelper&) = delete;
 
-    /// Makes a helper for `resolution` and reports what it throws.
+    /// Runs `resolution`, which makes its own helper, and reports what it throws: a failed allocation, or a tangle of
+    /// groups past the bound of the walk.
     static HRESULT Run(FunctionRef<HRESULT()> resolution);
     HRESULT FindScopes(ScopeArray& result);
     HRESULT FindNoProfileUsers(std::vector<LONG>& users);
