@@ -41,7 +41,7 @@ struct Stored {
     explicit Stored(const Directory& directory, Cycles cycles = Cycles::None)
         : platform(ImportFile(cycles == Cycles::None ? directory : WithoutMembershipsOfGroups(directory)))
     {
-        if (cycles == Cycles::Allowed)
+        if (cycles != Cycles::None)
             WriteMembershipsOfGroups(directory);
     }
 
@@ -189,8 +189,9 @@ TEST(Recipients, FollowThePublicationAsItStandsInMemory)
 
 TEST(Recipients, AgreeWithTheSlowWayOnRandomDirectories)
 {
-    for (const Cycles cycles : {Cycles::None, Cycles::Allowed}) {
-        for (unsigned seed = 0; seed < 40; ++seed) {
+    // The slow way walks every path, which dense cycles make many.
+    for (const auto& [cycles, seeds] : {std::pair{Cycles::None, 40U}, {Cycles::Allowed, 40U}, {Cycles::Dense, 3U}}) {
+        for (unsigned seed = 0; seed < seeds; ++seed) {
             const Directory directory = RandomDirectory(seed, cycles);
             SCOPED_TRACE(ImportFile(directory));
             const Stored stored(directory, cycles);
