@@ -61,7 +61,7 @@ private:
     struct Walked {
         /// Of the group's tangle, by address.
         std::vector<Group*> depends;
-        /// The places of `depends`, where a word of them is fewer than the groups themselves.
+        /// The places of `depends`, one bit each, where that takes no more words than `depends` has groups.
         std::vector<std::uint64_t> mask;
         /// By which of `depends` are on the path: the tangle's bits under `mask`, or else one bit for each.
         std::unordered_map<std::vector<std::uint64_t>, Combinations, HashWords> candidates;
