@@ -35,6 +35,8 @@ GeneratedDirectory::GeneratedDirectory(const DirectoryShape& shape)
         m_profiles.push_back(IDOf(Add(PROGID_PROFILE_W, name)));
     if (shape.diamonds > 0)
         AddDiamonds(shape.diamonds);
+    else if (shape.tangle > 0)
+        AddTangle(shape.tangle);
     else
         AddGroupTree(shape.users / USERS_PER_GROUP);
     AddUsers(shape);
@@ -69,6 +71,27 @@ void GeneratedDirectory::AddDiamonds(LONG count)
     }
 }
 
+// The groups come first, so that each can name all the others.
+void GeneratedDirectory::AddTangle(LONG count)
+{
+    std::vector<CComPtr<ISUserGroupObject>> groups;
+    for (LONG index = 0; index < count; ++index) {
+        const auto object = Add(PROGID_USER_GROUP_W, Numbered(L"Group", index));
+        groups.push_back(GetInterface<ISUserGroupObject>(object).OrThrow());
+        m_groups.push_back(IDOf(object));
+        const auto values = Get(groups.back(), &ISUserGroupObject::get_ProfileValues).OrThrow();
+        if (index > 0)
+            ThrowIfFailed(values->Add(m_profiles[REGION], CComBSTR(Numbered(L"Region", index))));
+    }
+    for (std::size_t member = 0; member < groups.size(); ++member) {
+        const auto parents = Get(groups[member], &ISUserGroupObject::get_ParentGroups).OrThrow();
+        for (std::size_t parent = 0; parent < groups.size(); ++parent) {
+            if (parent != member)
+                ThrowIfFailed(parents->Add(m_groups[parent]));
+        }
+    }
+}
+
 void GeneratedDirectory::AddUsers(const DirectoryShape& shape)
 {
     std::mt19937 random;
@@ -77,6 +100,8 @@ void GeneratedDirectory::AddUsers(const DirectoryShape& shape)
         const auto groups = Get(user, &ISUserObject::get_Groups).OrThrow();
         if (shape.diamonds > 0) {
             ThrowIfFailed(groups->Add(m_groups.back()));
+        } else if (shape.tangle > 0) {
+            ThrowIfFailed(groups->Add(m_groups.front()));
         } else {
             const std::size_t home = static_cast<std::size_t>(index / USERS_PER_GROUP);
             const std::size_t reach = shape.scattered ? m_groups.size() - 1 : FAN_OUT;

@@ -17,6 +17,9 @@ struct DirectoryShape {
     /// Otherwise there is a group for each 100 users, in a tree of fan-out 10, and each user belongs to two: one
     /// shared with its neighbours by ID, and one picked at random.
     LONG diamonds = 0;
+    /// When not 0, the groups are that many, all each other's members, and the users are in the first of them. Each
+    /// of the others holds a value of its own.
+    LONG tangle = 0;
 
     // NOLINTNEXTLINE(modernize-use-nullptr): the check mistakes the generated comparisons with 0
     friend auto operator<=>(const DirectoryShape&, const DirectoryShape&) = default;
@@ -40,6 +43,7 @@ public:
 private:
     void AddGroupTree(LONG count);
     void AddDiamonds(LONG count);
+    void AddTangle(LONG count);
     void AddUsers(const DirectoryShape& shape);
     void AddPublication();
 

@@ -115,10 +115,12 @@ Directory RandomDirectory(unsigned seed, Cycles cycles)
     for (LONG id = FIRST_GROUP; id < FIRST_GROUP + COUNT; ++id)
         ranked.insert(ranked.begin() + static_cast<std::ptrdiff_t>(random() % (ranked.size() + 1)), id);
 
+    // A membership against the ranks closes a cycle.
+    const auto cycleCloses = [&] { return cycles == Cycles::Dense ? oneIn(2) : cycles == Cycles::Allowed && oneIn(8); };
     const auto principal = [&](std::size_t groupsAbove) {
         Principal made;
         for (std::size_t rank = 0; rank < ranked.size(); ++rank) {
-            if (rank < groupsAbove ? oneIn(3) : cycles == Cycles::Allowed && oneIn(8))
+            if (rank < groupsAbove ? oneIn(3) : cycleCloses())
                 made.groups.insert(ranked[rank]);
         }
         for (const LONG profile : {1000, 1001, 1002, 1003}) {

@@ -36,7 +36,8 @@ using PlainScopes = std::vector<PlainScope>;
 
 void PrintTo(const PlainScope& scope, std::ostream* out);
 
-enum class Cycles { None, Allowed };
+/// Dense cycles make tangles in which most groups are each other's members.
+enum class Cycles { None, Allowed, Dense };
 
 /// Small, dense, and with few distinct texts, so that paths meet and values collide.
 Directory RandomDirectory(unsigned seed, Cycles cycles);

@@ -1,12 +1,18 @@
 // Scopes and NoProfileUsers of a stored publication, as a client reads them.
 #include "Checks.h"
 #include "Directory.h"
+#include "FindScopes/ScopeHelper.h"
+#include "api/Directory.h"
 #include "support/Allocations.h"
 #include "support/TestPlatform.h"
 
 #include <gmock/gmock.h>
 
 namespace {
+
+// What a resolution has worked out points into its result, so a helper must never serve a second one.
+static_assert(!std::is_constructible_v<ScopeHelper, ISPublication*> && !std::is_copy_constructible_v<ScopeHelper>,
+              "only ScopeHelper's own entry points make a helper");
 
 using IDs = std::vector<LONG>;
 using Strings = std::vector<SWCharString>;
@@ -24,8 +30,33 @@ PlainScopes Plain(ISScopes* scopes)
     return plain;
 }
 
+Directory WithoutMembershipsOfGroups(Directory directory)
+{
+    for (auto& [id, group] : directory.groups)
+        group.groups.clear();
+    return directory;
+}
+
 struct Stored {
-    explicit Stored(const Directory& directory) : platform(ImportFile(directory)) {}
+    explicit Stored(const Directory& directory, Cycles cycles = Cycles::None)
+        : platform(ImportFile(cycles == Cycles::None ? directory : WithoutMembershipsOfGroups(directory)))
+    {
+        if (cycles != Cycles::None)
+            WriteMembershipsOfGroups(directory);
+    }
+
+    /// Through the repository, which, unlike the import, lets groups be each other's members.
+    void WriteMembershipsOfGroups(const Directory& directory) const
+    {
+        for (const auto& [id, group] : directory.groups) {
+            const auto object = platform.Open(id);
+            const auto parents =
+                Then(GetInterface<ISUserGroupObject>(object), &ISUserGroupObject::get_ParentGroups).OrThrow();
+            for (const LONG parent : group.groups)
+                ASSERT_OK(parents->Add(parent));
+            ASSERT_OK(object->Save());
+        }
+    }
 
     PlainScopes Scopes() const { return Plain(Get(publication, &ISPublication::get_Scopes).OrThrow()); }
     IDs NoProfileUsers() const
@@ -158,21 +189,67 @@ TEST(Recipients, FollowThePublicationAsItStandsInMemory)
 
 TEST(Recipients, AgreeWithTheSlowWayOnRandomDirectories)
 {
-    for (unsigned seed = 0; seed < 40; ++seed) {
-        const Directory directory = RandomDirectory(seed, Cycles::None);
-        SCOPED_TRACE(ImportFile(directory));
-        const Stored stored(directory);
-        ASSERT_EQ(stored.Scopes(), ResolveSlowly(directory));
-        ASSERT_EQ(stored.NoProfileUsers(), NoProfileUsersSlowly(directory));
+    // The slow way walks every path, which dense cycles make many.
+    for (const auto& [cycles, seeds] : {std::pair{Cycles::None, 40U}, {Cycles::Allowed, 40U}, {Cycles::Dense, 3U}}) {
+        for (unsigned seed = 0; seed < seeds; ++seed) {
+            const Directory directory = RandomDirectory(seed, cycles);
+            SCOPED_TRACE(ImportFile(directory));
+            const Stored stored(directory, cycles);
+            ASSERT_EQ(stored.Scopes(), ResolveSlowly(directory));
+            ASSERT_EQ(stored.NoProfileUsers(), NoProfileUsersSlowly(directory));
+        }
     }
 }
 
+/// A user in the first of `size` groups that are all each other's members. Each of the others holds a value of its
+/// own, which is all that its candidates can be, however the walk goes on above it.
+Directory Tangle(LONG size)
+{
+    constexpr LONG FIRST = 1100;
+    Directory directory{.users = {{1200, {{FIRST}}}}, .profilesInUse = {1000}, .principals = {FIRST}};
+    for (LONG id = FIRST; id < FIRST + size; ++id) {
+        Principal& group = directory.groups[id];
+        for (LONG other = FIRST; other < FIRST + size; ++other) {
+            if (other != id)
+                group.groups.insert(other);
+        }
+        if (id != FIRST)
+            group.values = {{1000, std::to_wstring(id)}};
+    }
+    return directory;
+}
+
+TEST(Recipients, ATangleOfGroupsGivesEachPathsValuesOrFailsClearly)
+{
+    for (const LONG size : {13, 14}) {
+        SCOPED_TRACE(size);
+        const Stored stored(Tangle(size), Cycles::Allowed);
+        PlainScopes expected;
+        for (LONG id = 1101; id < 1100 + size; ++id)
+            expected.push_back({{1200}, {{1000, std::to_wstring(id)}}});
+        EXPECT_EQ(stored.Scopes(), expected);
+        EXPECT_EQ(stored.NoProfileUsers(), IDs());
+    }
+
+    const Stored stored(Tangle(24), Cycles::Allowed);
+    for (const QvProfileResolutionType type : {qvTreeWalk, qvWalkMerge}) {
+        ASSERT_OK(stored.publication->put_ProfileResolutionType(type));
+        EXPECT_EQ(Get(stored.publication, &ISPublication::get_Scopes).hr, E_FAIL);
+        const std::optional<ErrorInfo> report = GetErrorInfo();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->message, MSG_GROUPS_TANGLED.number);
+        EXPECT_THAT(report->description, testing::StartsWith(L"Group 1100 and the groups that it belongs to "));
+    }
+    EXPECT_EQ(stored.NoProfileUsers(), IDs());
+}
+
 // One more than a page holds, of each thing that is read in pages: users, groups, and holders of values. The groups
-// form one chain.
+// form one chain, and one more group stands alone.
 TEST(Recipients, CrossPageBoundaries)
 {
     constexpr LONG TOP = 10'000;
     constexpr LONG BOTTOM = 20'000;
+    constexpr LONG ALONE = 25'000;
     constexpr LONG FIRST_USER = 30'000;
     constexpr LONG LAST_USER = 40'001;
     Directory directory{.groups = {{TOP, {}}}, .profilesInUse = {1000, 1001}, .principals = {TOP}};
@@ -185,7 +262,8 @@ TEST(Recipients, CrossPageBoundaries)
         directory.users[id] = {{BOTTOM}, {{1000, id % 2 == 0 ? L"Even" : L"Odd"}}};
         expected[id % 2 == 0 ? 0 : 1].users.push_back(id);
     }
-    directory.users[LAST_USER] = {{TOP}};
+    directory.groups[ALONE] = {};
+    directory.users[LAST_USER] = {{TOP, ALONE}};
     expected.push_back({{LAST_USER}});
 
     const Stored stored(directory);
@@ -193,14 +271,22 @@ TEST(Recipients, CrossPageBoundaries)
     EXPECT_TRUE(stored.Scopes() == expected);
     EXPECT_EQ(stored.NoProfileUsers(), IDs{LAST_USER});
 
+    // The second page of users asks only for the group that the first did not bring.
+    constexpr std::wstring_view GROUPS = L"SELECT TOP 10000 PX_OBTYPE, PX_USERGROUPS FROM DX_SYSTEMOBJS WHERE "
+                                         L"(ANCESTORS(\"PX_NAME = 'UserGroup-User'\", "
+                                         L"\"PX_ID in (";
     Strings continuations;
+    Strings groupsAskedFor;
     for (const SWCharString& query : progress.Queries()) {
         if (const std::size_t start = query.find(L" AND (PX_ID >"); start != SWCharString::npos)
             continuations.push_back(query.substr(start));
+        else if (query.starts_with(GROUPS))
+            groupsAskedFor.push_back(query.substr(GROUPS.size(), query.find(L')') - GROUPS.size()));
     }
     EXPECT_EQ(continuations, (Strings{L" AND (PX_ID > 39998) order by PX_ID", L" AND (PX_ID >19999) order by PX_ID",
                                       L" AND (PX_ID >39999) order by PX_ID", L" AND (PX_ID >19999) order by PX_ID",
-                                      L" AND (PX_ID >19999) order by PX_ID", L" AND (PX_ID > 39999) order by PX_ID"}));
+                                      L" AND (PX_ID > 39999) order by PX_ID"}));
+    EXPECT_EQ(groupsAskedFor, (Strings{L"20000", L"25000"}));
 }
 
 TEST(Recipients, AFailureAnywhereFailsTheWholeResolution)

@@ -129,8 +129,10 @@ TEST(Resolution, WorkedCases)
 
 TEST(Resolution, AgreesWithTheSlowWayOnRandomDirectories)
 {
-    for (const Cycles cycles : {Cycles::None, Cycles::Allowed}) {
-        for (unsigned seed = 0; seed < 1000; ++seed) {
+    // The slow way walks every path, which dense cycles make many.
+    for (const auto& [cycles, seeds] :
+         {std::pair{Cycles::None, 1000U}, {Cycles::Allowed, 1000U}, {Cycles::Dense, 30U}}) {
+        for (unsigned seed = 0; seed < seeds; ++seed) {
             const Directory directory = RandomDirectory(seed, cycles);
             ASSERT_EQ(Resolve(directory, Recipients(directory)), ResolveSlowly(directory)) << ImportFile(directory);
         }

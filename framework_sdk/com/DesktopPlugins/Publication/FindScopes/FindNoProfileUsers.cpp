@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+HRESULT ScopeHelper::FindNoProfileUsers(ISPublication* publication, std::vector<LONG>& users)
+{
+    return Run([&] { return ScopeHelper(publication).FindNoProfileUsers(users); });
+}
+
 HRESULT ScopeHelper::FindNoProfileUsers(std::vector<LONG>& users)
 {
     RETURN_IF_FAILED(ReadPrincipals());

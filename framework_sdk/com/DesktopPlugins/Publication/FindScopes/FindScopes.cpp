@@ -2,26 +2,23 @@
 #include "FindScopes/Principals.h"
 #include "FindScopes/RecipientQueries.h"
 #include "FindScopes/ScopeHelper.h"
-#include "api/Messages.h"
-#include "vklib/ErrorReporter.h"
 #include "vklib/Trace.h"
 
-#include <new>
+HRESULT ScopeHelper::FindScopes(ISPublication* publication, LONG resolutionType, ScopeArray& result)
+{
+    return Run([&] { return ScopeHelper(publication, resolutionType).FindScopes(result); });
+}
 
 HRESULT ScopeHelper::FindScopes(ScopeArray& result)
 {
     STrace(L"FindScopes() start ...");
-    try {
-        RETURN_IF_FAILED(ReadPrincipals());
-        if (m_principals.IsEmpty())
-            return S_OK;
-        RETURN_IF_FAILED(ReadExcludedPrincipals());
-        RETURN_IF_FAILED(GetProfilesInUse());
-        RETURN_IF_FAILED(LoadProfileValues());
-        RETURN_IF_FAILED(ResolveRecipients(result));
-    } catch (const std::bad_alloc&) {
-        return ReportBrenlowError(GUID_NULL, GUID_NULL, MSG_OUT_OF_MEMORY, {}, E_OUTOFMEMORY);
-    }
+    RETURN_IF_FAILED(ReadPrincipals());
+    if (m_principals.IsEmpty())
+        return S_OK;
+    RETURN_IF_FAILED(ReadExcludedPrincipals());
+    RETURN_IF_FAILED(GetProfilesInUse());
+    RETURN_IF_FAILED(LoadProfileValues());
+    RETURN_IF_FAILED(ResolveRecipients(result));
     STrace(L"FindScopes() end");
     return S_OK;
 }
@@ -65,8 +62,10 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
         return groups.hr;
     }));
 
-    // A repository may refuse an empty list of IDs, and then nothing is lost.
+    // Earlier pages brought their groups with all above them, so only those never asked for are new. A repository
+    // may refuse an empty list of IDs, and then nothing is lost.
     MakeAscending(allGroups);
+    std::erase_if(allGroups, [&](LONG group) { return !m_groupsAsked.insert(group).second; });
     if (const HRESULT hr = LoadGroupObjects(allGroups); FAILED(hr) && !allGroups.empty())
         return hr;
 
@@ -78,6 +77,7 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
 HRESULT ScopeHelper::LoadGroupObjects(const std::vector<LONG>& groups)
 {
     return ReadObjects(GroupQuery(JoinIDs(groups)), [&](LONG id, ISInfoObject* group) {
+        m_groupsAsked.insert(id);
         if (m_tree.HasGroup(id))
             return S_OK;
         Result<std::vector<LONG>> parents = GetParentGroupIDs(group);

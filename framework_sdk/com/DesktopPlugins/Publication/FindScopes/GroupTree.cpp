@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-void GroupTree::Cuts::Include(const Cuts& other) noexcept
-{
-    lowest = std::min(lowest, other.lowest);
-    highest = std::max(highest, other.highest);
-}
+namespace {
+
+constexpr std::size_t WORD_BITS = 64;
+
+} // namespace
 
 void GroupTree::SetOwnValues(LONG principal, const ProfileTexts& values)
 {
@@ -16,15 +16,35 @@ void GroupTree::SetOwnValues(LONG principal, const ProfileTexts& values)
 
 void GroupTree::AddGroup(LONG id, std::vector<LONG> parents)
 {
-    m_groups[id].parents = std::move(parents);
+    Group& group = m_groups[id];
+    group.id = id;
+    group.parentIDs = std::move(parents);
+    m_unsettled.push_back(&group);
 }
 
 const Combinations& GroupTree::WalkTree(LONG user, std::span<const LONG> groups)
 {
-    m_path.clear();
-    Enter(nullptr, user, groups);
+    Settle();
+    m_userGroups.clear();
+    for (const LONG id : groups) {
+        const auto found = m_groups.find(id);
+        m_userGroups.push_back(found == m_groups.end() ? nullptr : &found->second);
+    }
+
+    for (const Step& step : m_path) {
+        if (step.group)
+            SetOnPath(*step.group, false);
+    }
+    // The user's step keeps its storage from one user to the next.
+    m_path.resize(1);
+    Step& first = m_path.front();
+    const auto own = m_ownValues.find(user);
+    first = {nullptr, own == m_ownValues.end() ? nullptr : own->second, 0, std::move(first.candidates)};
+    first.candidates.clear();
+    if (groups.empty())
+        Inherit({});
     for (;;) {
-        if (!m_path.back().parentsLeft.empty())
+        if (m_path.back().nextParent < ParentsOf(m_path.back()).size())
             VisitNextParent();
         else if (m_path.size() > 1)
             LeaveGroup();
@@ -35,69 +55,241 @@ const Combinations& GroupTree::WalkTree(LONG user, std::span<const LONG> groups)
     return m_path.front().candidates;
 }
 
-void GroupTree::Enter(Group* group, LONG id, std::span<const LONG> parents)
+void GroupTree::Settle()
 {
-    if (group) {
-        group->state = Group::State::OnPath;
-        group->cuts = {m_path.size(), m_path.size()};
+    for (Group* group : m_unsettled) {
+        group->parents.clear();
+        for (const LONG id : group->parentIDs) {
+            const auto parent = m_groups.find(id);
+            group->parents.push_back(parent == m_groups.end() ? nullptr : &parent->second);
+        }
+        const auto own = m_ownValues.find(group->id);
+        group->own = own == m_ownValues.end() ? nullptr : own->second;
     }
-    const auto own = m_ownValues.find(id);
-    m_path.push_back({group, own == m_ownValues.end() ? nullptr : own->second, parents});
-    m_path.back().candidates.reserve(parents.size());
-    if (parents.empty())
-        Inherit({}, {});
+    ULONG visits = 0;
+    std::vector<Group*> stack;
+    for (Group* group : m_unsettled) {
+        if (group->visit == 0)
+            Connect(group, visits, stack);
+    }
+    for (Group* group : m_unsettled)
+        group->settled = true;
+    m_unsettled.clear();
+}
+
+// Finds the groups that lead back to each other, without recursion, so that a long chain of groups cannot overflow
+// the stack. A group settled before cannot lead back to these, so it is passed over.
+void GroupTree::Connect(Group* start, ULONG& visits, std::vector<Group*>& stack)
+{
+    struct Visit {
+        Group* group;
+        std::size_t nextParent;
+    };
+    std::vector<Visit> visiting;
+    const auto begin = [&](Group* group) {
+        group->visit = group->lowLink = ++visits;
+        group->onStack = true;
+        stack.push_back(group);
+        visiting.push_back({group, 0});
+    };
+    const auto isNew = [](const Group* group) { return group && !group->settled && group->visit == 0; };
+
+    begin(start);
+    while (!visiting.empty()) {
+        Visit& current = visiting.back();
+        Group* group = current.group;
+        if (current.nextParent < group->parents.size()) {
+            Group* parent = group->parents[current.nextParent++];
+            if (isNew(parent))
+                begin(parent);
+            else if (parent && parent->onStack)
+                group->lowLink = std::min(group->lowLink, parent->visit);
+            continue;
+        }
+        visiting.pop_back();
+        if (!visiting.empty())
+            visiting.back().group->lowLink = std::min(visiting.back().group->lowLink, group->lowLink);
+        if (group->lowLink != group->visit)
+            continue;
+        // The tangle's members are the top of the stack.
+        const auto first = std::find(stack.rbegin(), stack.rend(), group).base() - 1;
+        for (auto member = first; member != stack.end(); ++member)
+            (*member)->onStack = false;
+        MakeTangle({first, stack.end()});
+        stack.erase(first, stack.end());
+    }
+}
+
+void GroupTree::MakeTangle(std::span<Group* const> members)
+{
+    const Group& only = *members.front();
+    const bool linked = members.size() > 1 || std::ranges::find(only.parents, &only) != only.parents.end();
+    if (!linked)
+        return;
+    Tangle& tangle = *m_tangles.emplace_back(std::make_unique<Tangle>());
+    tangle.lowest = std::ranges::min(members, {}, &Group::id)->id;
+    tangle.onPath.resize((members.size() + WORD_BITS - 1) / WORD_BITS);
+    ULONG place = 0;
+    for (Group* member : members) {
+        member->tangle = &tangle;
+        member->place = place++;
+    }
+}
+
+std::span<GroupTree::Group* const> GroupTree::ParentsOf(const Step& step) const
+{
+    return step.group ? std::span<Group* const>(step.group->parents) : std::span<Group* const>(m_userGroups);
 }
 
 void GroupTree::VisitNextParent()
 {
-    std::span<const LONG>& parentsLeft = m_path.back().parentsLeft;
-    const LONG id = parentsLeft.front();
-    parentsLeft = parentsLeft.subspan(1);
-
-    const auto found = m_groups.find(id);
-    if (found == m_groups.end())
-        return Inherit({}, {});
-    Group& group = found->second;
-    switch (group.state) {
-    case Group::State::Unknown:
-        return Enter(&group, id, group.parents);
-    case Group::State::OnPath:
-        return Inherit({}, group.cuts);
-    case Group::State::Known:
-        return Inherit(group.candidates, group.cuts);
+    Step& step = m_path.back();
+    Group* parent = ParentsOf(step)[step.nextParent++];
+    if (!parent)
+        return Inherit({});
+    if (parent->onPath) {
+        Depend(step, {}, parent);
+        return Inherit({});
     }
+    const auto [known, depends] = KnownCandidates(*parent);
+    if (!known)
+        return Enter(parent);
+    if (depends && step.group && step.group->tangle == parent->tangle)
+        Depend(step, *depends, parent);
+    Inherit(*known);
 }
 
-void GroupTree::Inherit(const Combinations& inherited, const Cuts& cuts)
+void GroupTree::Enter(Group* group)
+{
+    SetOnPath(*group, true);
+    m_path.push_back({group, group->own});
+    m_path.back().candidates.reserve(group->parents.size());
+    CountTangleWork(group->tangle, 1 + group->parents.size());
+    if (group->parents.empty())
+        Inherit({});
+}
+
+void GroupTree::Inherit(const Combinations& inherited)
 {
     Step& step = m_path.back();
-    step.cuts.Include(cuts);
+    CountTangleWork(step.group ? step.group->tangle : nullptr, inherited.size());
     for (const Combination* candidate : inherited)
         step.candidates.push_back(step.own ? m_table.Overlay(candidate, step.own) : candidate);
     if (inherited.empty() && step.own)
         step.candidates.push_back(step.own);
 }
 
-// The candidates of a group that lies on a cycle depend on where the walk entered the cycle, so they may be kept only
-// as long as a new walk from the group would be cut at the very same places.
 void GroupTree::LeaveGroup()
 {
     Step step = std::move(m_path.back());
     m_path.pop_back();
-    for (Group* dependent : step.dependents)
-        dependent->state = Group::State::Unknown;
     m_table.DropRepeats(step.candidates);
 
-    const std::size_t place = m_path.size();
-    const bool onCycle = step.cuts.lowest <= place;
-    const bool cutOnlyBelow = onCycle && step.cuts.highest < place;
-    if (cutOnlyBelow)
-        m_path[step.cuts.highest].dependents.push_back(step.group);
-
     Group& group = *step.group;
-    group.state = !onCycle || cutOnlyBelow ? Group::State::Known : Group::State::Unknown;
-    group.candidates = std::move(step.candidates);
-    // Cycles that close at this group or above it are no concern of the groups below.
-    group.cuts = step.cuts.lowest < place ? step.cuts : Cuts();
-    Inherit(group.candidates, group.cuts);
+    const Combinations* kept = &group.candidates;
+    if (group.tangle) {
+        Walked* walked = nullptr;
+        for (const auto& known : group.walked) {
+            if (known->depends == step.depends)
+                walked = known.get();
+        }
+        if (!walked)
+            walked = &NewWalked(group, std::move(step.depends));
+        CountTangleWork(group.tangle, KeyOf(*walked));
+        kept = &(walked->candidates[m_key] = std::move(step.candidates));
+        Step& below = m_path.back();
+        if (below.group && below.group->tangle == group.tangle)
+            Depend(below, walked->depends, &group);
+    } else {
+        group.candidates = std::move(step.candidates);
+        group.known = true;
+    }
+    SetOnPath(group, false);
+    Inherit(*kept);
+}
+
+GroupTree::Known GroupTree::KnownCandidates(Group& group)
+{
+    if (!group.tangle)
+        return {group.known ? &group.candidates : nullptr, nullptr};
+    // The candidates were kept while the group was on the path.
+    SetOnPath(group, true);
+    Known found;
+    for (const auto& walked : group.walked) {
+        CountTangleWork(group.tangle, 1 + KeyOf(*walked));
+        if (const auto known = walked->candidates.find(m_key); known != walked->candidates.end()) {
+            found = {&known->second, &walked->depends};
+            break;
+        }
+    }
+    SetOnPath(group, false);
+    return found;
+}
+
+void GroupTree::Depend(Step& step, std::span<Group* const> depends, Group* parent)
+{
+    CountTangleWork(parent->tangle, step.depends.size() + depends.size());
+    m_merged.clear();
+    std::ranges::set_union(step.depends, depends, std::back_inserter(m_merged));
+    const auto place = std::ranges::lower_bound(m_merged, parent);
+    if (place == m_merged.end() || *place != parent)
+        m_merged.insert(place, parent);
+    step.depends.swap(m_merged);
+}
+
+GroupTree::Walked& GroupTree::NewWalked(Group& group, std::vector<Group*> depends)
+{
+    Walked& walked = *group.walked.emplace_back(std::make_unique<Walked>());
+    walked.depends = std::move(depends);
+    if (group.tangle->onPath.size() <= walked.depends.size()) {
+        walked.mask.resize(group.tangle->onPath.size());
+        for (const Group* member : walked.depends)
+            walked.mask[member->place / WORD_BITS] |= std::uint64_t{1} << (member->place % WORD_BITS);
+    }
+    return walked;
+}
+
+void GroupTree::SetOnPath(Group& group, bool onPath) noexcept
+{
+    group.onPath = onPath;
+    if (!group.tangle)
+        return;
+    const std::uint64_t bit = std::uint64_t{1} << (group.place % WORD_BITS);
+    std::uint64_t& word = group.tangle->onPath[group.place / WORD_BITS];
+    word = onPath ? word | bit : word & ~bit;
+}
+
+std::size_t GroupTree::KeyOf(const Walked& walked)
+{
+    if (!walked.mask.empty()) {
+        const std::vector<std::uint64_t>& onPath = walked.depends.front()->tangle->onPath;
+        m_key.resize(onPath.size());
+        for (std::size_t index = 0; index < onPath.size(); ++index)
+            m_key[index] = onPath[index] & walked.mask[index];
+        return m_key.size();
+    }
+    m_key.assign((walked.depends.size() + WORD_BITS - 1) / WORD_BITS, 0);
+    for (std::size_t index = 0; index < walked.depends.size(); ++index) {
+        if (walked.depends[index]->onPath)
+            m_key[index / WORD_BITS] |= std::uint64_t{1} << (index % WORD_BITS);
+    }
+    return walked.depends.size();
+}
+
+void GroupTree::CountTangleWork(const Tangle* tangle, std::size_t steps)
+{
+    if (!tangle)
+        return;
+    m_tangleWork += steps;
+    if (m_tangleWork > TANGLE_WORK_LIMIT)
+        throw GroupTangle{tangle->lowest};
+}
+
+std::size_t GroupTree::HashWords::operator()(const std::vector<std::uint64_t>& words) const noexcept
+{
+    constexpr std::size_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    std::size_t hash = 0;
+    for (const std::uint64_t word : words)
+        hash = (hash + word) * MULTIPLIER;
+    return hash;
 }

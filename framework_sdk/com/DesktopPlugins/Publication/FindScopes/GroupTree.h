@@ -2,17 +2,39 @@
 //
 // A principal's candidates are, for each of its groups in ascending ID order, that group's candidates overlaid with
 // the principal's own values; or the own values alone, where a group has no candidates or there is no group. Only
-// the first of equal candidates counts. A group that is met again on the way up from itself has no candidates there.
+// the first of equal candidates counts. A group that is already on the way up from the user has no candidates there.
+//
+// Groups that are each other's members, directly or not, form a tangle. Outside a tangle a group's candidates are the
+// same wherever the walk comes from, and they are worked out once. Inside one they depend on which of the tangle's
+// groups are already on the way up. A walk notes which groups it met on the way up or ran into, and its candidates
+// hold for any path that has the same of those groups on it. A tangle can still need very many walks, so the work
+// inside tangles is bounded.
 #pragma once
 
 #include "FindScopes/Combinations.h"
 
-#include <limits>
+#include <cstdint>
+#include <memory>
 #include <span>
+#include <unordered_map>
+
+/// Thrown by GroupTree::WalkTree when the walks through tangles have done more work than one resolution may.
+struct GroupTangle {
+    /// The lowest ID of the tangle in which the bound was reached.
+    LONG group;
+};
 
 class GroupTree {
+    struct HashWords {
+        std::size_t operator()(const std::vector<std::uint64_t>& words) const noexcept;
+    };
+
 public:
-    explicit GroupTree(CombinationTable& table) noexcept : m_table(table) {}
+    /// The steps that walks through tangles may take in one tree: more than twice what a tangle of 14 groups that are
+    /// all each other's members needs, and a fraction of a second. Walks outside tangles take none.
+    static constexpr std::size_t TANGLE_WORK_LIMIT = 32'000'000;
+
+    explicit GroupTree(CombinationTable& table) : m_table(table) {}
 
     /// The values that a user or a group holds itself. Give them all before the first walk.
     void SetOwnValues(LONG principal, const ProfileTexts& values);
@@ -22,28 +44,49 @@ public:
     /// candidates, whatever its own values.
     void AddGroup(LONG id, std::vector<LONG> parents);
 
-    /// The candidates of a user whose `groups` are ascending, valid until the next walk. Without a cycle each group
-    /// is visited once, however many users and paths lead to it.
+    /// The candidates of a user whose `groups` are ascending, valid until the next walk. Throws GroupTangle past
+    /// TANGLE_WORK_LIMIT, after which the tree must not be walked again.
     const Combinations& WalkTree(LONG user, std::span<const LONG> groups);
 
 private:
-    /// The places on the path, lowest and highest, at which the cycles above a group were cut.
-    struct Cuts {
-        std::size_t lowest = std::numeric_limits<std::size_t>::max();
-        std::size_t highest = 0;
+    struct Tangle {
+        LONG lowest;
+        /// Which of its groups are on the path, by place.
+        std::vector<std::uint64_t> onPath;
+    };
 
-        void Include(const Cuts& other) noexcept;
+    struct Group;
+
+    /// Candidates that hold wherever the same of `depends` are on the path.
+    struct Walked {
+        /// Of the group's tangle, by address.
+        std::vector<Group*> depends;
+        /// The places of `depends`, one bit each, where that takes no more words than `depends` has groups.
+        std::vector<std::uint64_t> mask;
+        /// By which of `depends` are on the path: the tangle's bits under `mask`, or else one bit for each.
+        std::unordered_map<std::vector<std::uint64_t>, Combinations, HashWords> candidates;
     };
 
     struct Group {
-        enum class State { Unknown, OnPath, Known };
-
-        std::vector<LONG> parents;
-        State state = State::Unknown;
-        /// While Known.
+        LONG id = 0;
+        std::vector<LONG> parentIDs;
+        /// Null where a parent is missing.
+        std::vector<Group*> parents;
+        const Combination* own = nullptr;
+        /// Null outside a tangle.
+        Tangle* tangle = nullptr;
+        ULONG place = 0;
+        bool onPath = false;
+        /// Outside a tangle, whether `candidates` are known.
+        bool known = false;
         Combinations candidates;
-        /// While Known, the cuts that the candidates depend on. While OnPath, the group's own place.
-        Cuts cuts;
+        /// Inside a tangle. Most groups are in none, so an empty list must cost nothing.
+        std::vector<std::unique_ptr<Walked>> walked;
+        /// While the tangles are being found: the order of the visit, and the lowest that the group leads back to.
+        ULONG visit = 0;
+        ULONG lowLink = 0;
+        bool onStack = false;
+        bool settled = false;
     };
 
     /// A principal on the path from the user upwards.
@@ -51,20 +94,45 @@ private:
         /// Null for the user.
         Group* group;
         const Combination* own;
-        std::span<const LONG> parentsLeft;
+        std::size_t nextParent = 0;
         Combinations candidates;
-        Cuts cuts;
-        /// The groups whose candidates hold only as long as this step stays on the path.
-        std::vector<Group*> dependents;
+        /// Inside a tangle: the groups of the tangle that the walk from here met or ran into, by address.
+        std::vector<Group*> depends;
     };
 
-    void Enter(Group* group, LONG id, std::span<const LONG> parents);
+    /// Finds the tangles among the groups added since the last walk. Those added before cannot join them.
+    void Settle();
+    void Connect(Group* start, ULONG& visits, std::vector<Group*>& stack);
+    void MakeTangle(std::span<Group* const> members);
+
+    std::span<Group* const> ParentsOf(const Step& step) const;
     void VisitNextParent();
-    void Inherit(const Combinations& inherited, const Cuts& cuts);
+    void Enter(Group* group);
+    void Inherit(const Combinations& inherited);
     void LeaveGroup();
+    struct Known {
+        /// Null when the group's candidates are not known for the path as it would be with the group on it.
+        const Combinations* candidates = nullptr;
+        /// Inside a tangle, what they depend on.
+        const std::vector<Group*>* depends = nullptr;
+    };
+    Known KnownCandidates(Group& group);
+    /// Adds to what the step depends on.
+    void Depend(Step& step, std::span<Group* const> depends, Group* parent);
+    Walked& NewWalked(Group& group, std::vector<Group*> depends);
+    static void SetOnPath(Group& group, bool onPath) noexcept;
+    /// Which of the walk's groups are on the path, in m_key. Answers the steps that it took.
+    std::size_t KeyOf(const Walked& walked);
+    void CountTangleWork(const Tangle* tangle, std::size_t steps);
 
     CombinationTable& m_table;
     std::unordered_map<LONG, const Combination*> m_ownValues;
     std::unordered_map<LONG, Group> m_groups;
+    std::vector<Group*> m_unsettled;
+    std::vector<std::unique_ptr<Tangle>> m_tangles;
+    std::vector<std::uint64_t> m_key;
+    std::vector<Group*> m_merged;
+    std::size_t m_tangleWork = 0;
+    std::vector<Group*> m_userGroups;
     std::vector<Step> m_path;
 };

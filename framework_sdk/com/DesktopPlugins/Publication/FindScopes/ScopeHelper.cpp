@@ -3,13 +3,22 @@
 
 #include "FindScopes/RecipientQueries.h"
 #include "api/Directory.h"
+#include "api/Messages.h"
+#include "vklib/ErrorReporter.h"
 #include "vklib/Trace.h"
 
-HRESULT ScopeHelper::Init(ISPublication* publication, LONG resolutionType) noexcept
+#include <new>
+
+HRESULT ScopeHelper::Run(FunctionRef<HRESULT()> resolution)
 {
-    m_publication = publication;
-    m_resolutionType = resolutionType;
-    return S_OK;
+    try {
+        return resolution();
+    } catch (const std::bad_alloc&) {
+        return ReportBrenlowError(GUID_NULL, GUID_NULL, MSG_OUT_OF_MEMORY, {}, E_OUTOFMEMORY);
+    } catch (const GroupTangle& tangle) {
+        return ReportBrenlowError(GUID_NULL, GUID_NULL, MSG_GROUPS_TANGLED, {SWCharStringConv::ToString(tangle.group)},
+                                  E_FAIL);
+    }
 }
 
 HRESULT ScopeHelper::ReadIDCollection(ListGetter getList, PXSet<LONG>& ids) const

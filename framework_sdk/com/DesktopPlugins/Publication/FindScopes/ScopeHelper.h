@@ -1,5 +1,6 @@
 // Resolves a publication's recipients: it reads the publication and the repository, and leaves the computation to
-// GroupTree and ScopeBuilder. One helper serves one resolution, on one thread.
+// GroupTree and ScopeBuilder. Each resolution runs on a helper of its own, on the calling thread, and nothing of the
+// helper outlives the call: what it has worked out refers into the caller's result, and would be wrong for another.
 //
 // Every failure of the platform fails the resolution: a result that lacked a group or a value would send somebody a
 // document with the wrong filter.
@@ -10,19 +11,32 @@
 #include "api/Publication.h"
 #include "common/QueryPager.h"
 
-class ScopeHelper : public CRefCount {
-public:
-    /// `resolutionType` is a QvProfileResolutionType.
-    HRESULT Init(ISPublication* publication, LONG resolutionType) noexcept;
+#include <unordered_set>
 
+class ScopeHelper {
+public:
     /// Appends the scopes in the order in which the recipients, by ascending ID, first receive them. After a failure
-    /// `result` is incomplete and must be discarded.
-    HRESULT FindScopes(ScopeArray& result);
+    /// `result` is incomplete and must be discarded. `resolutionType` is a QvProfileResolutionType. Groups that are
+    /// each other's members in more ways than GroupTree may walk fail it with MSG_GROUPS_TANGLED.
+    static HRESULT FindScopes(ISPublication* publication, LONG resolutionType, ScopeArray& result);
 
     /// Appends, ascending, the recipients who hold no value of a profile in use. A failure appends nothing.
-    HRESULT FindNoProfileUsers(std::vector<LONG>& users);
+    static HRESULT FindNoProfileUsers(ISPublication* publication, std::vector<LONG>& users);
 
 private:
+    explicit ScopeHelper(ISPublication* publication, LONG resolutionType = qvTreeWalk)
+        : m_publication(publication), m_resolutionType(resolutionType)
+    {
+    }
+    ScopeHelper(const ScopeHelper&) = delete;
+    ScopeHelper& operator=(const ScopeHelper&) = delete;
+
+    /// Runs `resolution`, which makes its own helper, and reports what it throws: a failed allocation, or a tangle of
+    /// groups past the bound of the walk.
+    static HRESULT Run(FunctionRef<HRESULT()> resolution);
+    HRESULT FindScopes(ScopeArray& result);
+    HRESULT FindNoProfileUsers(std::vector<LONG>& users);
+
     using ObjectVisitor = FunctionRef<HRESULT(LONG id, ISInfoObject* object)>;
     using ListGetter = HRESULT (ISPublication::*)(ISObjectRelativeIDs**) noexcept;
 
@@ -64,7 +78,9 @@ private:
     PXSet<LONG> m_excludedPrincipals;
     /// The profiles in use.
     PXSet<LONG> m_profiles;
-    LONG m_resolutionType = qvTreeWalk;
+    LONG m_resolutionType;
+    /// The groups that have been asked for, found or not. A group's ancestors come with it.
+    std::unordered_set<LONG> m_groupsAsked;
     CombinationTable m_combinations;
     GroupTree m_tree{m_combinations};
 };

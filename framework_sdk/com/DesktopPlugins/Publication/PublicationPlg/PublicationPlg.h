@@ -5,8 +5,6 @@
 #include "api/Publication.h"
 #include "common/CategoryContent.h"
 
-class ScopeHelper;
-
 class CComPublicationRelativeIDs : public IObjectRelatives<CComPublicationRelativeIDs> {};
 
 class CPublicationPlg : public ICategoryContent<ISPublication>, public IDispatchImpl<ISPublicationBase> {
@@ -100,11 +98,10 @@ private:
     HRESULT GetList(const char* method, std::wstring_view list, CComPtr<ISObjectRelativeIDs>& kept,
                     ISObjectRelativeIDs** ids) noexcept;
     HRESULT EnsureProfileTargets(ISPublicationProfileTargets** targets);
-    /// Runs one resolution and hands its result out as a new `Collection`. `notCreated` is the message for a
-    /// collection that cannot be created.
-    template <class Collection, class Elements, class Interface>
-    HRESULT Resolve(Call& call, QvProfileResolutionType type, HRESULT (ScopeHelper::*find)(Elements&), ULONG notCreated,
-                    Interface** result);
+    /// Runs one resolution, `find`, into new `Elements` and hands them out as a new `Collection`. `notCreated` is the
+    /// message for a collection that cannot be created.
+    template <class Collection, class Elements, class Interface, class Find>
+    HRESULT Resolve(Call& call, Find find, ULONG notCreated, Interface** result);
     /// Takes the user off one list and puts it on the other. Each of the two edits is recorded as pending, also when
     /// this object's list needs no change, so that of two clients that move one user at once the later commit decides.
     HRESULT MoveUser(const char* method, LONG userId, Audience from, Audience to) noexcept;

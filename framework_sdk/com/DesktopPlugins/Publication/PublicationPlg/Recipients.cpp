@@ -29,20 +29,14 @@ HRESULT CPublicationPlg::EnsureProfileTargets(ISPublicationProfileTargets** targ
     return m_pProfileTargets.CopyTo(targets);
 }
 
-template <class Collection, class Elements, class Interface>
-HRESULT CPublicationPlg::Resolve(Call& call, QvProfileResolutionType type, HRESULT (ScopeHelper::*find)(Elements&),
-                                 ULONG notCreated, Interface** result)
+template <class Collection, class Elements, class Interface, class Find>
+HRESULT CPublicationPlg::Resolve(Call& call, Find find, ULONG notCreated, Interface** result)
 {
     ObjectPtr<Collection> collection;
     if (FAILED(CComObject<Collection>::CreateInstance(collection)))
         return ReportError(call.Exit(E_OUTOFMEMORY), notCreated, IID_ISPublication);
-    CSmartRefCountPtr<ScopeHelper> helper;
-    if (FAILED(CatchAll([&] { helper = MakeRefCounted<ScopeHelper>(); })))
-        return ReportError(call.Exit(E_OUTOFMEMORY), MSG_OUT_OF_MEMORY, IID_ISPublication);
-
-    RETURN_IF_FAILED(helper->Init(PublicationFace(), type));
     Elements elements;
-    RETURN_IF_FAILED(((*helper).*find)(elements));
+    RETURN_IF_FAILED(find(elements));
     RETURN_IF_FAILED(collection->Init(std::move(elements), GetObjectLocale()));
     return collection.CopyTo(result);
 }
@@ -54,7 +48,10 @@ HRESULT CPublicationPlg::get_Scopes(ISScopes** scopes) noexcept
         RETURN_IF_FAILED(CheckCall(call, scopes, L"Invalid pointer ppVal"));
         const auto type = Get(PublicationFace(), &ISPublication::get_ProfileResolutionType);
         RETURN_IF_FAILED(type.hr);
-        return Resolve<CComScopes>(call, type.value, &ScopeHelper::FindScopes, MSG_OUT_OF_MEMORY, scopes);
+        const auto find = [&](ScopeArray& found) {
+            return ScopeHelper::FindScopes(PublicationFace(), type.value, found);
+        };
+        return Resolve<CComScopes, ScopeArray>(call, find, MSG_OUT_OF_MEMORY, scopes);
     });
 }
 
@@ -63,7 +60,9 @@ HRESULT CPublicationPlg::get_NoProfileUsers(ISNoProfileUsers** users) noexcept
     const auto shown = Traced(OnSuccess(TraceImplPtr<CComNoProfileUsers>, users));
     return GuardedCall("CPublicationPlg::get_NoProfileUsers", shown, [&](Call& call) {
         RETURN_IF_FAILED(CheckCall(call, users, L"Invalid pointer ppVal"));
-        return Resolve<CComNoProfileUsers>(call, qvTreeWalk, &ScopeHelper::FindNoProfileUsers,
-                                           MSG_SUBOBJECT_NOT_CREATED, users);
+        const auto find = [&](std::vector<LONG>& found) {
+            return ScopeHelper::FindNoProfileUsers(PublicationFace(), found);
+        };
+        return Resolve<CComNoProfileUsers, std::vector<LONG>>(call, find, MSG_SUBOBJECT_NOT_CREATED, users);
     });
 }
