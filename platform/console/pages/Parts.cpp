@@ -111,12 +111,27 @@ Markup TopBar(const Visit& visit)
     return FillTemplate(HTML_CONSOLE_TOP_BAR, Html(Then(user, &ISLogonUserInfo::get_UserName).OrThrow()));
 }
 
-Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl)
+PagePosition PositionOf(const Values& query)
 {
-    const auto link = [](std::wstring_view url, Message<> text) {
-        return url.empty() ? Markup() : FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(url), Html(text), Markup(L"_self"));
+    if (const std::optional<LONG> after = query.OptionalNumber(L"after"))
+        return {after, false};
+    const std::optional<LONG> before = query.OptionalNumber(L"before");
+    return {before, before.has_value()};
+}
+
+Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown)
+{
+    const auto link = [&](bool shownHere, const UrlQuery& query, Message<> text) {
+        return shownHere ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(query.After(page)), Html(text), Markup(L"_self"))
+                         : Markup();
     };
-    return link(firstUrl, MSG_CONSOLE_FIRST_PAGE) + link(nextUrl, MSG_CONSOLE_NEXT_PAGE);
+    const bool any = !shown.objects.empty();
+    // A page that was reached by paging back has the rows that it came from after it.
+    const bool earlier = any && (position.back ? shown.more : position.from.has_value());
+    const bool later = any && (position.back || shown.more);
+    return link(position.from.has_value(), same, MSG_CONSOLE_FIRST_PAGE) +
+           link(earlier, any ? same.With(L"before", IdOf(shown.objects.front())) : same, MSG_CONSOLE_PREVIOUS_PAGE) +
+           link(later, any ? same.With(L"after", IdOf(shown.objects.back())) : same, MSG_CONSOLE_NEXT_PAGE);
 }
 
 } // namespace console

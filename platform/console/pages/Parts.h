@@ -73,7 +73,18 @@ SWCharString FolderUrl(LONG id);
 
 /// The bar at the top of a page that fills the window.
 Markup TopBar(const Visit& visit);
-/// The links below a paged table. An empty URL has no link.
-Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl);
+/// Where a page of a table that is read in the order of a key begins: at the start, or at the row after the one
+/// with the ID `from` (the way of "Next page"), or, paging back, at the row before it (the way of "Previous page").
+/// A request says so with "after" or "before".
+struct PagePosition {
+    std::optional<LONG> from;
+    bool back = false;
+};
+PagePosition PositionOf(const Values& query);
+
+/// The links below a page of such a table: to the first page, the page before and the page after. `same` is the
+/// address of the table without its position, and `shown` the page in the table's order, `more` meaning that the
+/// query found more rows past it in the direction that it read.
+Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown);
 
 } // namespace console
