@@ -7,6 +7,7 @@
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
 #include "console/pages/Pages.h"
+#include "console/pages/Parts.h"
 
 #include <algorithm>
 
@@ -99,7 +100,12 @@ Response Console::Route(const Request& request)
     if (!visit.session)
         return Redirect(LOGON_PATH);
     const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
-    return page == std::end(PAGES) ? notFound() : page->serve(visit);
+    Response response;
+    const HRESULT hr = CatchAll([&] { response = page == std::end(PAGES) ? notFound() : page->serve(visit); });
+    if (FAILED(hr))
+        response = FailurePage(hr);
+    FillTopBar(visit, response);
+    return response;
 }
 
 Response Console::LogOn(const Request& request)

@@ -4,6 +4,8 @@
 #include "api/Templates.h"
 #include "vklib/QueryString.h"
 
+#include <algorithm>
+
 namespace console {
 
 using SWCharStringConv::ToString;
@@ -109,6 +111,22 @@ Markup TopBar(const Visit& visit)
 {
     const auto user = Get(visit.session->Logon(), &ISLogonSession::get_UserInfo);
     return FillTemplate(HTML_CONSOLE_TOP_BAR, Html(Then(user, &ISLogonUserInfo::get_UserName).OrThrow()));
+}
+
+void FillTopBar(const Visit& visit, Response& response)
+{
+    static constexpr std::string_view OPENING = "<header class=\"top-bar\"";
+    static constexpr std::string_view CLOSING = "</header>";
+    const auto typed = [](const Header& header) { return header.name == "Content-Type"; };
+    if (std::ranges::any_of(response.headers, typed))
+        return;
+    std::string& body = response.body;
+    const std::size_t start = body.find(OPENING);
+    const std::size_t end = start == std::string::npos ? start : body.find('>', start + OPENING.size());
+    if (end == std::string::npos || body.compare(end + 1, CLOSING.size(), CLOSING) != 0)
+        return;
+    const std::string bar = ToUtf8(TopBar(visit).Text());
+    body.insert(end + 1, bar);
 }
 
 PagePosition PositionOf(const Values& query)
