@@ -27,6 +27,7 @@ const PAGES = [
   ["unavailable", "admin.dkp?page=rights", "unavailable"],
   ["console-error", "AdminFrameset.jsp?id=999999", "console-error"],
   ["module-error", action("tmpinstprop", "id=1900&iid=x"), "missing-parameter"],
+  ["framed-error", action("instpropframe", "id=1900&iid=x"), "missing-parameter"],
 ];
 
 /** The frames whose page is wider than the frame. */
