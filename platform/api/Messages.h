@@ -21,6 +21,7 @@ inline constexpr Message<> MSG_CONSOLE_NO_MATCH{19013};
 inline constexpr Message<> MSG_CONSOLE_TOP_FOLDER{19014};
 inline constexpr Message<> MSG_CONSOLE_FIRST_PAGE{19015};
 inline constexpr Message<> MSG_CONSOLE_NEXT_PAGE{19016};
+inline constexpr Message<> MSG_CONSOLE_PREVIOUS_PAGE{19017};
 inline constexpr Message<> MSG_CONSOLE_TAB_PROPERTIES{19020};
 inline constexpr Message<> MSG_CONSOLE_TAB_SCHEDULE{19021};
 inline constexpr Message<> MSG_CONSOLE_TAB_HISTORY{19022};

@@ -7,6 +7,7 @@
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
 #include "console/pages/Pages.h"
+#include "console/pages/Parts.h"
 
 #include <algorithm>
 
@@ -57,9 +58,36 @@ Response RedirectWithCookie(std::wstring_view url, std::wstring_view token)
     return response;
 }
 
-Response LogonPage(std::wstring_view user, bool refused)
+// A page asked for before the logon is where the logon leads, but only a page of this console: a link of someone
+// else's that names another site would send the user there the moment they have given their password.
+constexpr wchar_t NEXT_PAGE[] = L"next";
+constexpr std::wstring_view CONSOLE_PAGES = L"/admin/";
+
+bool IsConsolePage(std::wstring_view target) noexcept
 {
-    return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden")),
+    return target.starts_with(CONSOLE_PAGES) &&
+           std::ranges::none_of(target, [](wchar_t c) { return c < L' ' || c == L'\\' || c == 0x7f; });
+}
+
+Response GoToLogon(const Request& request)
+{
+    const std::wstring target = FromUtf8(request.target);
+    const bool deepLink = request.method == Method::Get && IsConsolePage(target) && target != HOME_PATH;
+    return Redirect(deepLink ? UrlQuery().With(NEXT_PAGE, target).After(LOGON_PATH) : LOGON_PATH);
+}
+
+/// Empty unless the logon form, or the address of its page, names a page of this console to lead to.
+std::wstring_view DeepLink(const Request& request)
+{
+    const std::wstring_view next = (request.method == Method::Post ? request.form : request.query).Text(NEXT_PAGE);
+    return IsConsolePage(next) ? next : L"";
+}
+
+/// After a wrong password the name stays, and the password is to be typed again.
+Response LogonPage(const Request& request, std::wstring_view user, bool refused)
+{
+    return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden"), Mark(!refused, L"autofocus"),
+                             Mark(refused, L"autofocus"), Html(DeepLink(request))),
                 refused ? Status::Forbidden : Status::Ok);
 }
 
@@ -98,15 +126,20 @@ Response Console::Route(const Request& request)
         return file ? std::move(*file) : notFound();
     }
     if (path == "/logon")
-        return request.method == Method::Post ? LogOn(request) : LogonPage(L"", false);
+        return request.method == Method::Post ? LogOn(request) : LogonPage(request, L"", false);
     if (path == "/logoff")
         return request.method == Method::Post ? LogOff(request) : PostOnlyPage();
 
     const Visit visit{request, m_sessions.Find(request.cookies.Text(SESSION_COOKIE))};
     if (!visit.session)
-        return Redirect(LOGON_PATH);
+        return GoToLogon(request);
     const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
-    return page == std::end(PAGES) ? notFound() : page->serve(visit);
+    Response response;
+    const HRESULT hr = CatchAll([&] { response = page == std::end(PAGES) ? notFound() : page->serve(visit); });
+    if (FAILED(hr))
+        response = FailurePage(hr, ObjectOf(request));
+    FillTopBar(visit, response);
+    return response;
 }
 
 Response Console::LogOn(const Request& request)
@@ -114,11 +147,12 @@ Response Console::LogOn(const Request& request)
     const std::wstring_view user = request.form.Text(L"user");
     auto logon = Get(m_logons, &ISSessionManager::Logon, CComBSTR(user), CComBSTR(request.form.Text(L"password")));
     if (logon.hr == E_ACCESSDENIED)
-        return LogonPage(user, true);
+        return LogonPage(request, user, true);
 
     const std::wstring token = m_sessions.Open(std::move(logon).OrThrow());
     m_sessions.Close(request.cookies.Text(SESSION_COOKIE));
-    return RedirectWithCookie(HOME_PATH, token);
+    const std::wstring_view next = DeepLink(request);
+    return RedirectWithCookie(next.empty() ? HOME_PATH : next, token);
 }
 
 Response Console::LogOff(const Request& request)

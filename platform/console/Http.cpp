@@ -89,10 +89,10 @@ std::optional<LONG> Values::OptionalNumber(std::wstring_view name) const
     return number;
 }
 
-Request::Request(Method requestMethod, std::string_view target) : method(requestMethod)
+Request::Request(Method requestMethod, std::string_view requestTarget) : method(requestMethod), target(requestTarget)
 {
-    path = TakeUntil(target, '?');
-    query = Values::FromUrlEncoded(target);
+    path = TakeUntil(requestTarget, '?');
+    query = Values::FromUrlEncoded(requestTarget);
 }
 
 bool IsErrorNotice(std::string_view html) noexcept

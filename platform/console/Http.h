@@ -38,10 +38,12 @@ private:
 enum class Method { Get, Post };
 
 struct Request {
-    /// `target` is a path with or without a query, encoded as on the wire.
-    Request(Method requestMethod, std::string_view target);
+    /// `requestTarget` is a path with or without a query, encoded as on the wire.
+    Request(Method requestMethod, std::string_view requestTarget);
 
     Method method;
+    /// The path and the query as the request named them.
+    std::string target;
     /// Still encoded: no page has a name that needs an escape.
     std::string path;
     Values query;

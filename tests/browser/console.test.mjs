@@ -1,6 +1,6 @@
 // The console's own pages: logon, home, the tabs, Properties and History.
 import assert from "node:assert/strict";
-import { browserTest, eventually } from "./rig.mjs";
+import { browserTest, eventually, PASSWORD } from "./rig.mjs";
 
 const rowsOf = async (scope) =>
   (await scope.locator("tbody tr").allInnerTexts()).map((text) => text.replace(/\s+/g, " ").trim());
@@ -11,7 +11,7 @@ async function scopeRows(tab) {
   return rowsOf(tab.locator("#scopes"));
 }
 
-browserTest("a wrong password is refused, and a logon that has ended takes the whole window", async (rig) => {
+browserTest("a wrong password is refused, and a logon that has ended takes the whole window and leads back", async (rig) => {
   const { page } = rig;
   rig.expectStatus(403, "/logon");
   await rig.open("/");
@@ -20,6 +20,7 @@ browserTest("a wrong password is refused, and a logon that has ended takes the w
   await page.keyboard.press("Enter");
   await page.getByText("The user name or the password is wrong.").waitFor();
   assert.equal(await page.getByLabel("User name").inputValue(), '"><b>Administrator');
+  assert.equal(await page.evaluate(() => document.activeElement.id), "password");
   await rig.screenshot("logon");
 
   await rig.logOn();
@@ -30,7 +31,12 @@ browserTest("a wrong password is refused, and a logon that has ended takes the w
   const tab = await rig.openTab(1900);
   await page.context().clearCookies();
   await tab.getByRole("button", { name: "Save" }).click();
-  await page.waitForURL("**/logon");
+  await page.waitForURL("**/logon?next=*");
+  await page.getByLabel("User name").fill("Administrator");
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Log on" }).click();
+  await rig.shown("properties");
+  assert.match(page.url(), /\/admin\/AdminFrameset\.jsp\?id=1900$/);
 });
 
 browserTest("the home page leads to a publication, each of its tabs and its folder", async (rig) => {

@@ -6,10 +6,13 @@
 //       assert.equal(await tab.getByLabel("Title").inputValue(), "Sales by region");
 //     });
 //
-// A script error, a failed request or a status of 400 and above fails the test, unless the test expected it.
+// A script error, a failed request or a status of 400 and above fails the test, unless the test expected it. So
+// does an accessibility finding of moderate impact or worse in any page or frame, checked when it has loaded and
+// again, in every frame still shown, when the test ends.
 // VANTOR_HOST names the host program, CHROMIUM the browser, and VANTOR_SCREENSHOTS a folder for pictures.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
+import { createRequire } from "node:module";
 import { once } from "node:events";
 import fs from "node:fs";
 import os from "node:os";
@@ -25,6 +28,56 @@ export const PASSWORD = "correct horse & battery";
 const ROOT = fileURLToPath(new URL("../..", import.meta.url));
 const HOST = path.resolve(ROOT, process.env.VANTOR_HOST ?? "build/vantor-host");
 const PATIENCE_MS = 30_000;
+const SEVERE_IMPACTS = ["moderate", "serious", "critical"];
+// Off by default, as experimental: a control whose accessible name does not begin with what it shows cannot be
+// called by what one sees of it.
+const MORE_RULES = { "label-content-name-mismatch": { enabled: true } };
+const AXE_SOURCE = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+// Runs in every document: the checker, and a check of the document alone after its load and whenever its scripts
+// have changed it and then let it be for a moment. The checks of one document run one after another, since the
+// checker refuses to run twice at once. With `withFrames` it judges the
+// document together with the frames in it, which finds landmarks that repeat across frames.
+function checkAccessibility(severe, rules) {
+  if (!location.protocol.startsWith("http")) return;
+  // A document that is being left, such as one that only leads on, would be judged half torn down.
+  let leaving = false;
+  window.addEventListener("beforeunload", () => (leaving = true));
+  let checks = Promise.resolve();
+  window.checkAccessibility = (withFrames = false) =>
+    (checks = checks.then(async () => {
+      if (leaving) return;
+      let findings;
+      try {
+        const { violations } = await window.axe.run(document, { resultTypes: ["violations"], iframes: withFrames, rules });
+        findings = violations
+          .filter(({ impact }) => severe.includes(impact))
+          .map(({ id, impact, nodes }) => `${impact} ${id}: ${nodes.map(({ target }) => target.join(" ")).join(", ")}`);
+      } catch (error) {
+        // A frame that is between two documents does not answer the whole page's check; it has one of its own.
+        findings = withFrames && /Axe in frame timed out/.test(error) ? [] : [`the check failed: ${error}`];
+      }
+      await window.reportAccessibility(location.pathname + location.search, findings);
+    }));
+  let pause;
+  const checkLater = () => {
+    clearTimeout(pause);
+    pause = setTimeout(() => window.checkAccessibility(), 200);
+  };
+  const watch = new MutationObserver(checkLater);
+  const shown = ["hidden", "class", "style", "open", "disabled", "aria-hidden", "aria-label"];
+  window.addEventListener("load", () => {
+    checkLater();
+    watch.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: shown });
+  });
+  // Before the whole page is judged: no check of a frame of it may run meanwhile.
+  window.finishAccessibilityChecks = () => {
+    watch.disconnect();
+    clearTimeout(pause);
+    return checks;
+  };
+}
+
 const BROWSER_FLAGS = [
   "--disable-gpu",
   "--disable-quic",
@@ -109,6 +162,14 @@ class Rig {
   /** What went wrong in the browser without the test having expected it. */
   faults = [];
 
+  /** Finishes when the pages are ready to be judged. */
+  static async on(host, page) {
+    const rig = new Rig(host, page);
+    await page.exposeBinding("reportAccessibility", (source, address, findings) => rig.#accessibility(address, findings));
+    await page.addInitScript(`${AXE_SOURCE}\n(${checkAccessibility})(${JSON.stringify(SEVERE_IMPACTS)}, ${JSON.stringify(MORE_RULES)});`);
+    return rig;
+  }
+
   constructor(host, page) {
     this.host = host;
     this.page = page;
@@ -129,6 +190,32 @@ class Rig {
       if (response.status() >= 400 && !this.#expected.some(matches))
         this.faults.push(`status ${response.status()}: ${response.url()}`);
     });
+  }
+
+  #accessibility(address, findings) {
+    for (const finding of findings) {
+      const fault = `accessibility, ${address}: ${finding}`;
+      if (!this.faults.includes(fault)) this.faults.push(fault);
+    }
+  }
+
+  /** Checks every frame that is shown now. A frame that goes away meanwhile is not judged again. */
+  async #checkFrames(withFrames) {
+    const check = (frame) =>
+      frame.evaluate((whole) => window.checkAccessibility?.(whole), withFrames).catch(() => {});
+    await Promise.all(this.page.frames().map((frame) => frame.waitForLoadState("load").catch(() => {})));
+    await Promise.all(this.page.frames().map(check));
+  }
+
+  /** Checks every frame, and then the page with its frames. Ends the checks, so it comes last. */
+  async checkAccessibility() {
+    await this.#checkFrames(false);
+    const finish = (frame) => frame.evaluate(() => window.finishAccessibilityChecks?.()).catch(() => {});
+    await Promise.all(this.page.frames().map(finish));
+    await this.page
+      .mainFrame()
+      .evaluate(() => window.checkAccessibility?.(true))
+      .catch(() => {});
   }
 
   /** Allows that status for the addresses that contain `part`. */
@@ -178,8 +265,10 @@ class Rig {
     });
   }
 
-  /** Does `action` and waits for the page that it makes `frame` load, which may be the same one again. */
+  /** Does `action` and waits for the page that it makes `frame` load, which may be the same one again. What the
+   * pages show before the action is judged first, since the scripts may have changed them since their load. */
   async navigation(frame, action) {
+    await this.#checkFrames(false);
     await Promise.all([frame.waitForNavigation(), action()]);
   }
 
@@ -220,8 +309,10 @@ export function browserTest(name, ...rest) {
       if (objects || logons) host.import(withPasswords(objects ?? sample(), logons ?? []));
       await host.start();
       browser = await chromium.launch({ executablePath: findBrowser(), args: BROWSER_FLAGS });
-      rig = new Rig(host, await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: "en-US", ...context }));
+      const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: "en-US", ...context });
+      rig = await Rig.on(host, page);
       await body(rig);
+      await rig.checkAccessibility();
       assert.deepEqual(rig.faults, []);
     } catch (error) {
       console.error([...(rig?.faults ?? []), host.errors].join("\n"));

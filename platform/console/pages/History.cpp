@@ -82,21 +82,25 @@ Markup Row(const Visit& visit, LONG publication, ISInfoObject* instance)
 Response ServeHistory(const Visit& visit)
 {
     const LONG id = IdOf(OpenPublication(visit));
-    const std::optional<LONG> before = visit.request.query.OptionalNumber(L"before");
-    const Excerpt found = ReadExcerpt(
+    // The newest come first.
+    const PagePosition position = PositionOf(visit.request.query);
+    SWCharString bound;
+    if (position.from)
+        bound = Concat({L" AND PX_ID ", position.back ? L">" : L"<", L" ", ToString(*position.from)});
+    Excerpt found = ReadExcerpt(
         visit, PAGE_SIZE,
         Concat({L"PX_ID, PX_OWNER, PX_RECURRING, PX_SCHEDULE_STATUS, PX_SCHEDULEINFO, PX_STARTTIME, PX_ENDTIME, "
                 L"PX_NEXTRUNTIME FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1 AND PX_PARENTID = ",
-                ToString(id), before ? L" AND PX_ID < " + ToString(*before) : L"", L" ORDER BY PX_ID DESC"}));
+                ToString(id), bound, position.back ? L" ORDER BY PX_ID" : L" ORDER BY PX_ID DESC"}));
+    if (position.back)
+        std::ranges::reverse(found.objects);
 
     Markup rows;
     for (const auto& instance : found.objects)
         rows += Row(visit, id, instance);
     const Markup list = rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_INSTANCES))
                                        : FillTemplate(HTML_CONSOLE_HISTORY_TABLE, rows);
-    const UrlQuery same = UrlQuery().With(L"id", id);
-    const Markup pager = Pager(before ? same.After(L"history") : L"",
-                               found.more ? same.With(L"before", IdOf(found.objects.back())).After(L"history") : L"");
+    const Markup pager = Pager(UrlQuery().With(L"id", id), L"history", position, found);
     return Page(FillTemplate(HTML_CONSOLE_HISTORY, Html(CommandUrl(id, L"run")),
                              Mark(!HasRight(visit, id, RIGHT_SCHEDULE), L"disabled"), list, pager));
 }

@@ -4,6 +4,8 @@
 #include "console/pages/Pages.h"
 #include "console/pages/Parts.h"
 
+#include <algorithm>
+
 namespace console {
 namespace {
 
@@ -13,8 +15,7 @@ struct Selection {
     /// 0 for every folder.
     LONG folder;
     std::wstring_view find;
-    /// The last publication of the page before.
-    std::optional<LONG> after;
+    PagePosition position;
 };
 
 Excerpt ReadPublications(const Visit& visit, const Selection& selection)
@@ -24,14 +25,20 @@ Excerpt ReadPublications(const Visit& visit, const Selection& selection)
         filter += L" AND PX_ANCESTOR = " + ToString(selection.folder);
     if (!selection.find.empty())
         filter += L" AND " + NameContains(selection.find);
-    if (selection.after) {
-        const SWCharString title = Literal(TitleOf(visit.Open(*selection.after)));
-        filter += Concat({L" AND (PX_NAME > ", title, L" OR (PX_NAME = ", title, L" AND PX_ID > ",
-                          ToString(*selection.after), L"))"});
+    const PagePosition& position = selection.position;
+    const std::wstring_view beyond = position.back ? L"<" : L">";
+    if (position.from) {
+        const SWCharString title = Literal(TitleOf(visit.Open(*position.from)));
+        filter += Concat({L" AND (PX_NAME ", beyond, L" ", title, L" OR (PX_NAME = ", title, L" AND PX_ID ", beyond,
+                          L" ", ToString(*position.from), L"))"});
     }
-    return ReadExcerpt(visit, PAGE_SIZE,
-                       Concat({L"PX_ID, PX_NAME, PX_DESCRIPTION, PX_PARENTID, PX_OWNER FROM DX_INFOOBJECTS WHERE ",
-                               filter, L" ORDER BY PX_NAME, PX_ID"}));
+    Excerpt found =
+        ReadExcerpt(visit, PAGE_SIZE,
+                    Concat({L"PX_ID, PX_NAME, PX_DESCRIPTION, PX_PARENTID, PX_OWNER FROM DX_INFOOBJECTS WHERE ", filter,
+                            position.back ? L" ORDER BY PX_NAME DESC, PX_ID DESC" : L" ORDER BY PX_NAME, PX_ID"}));
+    if (position.back)
+        std::ranges::reverse(found.objects);
+    return found;
 }
 
 Markup Table(const Visit& visit, const Objects& publications)
@@ -58,15 +65,14 @@ Response ServeHome(const Visit& visit)
 {
     const Values& query = visit.request.query;
     const Selection selection{query.OptionalNumber(L"folder").value_or(0), Trim(query.Text(L"find")),
-                              query.OptionalNumber(L"after")};
+                              PositionOf(query)};
     const SWCharString heading = selection.folder == 0
                                      ? LoadMessage(MSG_CONSOLE_PUBLICATIONS)
                                      : LoadMessage(MSG_CONSOLE_PUBLICATIONS_IN, TitleOf(visit.Open(selection.folder)));
     const Excerpt found = ReadPublications(visit, selection);
 
     const UrlQuery same = UrlQuery().With(L"folder", selection.folder).With(L"find", selection.find);
-    const Markup pager = Pager(selection.after ? same.After(L"home") : L"",
-                               found.more ? same.With(L"after", IdOf(found.objects.back())).After(L"home") : L"");
+    const Markup pager = Pager(same, L"home", selection.position, found);
     const Markup list = found.objects.empty()
                             ? FillTemplate(HTML_CONSOLE_EMPTY, Html(selection.find.empty() ? MSG_CONSOLE_NO_PUBLICATIONS
                                                                                            : MSG_CONSOLE_NO_MATCH))

@@ -4,6 +4,8 @@
 #include "api/Templates.h"
 #include "vklib/QueryString.h"
 
+#include <algorithm>
+
 namespace console {
 
 using SWCharStringConv::ToString;
@@ -116,12 +118,43 @@ Markup SavedNote(const Visit& visit, std::wstring_view card)
     return Mark(visit.request.query.Find(L"saved") == card, FillTemplate(HTML_CONSOLE_SAVED_NOTE));
 }
 
-Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl)
+void FillTopBar(const Visit& visit, Response& response)
 {
-    const auto link = [](std::wstring_view url, Message<> text) {
-        return url.empty() ? Markup() : FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(url), Html(text), Markup(L"_self"));
+    static constexpr std::string_view OPENING = "<header class=\"top-bar\"";
+    static constexpr std::string_view CLOSING = "</header>";
+    const auto typed = [](const Header& header) { return header.name == "Content-Type"; };
+    if (std::ranges::any_of(response.headers, typed))
+        return;
+    std::string& body = response.body;
+    const std::size_t start = body.find(OPENING);
+    const std::size_t end = start == std::string::npos ? start : body.find('>', start + OPENING.size());
+    if (end == std::string::npos || body.compare(end + 1, CLOSING.size(), CLOSING) != 0)
+        return;
+    const std::string bar = ToUtf8(TopBar(visit).Text());
+    body.insert(end + 1, bar);
+}
+
+PagePosition PositionOf(const Values& query)
+{
+    if (const std::optional<LONG> after = query.OptionalNumber(L"after"))
+        return {after, false};
+    const std::optional<LONG> before = query.OptionalNumber(L"before");
+    return {before, before.has_value()};
+}
+
+Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown)
+{
+    const auto link = [&](bool shownHere, const UrlQuery& query, Message<> text) {
+        return shownHere ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(query.After(page)), Html(text), Markup(L"_self"))
+                         : Markup();
     };
-    return link(firstUrl, MSG_CONSOLE_FIRST_PAGE) + link(nextUrl, MSG_CONSOLE_NEXT_PAGE);
+    const bool any = !shown.objects.empty();
+    // A page that was reached by paging back has the rows that it came from after it.
+    const bool earlier = any && (position.back ? shown.more : position.from.has_value());
+    const bool later = any && (position.back || shown.more);
+    return link(position.from.has_value(), same, MSG_CONSOLE_FIRST_PAGE) +
+           link(earlier, any ? same.With(L"before", IdOf(shown.objects.front())) : same, MSG_CONSOLE_PREVIOUS_PAGE) +
+           link(later, any ? same.With(L"after", IdOf(shown.objects.back())) : same, MSG_CONSOLE_NEXT_PAGE);
 }
 
 } // namespace console

@@ -71,11 +71,25 @@ SWCharString CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extr
 SWCharString FramesetUrl(LONG id);
 SWCharString FolderUrl(LONG id);
 
-/// The bar at the top of a page that fills the window.
+/// What the bar at the top of a page that fills the window holds: the user's name and a way to log off.
 Markup TopBar(const Visit& visit);
 /// The confirmation on the card `card` of a page to which a save has led back with "saved=" and that card's key.
 Markup SavedNote(const Visit& visit, std::wstring_view card);
-/// The links below a paged table. An empty URL has no link.
-Markup Pager(std::wstring_view firstUrl, std::wstring_view nextUrl);
+/// Fills the empty top bar, `<header class="top-bar"></header>` with or without further attributes, that a page
+/// that can fill the window carries, so that the console's own pages and the plug-ins' show the same bar.
+void FillTopBar(const Visit& visit, Response& response);
+/// Where a page of a table that is read in the order of a key begins: at the start, or at the row after the one
+/// with the ID `from` (the way of "Next page"), or, paging back, at the row before it (the way of "Previous page").
+/// A request says so with "after" or "before".
+struct PagePosition {
+    std::optional<LONG> from;
+    bool back = false;
+};
+PagePosition PositionOf(const Values& query);
+
+/// The links below a page of such a table: to the first page, the page before and the page after. `same` is the
+/// address of the table without its position, and `shown` the page in the table's order, `more` meaning that the
+/// query found more rows past it in the direction that it read.
+Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown);
 
 } // namespace console

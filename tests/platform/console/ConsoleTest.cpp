@@ -55,10 +55,40 @@ TEST_F(Access, WithoutALogonNoPageIsServed)
                                "/admin/infoobject.dkp?action=-7&obtype=QuarlinVantor.Publication"}) {
         for (const Method method : {Method::Get, Method::Post}) {
             const Response response = Send(method, target, "jsessionid=guess");
-            EXPECT_EQ(HeaderOf(response, "Location"), "/logon") << target;
+            EXPECT_THAT(HeaderOf(response, "Location"), testing::StartsWith("/logon")) << target;
             EXPECT_EQ(response.body, "") << target;
         }
     }
+}
+
+TEST_F(Access, TheLogonLeadsToThePageAskedForIfItIsOneOfTheConsole)
+{
+    platform.Import(R"({"users": [{"id": 1200, "name": "Vera", "password": "open sesame"}]})");
+    const std::string asked = "/admin/AdminFrameset.jsp?id=1900&seltab=History";
+    const std::string logon = HeaderOf(Send(Method::Get, asked), "Location");
+    EXPECT_EQ(logon, "/logon?next=%2Fadmin%2FAdminFrameset.jsp%3Fid%3D1900%26seltab%3DHistory");
+    EXPECT_THAT(Send(Method::Get, logon).body,
+                HasSubstr(R"(name="next" value="/admin/AdminFrameset.jsp?id=1900&amp;)"));
+    EXPECT_EQ(HeaderOf(Send(Method::Post, "/admin/home"), "Location"), "/logon");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"%2Fadmin%2FAdminFrameset.jsp%3Fid%3D1900%26seltab%3DHistory",
+         "/admin/AdminFrameset.jsp?id=1900&seltab=History"},
+        {"", "/admin/home"},
+        {"%2F%2Felsewhere.example%2Fadmin%2F", "/admin/home"},
+        {"http%3A%2F%2Felsewhere.example%2Fadmin%2F", "/admin/home"},
+        {"%2Fadmin%2F%5C%5Celsewhere.example", "/admin/home"},
+        {"%2Fadmin%2Fhome%0D%0ASet-Cookie%3A+x%3D1", "/admin/home"},
+        {"javascript%3Aalert(1)", "/admin/home"},
+        {"%2Flogoff", "/admin/home"},
+    };
+    for (const auto& [next, expected] : cases) {
+        const Response admitted =
+            Send(Method::Post, "/logon", "", std::string("user=Vera&password=open+sesame&next=") + next);
+        EXPECT_EQ(HeaderOf(admitted, "Location"), expected) << next;
+    }
+    const Response refused = Send(Method::Post, "/logon", "", "user=Vera&password=guess&next=%2F%2Felsewhere.example");
+    EXPECT_THAT(refused.body, HasSubstr(R"(name="next" value="")"));
 }
 
 TEST_F(Access, StaticFilesComeFromTheirFolderAlone)

@@ -17,17 +17,34 @@ std::string Entries(int first, int count, std::string_view keys)
 class Pages : public ConsoleFixture {
 protected:
     /// What the pattern matches on a page and on those that its "Next page" links lead to.
+    struct Walk {
+        /// What the pattern matched on each page.
+        std::vector<std::vector<std::string>> pages;
+        std::string lastUrl;
+    };
+
+    /// Goes from the page at `url` through the pager's link of that name until a page has none.
+    Walk WalkPages(std::string url, const char* pattern, const std::string& link = "Next page")
+    {
+        Walk walk;
+        for (;;) {
+            const PageAnswer page = client.Get(url);
+            walk.pages.push_back(Matches(page, pattern));
+            const std::vector<std::string> next = Matches(page, (R"x(href="([^"]*)" target="_self">)x" + link).c_str());
+            if (next.empty()) {
+                walk.lastUrl = url;
+                return walk;
+            }
+            url = ToUtf8(ReplaceAll(FromUtf8(next.front()), L"&amp;", L"&"));
+        }
+    }
+
     std::vector<std::string> MatchesOnAllPages(std::string url, const char* pattern)
     {
         std::vector<std::string> all;
-        for (;;) {
-            const PageAnswer page = client.Get(url);
-            std::ranges::copy(Matches(page, pattern), std::back_inserter(all));
-            const std::vector<std::string> next = Matches(page, R"x(href="([^"]*)" target="_self">Next page)x");
-            if (next.empty())
-                return all;
-            url = ToUtf8(ReplaceAll(FromUtf8(next.front()), L"&amp;", L"&"));
-        }
+        for (const auto& page : WalkPages(std::move(url), pattern).pages)
+            all.insert(all.end(), page.begin(), page.end());
+        return all;
     }
 };
 
@@ -81,6 +98,23 @@ TEST_F(Pages, HistoryPagesFromTheNewestInstance)
     const std::vector<std::string> ids = MatchesOnAllPages("history?id=1900", R"(iid=(\d+))");
     ASSERT_EQ(ids.size(), 101U);
     EXPECT_TRUE(std::ranges::is_sorted(ids, std::greater()));
+}
+
+TEST_F(Pages, PagedTablesPageBackAsTheyPagedOn)
+{
+    // Rows of one name are in the order of their IDs.
+    platform.Import(R"({"instances": )" + Entries(5000, 120, R"("name": "Run", "parent": 1900)") +
+                    R"(, "publications": )" + Entries(6000, 120, R"("name": "It's the same")") + "}");
+    const std::pair<std::string, const char*> tables[] = {{"history?id=1900", R"(iid=(\d+))"}, {"home", LISTED_ID}};
+    for (const auto& [url, rows] : tables) {
+        const Walk onward = WalkPages(url, rows);
+        ASSERT_EQ(onward.pages.size(), 3U) << url;
+        Walk back = WalkPages(onward.lastUrl, rows, "Previous page");
+        std::ranges::reverse(back.pages);
+        EXPECT_EQ(back.pages, onward.pages) << url;
+        EXPECT_THAT(Matches(client.Get(url), "(Previous page|First page)"), testing::IsEmpty()) << url;
+        EXPECT_THAT(Matches(client.Get(back.lastUrl), "(Previous page)"), testing::IsEmpty()) << url;
+    }
 }
 
 TEST_F(Pages, HistoryOffersOnlyWhatTheRepositoryWouldAllow)
