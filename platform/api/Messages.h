@@ -171,6 +171,7 @@ inline constexpr Message<3> MSG_FIELD_OUT_OF_RANGE{61244};
 inline constexpr Message<> MSG_NO_INTERVAL{61245};
 inline constexpr Message<> MSG_NO_WEEKDAY{61246};
 inline constexpr Message<> MSG_END_BEFORE_START{61247};
+inline constexpr Message<1> MSG_UNLISTED_ID{61248};
 inline constexpr Message<> MSG_INBOXES{61266};
 inline constexpr MessageRange MSG_INBOX_FIRST_LABELS{61794, 61796};
 inline constexpr Message<> MSG_DELIVERY_DEFAULT_INBOX{61797};

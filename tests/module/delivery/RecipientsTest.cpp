@@ -96,7 +96,7 @@ TEST_F(Recipients, ThePickerCarriesTheFormsValuesAndLeadsBackToIt)
 
 TEST_F(Recipients, ScheduleForStoresUsersBeforeGroupsWhileItIsSwitchedOn)
 {
-    const Fields form{{"sched_for_others", "TRUE"}, {"grouplist", "1100,1200"}, {"userlist", "1203,x,1200,,1202"}};
+    const Fields form{{"sched_for_others", "TRUE"}, {"grouplist", "1100"}, {"userlist", "1203,x,1200,,1202"}};
     EXPECT_EQ(Post("set_schedulefor", form).Page(), "schedule-for");
     EXPECT_THAT(StoredPrincipals(), ElementsAre(1203, 1200, 1100));
 
@@ -116,6 +116,31 @@ TEST_F(Recipients, ScheduleForStoresUsersBeforeGroupsWhileItIsSwitchedOn)
     Post("set_schedulefor", With(form, {{"sched_for_others", "yes"}}));
     EXPECT_THAT(StoredPrincipals(), IsEmpty());
     EXPECT_TRUE(Show("schedulefor").Contains(R"(data-for-others="false")"));
+}
+
+TEST_F(Recipients, EachListStoresOnlyTheUsersOrTheGroupsThatItOffers)
+{
+    const Fields inbox = With(INBOX_FORM, {{"grouplist", "1101"}, {"userlist", "1202"}});
+    const Fields scheduleFor{{"sched_for_others", "true"}, {"grouplist", "1101"}, {"userlist", "1202"}};
+    ASSERT_EQ(Post("set_dest", inbox).Page(), "destination");
+    ASSERT_EQ(Post("set_schedulefor", scheduleFor).Page(), "schedule-for");
+
+    // A group among the users, a user among the groups, a document, a calendar and an ID of nothing.
+    const std::pair<Fields, std::string> cases[] = {
+        {{{"userlist", "1201,1100"}}, "userlist"}, {{{"grouplist", "1100,1200"}}, "grouplist"},
+        {{{"userlist", "1400"}}, "userlist"},      {{{"grouplist", "1600"}}, "grouplist"},
+        {{{"userlist", "7777"}}, "userlist"},
+    };
+    for (const auto& [fields, named] : cases) {
+        SCOPED_TRACE(testing::PrintToString(fields));
+        for (const auto& [command, form] : {std::pair{"set_dest", inbox}, {"set_schedulefor", scheduleFor}}) {
+            const PageAnswer answer = Post(command, With(form, fields));
+            EXPECT_EQ(answer.Page(), "invalid-value") << command;
+            EXPECT_TRUE(answer.Contains("&quot;" + named + "&quot;")) << command;
+        }
+        EXPECT_THAT(StoredRecipients(), ElementsAre(1101, 1202));
+        EXPECT_THAT(StoredPrincipals(), ElementsAre(1202, 1101));
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "SchedulingTest.h"
+#include "support/PageCall.h"
 
 namespace {
 
@@ -38,7 +39,18 @@ TEST_F(InstanceCommands, ActOnlyOnTheInstancesOfTheirPagesObject)
         }
         EXPECT_EQ(Show("tmpinstprop", "iid=" + id).Page(), target.own ? "instance" : "object-error");
         EXPECT_EQ(Show("instpropframe", "iid=" + id).Page(), target.own ? "object-frameset" : "object-error");
+        EXPECT_EQ(Show("sendtofrm", "checkedItems=" + id + "*").Page(),
+                  target.own ? "object-frameset" : "invalid-value");
     }
+}
+
+TEST_F(InstanceCommands, SendingPassesOnOnlyTheInstancesOfThePagesObject)
+{
+    const auto sent = [&](std::string_view checked) {
+        return Captures(Show("sendtofrm", "checkedItems=" + std::string(checked)).body, R"re(checkedItems=([^&"]*))re");
+    };
+    EXPECT_THAT(sent("2001*2010*x*1400*2000*"), testing::ElementsAre("2001%2A2000"));
+    EXPECT_THAT(sent("2000"), testing::ElementsAre("2000"));
 }
 
 } // namespace

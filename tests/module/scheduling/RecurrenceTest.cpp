@@ -222,6 +222,33 @@ TEST_F(RecurrenceTest, EventsAreReplacedAndOnlyScheduleEventsCanBeTriggered)
     EXPECT_THAT(GetItems(Stored(&Settings::get_Dependants)).OrThrow(), IsEmpty());
 }
 
+TEST_F(RecurrenceTest, TheListsStoreOnlyTheEventsAndCalendarsThatTheyOffer)
+{
+    Save({{"type", "c"}, {"calendar_selected", "1600"}, {"waitfor_selected", "1700"}, {"trigger_selected", "1701"}});
+    // A document, a calendar, a server group, an ID of nothing, and an event that is no schedule event's.
+    const std::pair<Fields, std::string> cases[] = {
+        {{{"waitfor_selected", "1700*1400"}}, "waitfor_selected"},
+        {{{"waitfor_selected", "1600"}}, "waitfor_selected"},
+        {{{"trigger_selected", "1701*1800"}}, "trigger_selected"},
+        {{{"trigger_selected", "1700"}}, "trigger_selected"},
+        {{{"trigger_selected", "7777"}}, "trigger_selected"},
+        {{{"calendar_selected", "1700"}}, "calendar_selected"},
+        {{{"calendar_selected", "1400"}}, "calendar_selected"},
+        {{{"calendar_selected", "7777"}}, "calendar_selected"},
+    };
+    for (const auto& [fields, named] : cases) {
+        SCOPED_TRACE(testing::PrintToString(fields));
+        const PageAnswer answer = Save(
+            With({{"type", "c"}, {"calendar_selected", "1601"}, {"waitfor_selected", "1701"}, {"trigger_selected", ""}},
+                 fields));
+        EXPECT_EQ(answer.Page(), "invalid-value");
+        EXPECT_THAT(answer.body, HasSubstr("&quot;" + named + "&quot;"));
+        EXPECT_THAT(Timing(), ElementsAre(qvScheduleTypeCalendarTemplate, 1600));
+        EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), ElementsAre(1700));
+        EXPECT_THAT(GetItems(Stored(&Settings::get_Dependants)).OrThrow(), ElementsAre(1701));
+    }
+}
+
 TEST_F(RecurrenceTest, TheURLReplacesOnlyWhatItGivesWhole)
 {
     Save({});

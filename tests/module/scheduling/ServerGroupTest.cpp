@@ -14,7 +14,7 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
     } steps[] = {
         {{{"serverPref", "pref"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
         {{{"serverPref", "spec"}, {"group", "night"}}, qvGroupSpecified, 1801, R"("spec" data-group="1801")"},
-        {{{"serverPref", "FIRST"}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
+        {{{"serverPref", "pref"}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
         {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1800, R"("first" data-group="0")"},
         {{{"serverPref", "spec"}}, qvGroupFirstAvailable, 1800, ">group<"},
         {{{"group", "1801"}}, qvGroupFirstAvailable, 1800, ">serverPref<"},
@@ -25,6 +25,34 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
         EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroupChoice), step.choice);
         EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroup), step.group);
     }
+}
+
+TEST_F(ServerGroupTest, OnlyTheFormsChoicesAndServerGroupsAreStored)
+{
+    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
+    // Another kind of object for the group, or a choice that the form does not send.
+    const std::pair<Fields, std::string> cases[] = {
+        {{{"serverPref", "pref"}, {"group", "1400"}}, "group"},
+        {{{"serverPref", "spec"}, {"group", "1600"}}, "group"},
+        {{{"serverPref", "pref"}, {"group", "1200"}}, "group"},
+        {{{"serverPref", "spec"}, {"group", "7777"}}, "group"},
+        {{{"serverPref", "FIRST"}, {"group", "1800"}}, "serverPref"},
+        {{{"serverPref", "preferred"}, {"group", "1800"}}, "serverPref"},
+        {{{"serverPref", ""}}, "serverPref"},
+    };
+    for (const auto& [form, named] : cases) {
+        SCOPED_TRACE(testing::PrintToString(form));
+        const PageAnswer answer = Submit("set_proc", form);
+        EXPECT_EQ(answer.Page(), "invalid-value");
+        EXPECT_TRUE(answer.Contains("&quot;" + named + "&quot;"));
+        EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroupChoice), qvGroupSpecified);
+        EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroup), 1801);
+    }
+
+    // The form still offers the stored group once it is deleted, so that the rest of it can be saved.
+    Delete(1801);
+    EXPECT_EQ(Submit("set_proc", {{"serverPref", "pref"}, {"group", "1801"}}).Page(), "server-group");
+    EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroupChoice), qvGroupPreferred);
 }
 
 TEST_F(ServerGroupTest, GroupsAreListedByNameAndADeletedChoiceComesLast)

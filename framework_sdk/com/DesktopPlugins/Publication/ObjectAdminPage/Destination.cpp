@@ -106,7 +106,7 @@ BOOL CObjectAdminPage::HandleSetDestination(IWASRequest* request, IWASErrorLog* 
             } else {
                 if (page.Require(Get(destination, &ISDestination::get_Name)) == kind->progId)
                     page.Check(destination->CopyToPlugin(plugin));
-                kind->store(page, plugin);
+                kind->store(page, plugin, page.Require(GetRepository(m_pInfoObj)));
                 page.Check(destination->put_Name(CComBSTR(kind->progId)));
                 page.Check(destination->SetFromPlugin(plugin));
             }

@@ -93,7 +93,7 @@ void StoreFile(const PageContext& page, Disk* options)
     CObjectAdminPage::SetDestFiles(page, page.Require(Get(options, &Disk::get_DestinationFiles)));
 }
 
-void StoreDisk(const PageContext& page, ISDeliveryPlugin* plugin)
+void StoreDisk(const PageContext& page, ISDeliveryPlugin* plugin, ISObjectRepository* /*repository*/)
 {
     const auto options = RequireOptions<Disk>(page, plugin);
     StoreCredentials(page, options);
@@ -108,7 +108,7 @@ LONG ReadPostedPort(const PageContext& page)
     return port;
 }
 
-void StoreFtp(const PageContext& page, ISDeliveryPlugin* plugin)
+void StoreFtp(const PageContext& page, ISDeliveryPlugin* plugin, ISObjectRepository* /*repository*/)
 {
     const auto options = RequireOptions<Ftp>(page, plugin);
     StoreCredentials(page, options);
@@ -118,7 +118,7 @@ void StoreFtp(const PageContext& page, ISDeliveryPlugin* plugin)
     StoreFile(page, options);
 }
 
-void StoreSmtp(const PageContext& page, ISDeliveryPlugin* plugin)
+void StoreSmtp(const PageContext& page, ISDeliveryPlugin* plugin, ISObjectRepository* /*repository*/)
 {
     const auto options = RequireOptions<Smtp>(page, plugin);
     StoreMail(page, options, ReadPostedMail(page));
@@ -131,9 +131,9 @@ void StoreSmtp(const PageContext& page, ISDeliveryPlugin* plugin)
     page.Check(attachments->Add(CComBSTR(L""), CComBSTR(ReadPostedFileName(page))));
 }
 
-void StoreInbox(const PageContext& page, ISDeliveryPlugin* plugin)
+void StoreInbox(const PageContext& page, ISDeliveryPlugin* plugin, ISObjectRepository* repository)
 {
-    SetManagedOptions(page, page.Require(Get(plugin, &ISDeliveryPlugin::get_ScheduleOptions)));
+    SetManagedOptions(page, repository, page.Require(Get(plugin, &ISDeliveryPlugin::get_ScheduleOptions)));
 }
 
 constexpr DestinationKind KINDS[] = {

@@ -45,8 +45,9 @@ struct DestinationKind {
     std::wstring_view progId;
     DestinationForm (*read)(const PageContext& page, ISDeliveryPlugin* plugin);
     Markup (*section)(const SectionContext& context, const DestinationForm& form);
-    /// Writes the posted settings into the plug-in's options.
-    void (*store)(const PageContext& page, ISDeliveryPlugin* plugin);
+    /// Writes the posted settings into the plug-in's options. The repository is where the IDs that they hold are
+    /// looked up.
+    void (*store)(const PageContext& page, ISDeliveryPlugin* plugin, ISObjectRepository* repository);
 };
 
 /// The value of "dest" for a destination that is only the file repository.

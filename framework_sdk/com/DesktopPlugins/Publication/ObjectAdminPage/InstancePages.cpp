@@ -1,8 +1,11 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "BasicPage/ConsoleUrls.h"
+#include "BasicPage/RequestText.h"
 #include "common/QueryPager.h"
 #include "vklib/DateTime.h"
+
+#include <set>
 
 namespace {
 
@@ -77,6 +80,25 @@ CComPtr<ISInfoObject> CObjectAdminPage::RequireOwnInstance(const PageContext& pa
     return instance;
 }
 
+SWCharString CObjectAdminPage::OwnCheckedInstances(const PageContext& page, std::wstring_view checked) const
+{
+    const std::vector<LONG> ids = ReadIDs(checked, L'*');
+    std::set<LONG> own;
+    if (!ids.empty()) {
+        const auto found = FindOwnInstances(page, page.Require(GetRepository(m_pInfoObj)), WP_PX_ID_W, ids);
+        for (const auto& instance : page.Require(GetItems(found)))
+            own.insert(page.Require(Get(instance, &ISInfoObject::get_ID)));
+    }
+    SWCharString kept;
+    for (const LONG id : ids) {
+        if (own.contains(id))
+            AppendSeparated(kept, L"*", SWCharStringConv::ToString(id));
+    }
+    if (kept.empty())
+        page.FailInvalidValue(LoadMessage(MSG_UNLISTED_ID, L"checkedItems"));
+    return kept;
+}
+
 BOOL CObjectAdminPage::HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log)
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetInstancePropertyFrameSet", [&](const PageContext& page) {
@@ -119,12 +141,12 @@ BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASError
 
 BOOL CObjectAdminPage::HandleSendToFrmset(IWASRequest* request, IWASErrorLog* log)
 {
-    return ServePage(request, log, "CObjectAdminPage::HandleSendToFrmset", [](const PageContext& page) -> BOOL {
+    return ServePage(request, log, "CObjectAdminPage::HandleSendToFrmset", [&](const PageContext& page) -> BOOL {
         page.PreventCaching();
         const UrlQuery object =
             UrlQuery().With(L"id", page.RequiredParameter(L"id", LoadMessage(MSG_INTERFACE_FAILURE)));
-        const SWCharString instances =
-            page.RequiredParameter(L"checkedItems", LoadMessage(MSG_MISSING_VARIABLE) + L"checkedItems");
+        const SWCharString instances = OwnCheckedInstances(
+            page, page.RequiredParameter(L"checkedItems", LoadMessage(MSG_MISSING_VARIABLE) + L"checkedItems"));
 
         const UrlQuery crumb = object.With(L"bcreturn", L"inst").With(L"bc", static_cast<LONG>(MSG_SEND_TO.number));
         const SWCharString back = BuildInfoObjectActionURL(ACTION_COMMAND, object.With(L"tab", L"inst"));

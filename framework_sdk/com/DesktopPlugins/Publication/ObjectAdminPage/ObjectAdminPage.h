@@ -190,6 +190,9 @@ public:
     /// The instance that "iid" names. A value that is no ID of one of the object's instances ends the handler.
     CComPtr<ISInfoObject> RequireOwnInstance(const PageContext& page, ISObjectRepository* repository,
                                              std::wstring_view properties) const;
+    /// The IDs of `checked`, joined by "*" in their order, that name instances of the page's object. When none do, the
+    /// handler ends with the invalid-value page.
+    SWCharString OwnCheckedInstances(const PageContext& page, std::wstring_view checked) const;
     BOOL HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetInstanceProperty(IWASRequest* request, IWASErrorLog* log);
     virtual BOOL HandleSendToFrmset(IWASRequest* request, IWASErrorLog* log);

@@ -3,6 +3,7 @@
 #include "BasicPage/RequestText.h"
 #include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/Recurrence.h"
+#include "adminhelper/ListedObjects.h"
 
 #include <limits>
 
@@ -94,7 +95,7 @@ ScheduleTiming ReadHourly(const PageContext& page)
     return timing;
 }
 
-LONG ReadCalendarID(const PageContext& page)
+LONG ReadCalendarID(const PageContext& page, ISObjectRepository* repository)
 {
     const std::optional<SWCharString> text = page.Posted(L"calendar_selected");
     if (!text)
@@ -104,10 +105,11 @@ LONG ReadCalendarID(const PageContext& page)
         SAssertFailed("false", L"Fail to convert calendar template id into long type.");
         page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"calendar_selected"));
     }
+    RequireListed(page, repository, Listed::Calendars, L"calendar_selected", {*id});
     return *id;
 }
 
-ScheduleTiming ReadTiming(const PageContext& page, Recurrence recurrence)
+ScheduleTiming ReadTiming(const PageContext& page, ISObjectRepository* repository, Recurrence recurrence)
 {
     switch (recurrence) {
     case Recurrence::Now:
@@ -136,9 +138,18 @@ ScheduleTiming ReadTiming(const PageContext& page, Recurrence recurrence)
     case Recurrence::LastDay:
         return {.type = qvScheduleTypeLastDay};
     case Recurrence::ByCalendar:
-        return {.type = qvScheduleTypeCalendarTemplate, .calendarId = ReadCalendarID(page)};
+        return {.type = qvScheduleTypeCalendarTemplate, .calendarId = ReadCalendarID(page, repository)};
     }
     return {};
+}
+
+/// The events of a list of the form, which offers those of `kind`.
+std::vector<LONG> ReadEvents(const PageContext& page, ISObjectRepository* repository, Listed kind,
+                             std::wstring_view field)
+{
+    std::vector<LONG> events = ReadIDs(page.Posted(field).value_or(L""), L'*');
+    RequireListed(page, repository, kind, field, events);
+    return events;
 }
 
 /// Reads the fields whose names begin with `prefix`. Whether the day exists is for the caller to check.
@@ -162,7 +173,7 @@ DATE RequireExisting(const PageContext& page, const DateAndTime& time, Message<>
 }
 
 /// Refuses, with a page that names the field, every value that the form would not send.
-PostedSchedule ReadPostedSchedule(const PageContext& page)
+PostedSchedule ReadPostedSchedule(const PageContext& page, ISObjectRepository* repository)
 {
     const SWCharString letter = FoldCase(page.RequiredPosted(L"type"));
     const SWCharString code = letter == L"n" ? SWCharString() : page.RequiredPosted(L"interval");
@@ -173,7 +184,7 @@ PostedSchedule ReadPostedSchedule(const PageContext& page)
     const std::optional<Recurrence> recurrence = PostedRecurrence(letter, code);
     if (!recurrence)
         page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"interval"));
-    posted.timing = ReadTiming(page, *recurrence);
+    posted.timing = ReadTiming(page, repository, *recurrence);
 
     if (posted.timing.rightNow) {
         posted.end = EndOfImmediateRun(SDate::Today());
@@ -186,8 +197,8 @@ PostedSchedule ReadPostedSchedule(const PageContext& page)
             page.FailInvalidValue(LoadMessage(MSG_END_BEFORE_START));
     }
 
-    posted.awaitedEvents = ReadIDs(page.Posted(L"waitfor_selected").value_or(L""), L'*');
-    posted.triggeredEvents = ReadIDs(page.Posted(L"trigger_selected").value_or(L""), L'*');
+    posted.awaitedEvents = ReadEvents(page, repository, Listed::Events, L"waitfor_selected");
+    posted.triggeredEvents = ReadEvents(page, repository, Listed::ScheduleEvents, L"trigger_selected");
     return posted;
 }
 
@@ -253,7 +264,7 @@ BOOL CObjectAdminPage::SubmitRecurrence(IWASRequest* request, IWASErrorLog* log)
     return ServePage(request, log, "CObjectAdminPage::SubmitRecurrence", [&](const PageContext& page) {
         page.RequiredParameter(L"id", LoadMessage(MSG_MISSING_PARAMETER, L"id"));
         const LONG id = page.RequiredNumber(L"id");
-        const PostedSchedule posted = ReadPostedSchedule(page);
+        const PostedSchedule posted = ReadPostedSchedule(page, page.Require(GetRepository(m_pInfoObj)));
         Store(page, page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage), posted);
 
         return FinishSchedulingSubmit(page, [&] {

@@ -50,12 +50,12 @@ BOOL CObjectAdminPage::HandleSetScheduleFor(IWASRequest* request, IWASErrorLog* 
         const bool forOthers = EqualsNoCase(page.Posted(L"sched_for_others").value_or(L""), L"true");
         page.RequiredParameter(L"id");
 
+        const PostedPrincipals posted =
+            forOthers ? ReadPostedPrincipals(page, page.Require(GetRepository(m_pInfoObj)), false) : PostedPrincipals();
         const auto principals = RequirePrincipals(page, m_pInfoObj);
         page.Check(principals->Clear());
-        if (forOthers) {
-            for (const std::wstring_view field : {L"userlist", L"grouplist"})
-                page.Check(AddIDs(principals, ReadIDText(page.Posted(field).value_or(L""))));
-        }
+        for (const std::vector<LONG>* ids : {&posted.users, &posted.groups})
+            page.Check(AddIDs(principals, *ids));
         return FinishSchedulingSubmit(page, [&] { return HandleGetScheduleFor(request, log); });
     });
 }

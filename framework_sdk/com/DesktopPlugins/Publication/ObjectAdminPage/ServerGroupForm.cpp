@@ -1,14 +1,33 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "adminhelper/CompleteCollection.h"
+#include "adminhelper/ListedObjects.h"
+
+#include <algorithm>
 
 namespace {
 
+struct Choice {
+    QvServerGroupChoice choice;
+    /// The value of "serverPref", a literal of the form's own.
+    std::wstring_view value;
+};
+
+/// The first is shown for a stored value that is none of them.
+constexpr Choice CHOICES[] = {
+    {qvGroupFirstAvailable, L"first"}, {qvGroupPreferred, L"pref"}, {qvGroupSpecified, L"spec"}};
+
 Markup ChoiceText(QvServerGroupChoice choice)
 {
-    if (choice == qvGroupPreferred)
-        return L"pref";
-    return choice == qvGroupSpecified ? Markup(L"spec") : Markup(L"first");
+    const Choice* found = std::ranges::find(CHOICES, choice, &Choice::choice);
+    return Markup::Trusted(SWCharString(found == std::end(CHOICES) ? CHOICES[0].value : found->value));
+}
+
+/// Compared exactly; nothing for a value that the form does not send.
+std::optional<QvServerGroupChoice> ChoiceOf(std::wstring_view posted)
+{
+    const Choice* found = std::ranges::find(CHOICES, posted, &Choice::value);
+    return found == std::end(CHOICES) ? std::nullopt : std::optional(found->choice);
 }
 
 /// A stored group that no longer exists comes last, so that the form can still show it.
@@ -61,13 +80,20 @@ BOOL CObjectAdminPage::HandleSetProcessingInfo(IWASRequest* request, IWASErrorLo
         page.RequiredParameter(L"id");
         const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
 
-        const SWCharString preference = page.RequiredPosted(L"serverPref");
-        if (preference == L"first") {
+        const std::optional<QvServerGroupChoice> choice = ChoiceOf(page.RequiredPosted(L"serverPref"));
+        if (!choice)
+            page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"serverPref"));
+        if (*choice == qvGroupFirstAvailable) {
             page.Check(schedule->put_ServerGroupChoice(qvGroupFirstAvailable));
         } else {
-            if (const std::optional<LONG> group = SWCharStringConv::FromString(page.RequiredPosted(L"group")))
+            if (const std::optional<LONG> group = SWCharStringConv::FromString(page.RequiredPosted(L"group"))) {
+                // The form still offers the stored group when it no longer exists.
+                if (*group != Described(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
+                    RequireListed(page, page.Require(GetRepository(m_pInfoObj)), Listed::ServerGroups, L"group",
+                                  {*group});
                 page.Check(schedule->put_ServerGroup(*group));
-            page.Check(schedule->put_ServerGroupChoice(preference == L"spec" ? qvGroupSpecified : qvGroupPreferred));
+            }
+            page.Check(schedule->put_ServerGroupChoice(*choice));
         }
         return FinishSchedulingSubmit(page, [&] { return HandleGetProcessingInfo(request, log); });
     });

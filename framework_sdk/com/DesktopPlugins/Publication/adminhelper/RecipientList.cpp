@@ -2,6 +2,7 @@
 
 #include "BasicPage/Paging.h"
 #include "BasicPage/RequestText.h"
+#include "adminhelper/ListedObjects.h"
 #include "adminhelper/UserOptions.h"
 #include "common/QueryPager.h"
 
@@ -114,7 +115,20 @@ SWCharString BuildIDSetFromManagedDests(const PageContext& caller, ISIdList* rec
     return JoinIDs(stored);
 }
 
-void SetManagedOptions(const PageContext& caller, IUnknown* options)
+PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository, bool required)
+{
+    const auto read = [&](std::wstring_view field, Listed kind) {
+        std::vector<LONG> ids = ReadIDText(required ? RequiredField(page, field) : page.Posted(field).value_or(L""));
+        RequireListed(page, repository, kind, field, ids);
+        return ids;
+    };
+    PostedPrincipals posted;
+    posted.groups = read(L"grouplist", Listed::Groups);
+    posted.users = read(L"userlist", Listed::Users);
+    return posted;
+}
+
+void SetManagedOptions(const PageContext& caller, ISObjectRepository* repository, IUnknown* options)
 {
     const PageContext page = caller.For("SetManagedOptions");
     const auto inbox = page.Require(GetInterface<ISManagedDeliveryOptions>(options), OnFailure::NoPage);
@@ -123,15 +137,19 @@ void SetManagedOptions(const PageContext& caller, IUnknown* options)
     if (const Result<LONG> mask = Get(inbox, &ISManagedDeliveryOptions::get_DestinationOption);
         mask.hr != E_ITEM_NOT_FOUND)
         page.Check(inbox->put_DestinationOption(page.Require(mask) & ~DESTINATION_OPTION_DROPPED));
-    UpdateSendToList(page, page.Require(Get(inbox, &ISManagedDeliveryOptions::get_Recipients), OnFailure::NoPage));
+    UpdateSendToList(page, repository,
+                     page.Require(Get(inbox, &ISManagedDeliveryOptions::get_Recipients), OnFailure::NoPage));
 }
 
-void UpdateSendToList(const PageContext& caller, ISIdList* recipients)
+void UpdateSendToList(const PageContext& caller, ISObjectRepository* repository, ISIdList* recipients)
 {
     const PageContext page = caller.For("UpdateSendToList");
+    const PostedPrincipals posted = ReadPostedPrincipals(page, repository, true);
     PXSet<LONG> wanted;
-    ParseIDText(RequiredField(page, L"grouplist"), wanted);
-    ParseIDText(RequiredField(page, L"userlist"), wanted);
+    for (const std::vector<LONG>* ids : {&posted.groups, &posted.users}) {
+        for (const LONG id : *ids)
+            wanted.Add(id);
+    }
 
     // From the end, so that a removal does not move the entries that are still to be visited.
     for (LONG position = page.Require(GetCount(recipients)); position >= 1; --position) {

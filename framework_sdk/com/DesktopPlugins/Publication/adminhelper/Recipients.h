@@ -24,6 +24,15 @@ void ParseIDText(std::wstring_view text, PXSet<LONG>& ids);
 /// The posted field reduced to its IDs; empty when it is absent.
 SWCharString PostedIDText(const PageContext& page, std::wstring_view name);
 
+/// The users and groups of the posted fields "userlist" and "grouplist".
+struct PostedPrincipals {
+    std::vector<LONG> users;
+    std::vector<LONG> groups;
+};
+/// Ends the handler with the invalid-value page when "userlist" names anything but users, or "grouplist" anything but
+/// groups. An absent field is empty, or ends it with the missing-value page when `required`.
+PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository, bool required);
+
 /// The links to a list's neighbouring pages, which static/recipients.js follows by posting the form.
 Markup BuildRecipientPager(const PageContext& page, std::wstring_view firstName, std::wstring_view lastName);
 
@@ -47,6 +56,6 @@ Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository*
 // Storing it
 
 /// Writes the posted send option and recipients into the inbox plug-in's options.
-void SetManagedOptions(const PageContext& caller, IUnknown* options);
+void SetManagedOptions(const PageContext& caller, ISObjectRepository* repository, IUnknown* options);
 /// Recipients that stay keep their order; new ones follow by ascending ID.
-void UpdateSendToList(const PageContext& caller, ISIdList* recipients);
+void UpdateSendToList(const PageContext& caller, ISObjectRepository* repository, ISIdList* recipients);
