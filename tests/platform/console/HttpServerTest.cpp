@@ -151,6 +151,37 @@ TEST_F(Server, RefusesConnectionsPastTheBoundAtOnce)
     EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"), HasSubstr("By region"));
 }
 
+TEST_F(Server, GuessingAPasswordIsSlowedDown)
+{
+    platform.Import(R"({"users": [{"id": 1202, "name": "Nina", "password": "right"},
+                                  {"id": 1203, "name": "Olaf", "password": "his own"}]})");
+    const auto logOn = [&](const std::string& user, const std::string& password) {
+        const std::string form = "user=" + user + "&password=" + password;
+        return Exchange("POST /logon HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(form.size()) +
+                        "\r\n\r\n" + form);
+    };
+
+    const Clock::time_point started = Clock::now();
+    int heard = 0;
+    std::string refused;
+    for (int guess = 0; guess < 20; ++guess) {
+        const std::string answer = logOn("Nina", "guess" + std::to_string(guess));
+        if (answer.starts_with("HTTP/1.1 403"))
+            ++heard;
+        else
+            refused = answer;
+    }
+    EXPECT_TRUE(heard <= 5 || Clock::now() - started > std::chrono::seconds(5)) << heard << " guesses were heard";
+    EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Retry-After: 1\r\n"),
+                                        HasSubstr("Try again in 1 s.")));
+
+    EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
+    EXPECT_THAT(logOn("Nina", "right"), StartsWith("HTTP/1.1 429"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_THAT(logOn("Nina", "right"),
+                testing::AllOf(StartsWith("HTTP/1.1 303"), HasSubstr("Set-Cookie: jsessionid=")));
+}
+
 TEST_F(Server, SaysWhenItsPortIsInUse)
 {
     try {
