@@ -75,6 +75,8 @@ constexpr std::chrono::milliseconds REFUSAL_LINGER{1000};
 /// Refused connections that wait so at most; any more are closed at once.
 constexpr std::size_t MOST_LINGERING = 64;
 constexpr std::size_t RECEIVE_BYTES = 64 * 1024;
+/// Without a free descriptor, the listening socket stays readable; this spares the thread a busy loop.
+constexpr std::chrono::milliseconds ACCEPT_PAUSE{100};
 
 std::string AddressOf(const sockaddr_in& address)
 {
@@ -120,8 +122,9 @@ void Connections::Run() noexcept
     std::vector<Pending> pending;
     std::vector<pollfd> watched;
     for (;;) {
-        watched.assign({{m_listening, POLLIN, 0}, {m_wake.Get(), POLLIN, 0}});
-        Clock::time_point next = Clock::now() + std::chrono::seconds(1);
+        const bool accepting = Clock::now() >= m_acceptFrom;
+        watched.assign({{accepting ? m_listening : -1, POLLIN, 0}, {m_wake.Get(), POLLIN, 0}});
+        Clock::time_point next = accepting ? Clock::now() + std::chrono::seconds(1) : m_acceptFrom;
         for (const Pending& connection : pending) {
             watched.push_back({connection.socket.Get(), POLLIN, 0});
             next = std::min(next, connection.deadline);
@@ -164,8 +167,12 @@ void Connections::Accept(std::vector<Pending>& pending)
         socklen_t size = sizeof address;
         Socket accepted(
             accept4(m_listening, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (accepted.Get() < 0)
+        if (accepted.Get() < 0) {
+            // The connection waits in the backlog until a descriptor is free again.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                m_acceptFrom = Clock::now() + ACCEPT_PAUSE;
             return;
+        }
 
         Pending connection{std::move(accepted), AddressOf(address)};
         connection.seat = m_seats->Take(connection.peer);

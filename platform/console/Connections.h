@@ -79,6 +79,8 @@ private:
     const Refusal m_refusal;
     const std::shared_ptr<Seats> m_seats;
     const Socket m_wake;
+    /// The thread's own: when it may accept again.
+    std::chrono::steady_clock::time_point m_acceptFrom;
     std::thread m_thread;
 };
 
