@@ -74,7 +74,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds REFUSAL_LINGER{1000};
 /// Refused connections that wait so at most; any more are closed at once.
 constexpr std::size_t MOST_LINGERING = 64;
-constexpr std::size_t RECEIVE_BYTES = 64 * 1024;
+constexpr std::size_t RECEIVE_BYTES = std::size_t{64} * 1024;
 /// Without a free descriptor, the listening socket stays readable; this spares the thread a busy loop.
 constexpr std::chrono::milliseconds ACCEPT_PAUSE{100};
 
@@ -161,7 +161,8 @@ void Connections::Run() noexcept
 
 void Connections::Accept(std::vector<Pending>& pending)
 {
-    const std::size_t lingering = std::ranges::count_if(pending, [](const Pending& p) { return !p.seat; });
+    const auto lingering =
+        static_cast<std::size_t>(std::ranges::count_if(pending, [](const Pending& p) { return !p.seat; }));
     for (std::size_t refused = 0;;) {
         sockaddr_in address{};
         socklen_t size = sizeof address;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 
 namespace console {
 namespace {
@@ -51,11 +50,17 @@ std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point 
     const std::lock_guard lock(m_lock);
     std::erase_if(m_entries, [&](const auto& open) { return now - open.second.lastUse > MAX_IDLE_TIME; });
     const auto longestIdle = [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; };
-    const auto isTheUsers = [&](const auto& open) { return open.second.user == user; };
-    if (user != 0 && static_cast<std::size_t>(std::ranges::count_if(m_entries, isTheUsers)) >= MAX_SESSIONS_PER_USER) {
-        auto theUsers = m_entries | std::views::filter(isTheUsers);
-        m_entries.erase(std::ranges::min_element(theUsers, longestIdle).base());
+    auto usersLongestIdle = m_entries.end();
+    std::size_t usersSessions = 0;
+    for (auto open = m_entries.begin(); user != 0 && open != m_entries.end(); ++open) {
+        if (open->second.user != user)
+            continue;
+        ++usersSessions;
+        if (usersLongestIdle == m_entries.end() || longestIdle(*open, *usersLongestIdle))
+            usersLongestIdle = open;
     }
+    if (usersSessions >= MAX_SESSIONS_PER_USER)
+        m_entries.erase(usersLongestIdle);
     if (m_entries.size() >= MAX_SESSIONS)
         m_entries.erase(std::ranges::min_element(m_entries, longestIdle));
     m_entries.emplace(HashOf(token), std::move(entry));
