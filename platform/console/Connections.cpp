@@ -29,41 +29,85 @@ Socket::~Socket()
         close(m_descriptor);
 }
 
-/// The places among the open connections. Workers free theirs, so threads share it.
+/// One connection's place, and the bytes that its request was allowed.
+class Seat {
+public:
+    Seat(std::shared_ptr<Seats> seats, std::string address) noexcept
+        : m_seats(std::move(seats)), m_address(std::move(address))
+    {
+    }
+    Seat(const Seat&) = delete;
+    Seat& operator=(const Seat&) = delete;
+    ~Seat();
+
+    /// Once, when the request's length is known. False when the requests in hand would take more than they may.
+    bool Reserve(std::size_t bytes) noexcept;
+
+private:
+    const std::shared_ptr<Seats> m_seats;
+    const std::string m_address;
+    std::size_t m_bytes = 0;
+};
+
+/// The places among the open connections, and the bytes that their requests take. Workers free theirs, so threads
+/// share it.
 class Seats : public std::enable_shared_from_this<Seats> {
 public:
-    Seats(std::size_t perAddress, std::size_t total) noexcept : m_perAddress(perAddress), m_total(total) {}
+    explicit Seats(const ConnectionLimits& limits) noexcept : m_limits(limits) {}
 
     /// Null when the address, or the console, has all the connections that it may have.
-    std::shared_ptr<void> Take(const std::string& address)
+    std::shared_ptr<Seat> Take(const std::string& address)
     {
         const std::lock_guard lock(m_lock);
         std::size_t& taken = m_byAddress[address];
-        if (taken >= m_perAddress || m_taken >= m_total) {
+        if (taken >= m_limits.perAddress || m_taken >= m_limits.total) {
             if (taken == 0)
                 m_byAddress.erase(address);
             return nullptr;
         }
         ++taken;
         ++m_taken;
-        return {this, [self = shared_from_this(), address](void*) { self->Free(address); }};
+        return std::make_shared<Seat>(shared_from_this(), address);
     }
 
-private:
-    void Free(const std::string& address) noexcept
+    bool Reserve(std::size_t bytes) noexcept
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_bytes + bytes > m_limits.bufferedBytes)
+            return false;
+        m_bytes += bytes;
+        return true;
+    }
+
+    void Free(const std::string& address, std::size_t bytes) noexcept
     {
         const std::lock_guard lock(m_lock);
         --m_taken;
+        m_bytes -= bytes;
         if (const auto found = m_byAddress.find(address); found != m_byAddress.end() && --found->second == 0)
             m_byAddress.erase(found);
     }
 
-    const std::size_t m_perAddress;
-    const std::size_t m_total;
+private:
+    const ConnectionLimits m_limits;
     std::mutex m_lock;
     std::map<std::string, std::size_t> m_byAddress;
     std::size_t m_taken = 0;
+    std::size_t m_bytes = 0;
 };
+
+Seat::~Seat()
+{
+    m_seats->Free(m_address, m_bytes);
+}
+
+bool Seat::Reserve(std::size_t bytes) noexcept
+{
+    if (m_bytes > 0 || !m_seats->Reserve(bytes))
+        return m_bytes > 0;
+    m_bytes = bytes;
+    return true;
+}
 
 namespace {
 
@@ -96,7 +140,7 @@ void SendAtOnce(int socket, std::string_view bytes) noexcept
 struct Connections::Pending {
     Socket socket;
     std::string peer;
-    std::shared_ptr<void> seat;
+    std::shared_ptr<Seat> seat;
     Clock::time_point deadline;
     std::string bytes;
     /// Answered without a worker; what still comes is read and dropped.
@@ -105,8 +149,7 @@ struct Connections::Pending {
 
 Connections::Connections(const Socket& listening, const ConnectionLimits& limits, Deliver deliver, Refusal refusal)
     : m_listening(listening.Get()), m_limits(limits), m_deliver(std::move(deliver)), m_refusal(std::move(refusal)),
-      m_seats(std::make_shared<Seats>(limits.perAddress, limits.total)), m_wake(eventfd(0, EFD_CLOEXEC)),
-      m_thread([this] { Run(); })
+      m_seats(std::make_shared<Seats>(limits)), m_wake(eventfd(0, EFD_CLOEXEC)), m_thread([this] { Run(); })
 {
 }
 
@@ -208,6 +251,8 @@ bool Connections::Receive(Pending& connection)
         const Framing framing = FramingOf(connection.bytes, m_limits.request);
         if (framing.state == Framing::State::Refused) {
             Answer(connection, framing.status);
+        } else if (framing.length > 0 && !connection.seat->Reserve(framing.length)) {
+            Answer(connection, Status::Unavailable);
         } else if (framing.state == Framing::State::Complete) {
             connection.bytes.resize(framing.length);
             m_deliver(std::make_unique<Arrival>(Arrival{std::move(connection.socket), std::move(connection.peer),

@@ -37,8 +37,11 @@ struct ConnectionLimits {
     /// Connections that are open at once, from one address and from all.
     std::size_t perAddress;
     std::size_t total;
+    /// What the requests in hand may take together, by the lengths that their heads declare.
+    std::size_t bufferedBytes;
 };
 
+class Seat;
 class Seats;
 
 /// A connection whose request has arrived whole. It keeps its place among the open connections until it is destroyed.

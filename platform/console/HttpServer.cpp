@@ -181,8 +181,11 @@ public:
                                     Status::PayloadTooLarge, Status::Unavailable})
             m_refusals.emplace(status, Refusal(status));
 
-        const ConnectionLimits limits{
-            {MAX_HEAD_BYTES, MAX_BODY_BYTES}, REQUEST_DEADLINE, MAX_CONNECTIONS_PER_ADDRESS, MAX_CONNECTIONS};
+        const ConnectionLimits limits{{MAX_HEAD_BYTES, MAX_BODY_BYTES},
+                                      REQUEST_DEADLINE,
+                                      MAX_CONNECTIONS_PER_ADDRESS,
+                                      MAX_CONNECTIONS,
+                                      MAX_BUFFERED_BYTES};
         m_connections = std::make_unique<Connections>(
             m_port.Listening(), limits,
             [this](std::unique_ptr<Arrival> arrival) {

@@ -33,6 +33,8 @@ public:
     /// Past it, a connection is refused at once. A browser opens a few at a time for one host.
     static constexpr std::size_t MAX_CONNECTIONS_PER_ADDRESS = 64;
     static constexpr std::size_t MAX_CONNECTIONS = 512;
+    /// For the requests in hand together; past it a request is refused at once.
+    static constexpr std::size_t MAX_BUFFERED_BYTES = std::size_t{256} * 1024 * 1024;
     /// For all of a response: a client that does not read it is left.
     static constexpr std::chrono::seconds RESPONSE_DEADLINE{10};
 
