@@ -126,23 +126,21 @@ Request Translate(Method method, const httplib::Request& received, std::string_v
     return request;
 }
 
-/// Nothing, and a status in `sent`, for a body that is too long or no plain form. The library's own reading of
-/// forms stops at 8 KiB.
+/// Nothing, and a status in `sent`, for a body that is no plain form. Its length was checked as it arrived. The
+/// library's own reading of forms stops at 8 KiB.
 std::optional<std::string> ReadForm(const httplib::Request& received, const httplib::ContentReader& reader,
                                     httplib::Response& sent)
 {
-    constexpr int payloadTooLarge = 413;
     std::string body;
-    if (!received.has_header("Content-Length") && !received.has_header("Transfer-Encoding"))
+    if (!received.has_header("Content-Length"))
         return body;
-
     const auto append = [&](const char* bytes, std::size_t size) {
-        return body.append(bytes, size).size() <= HttpServer::MAX_BODY_BYTES;
+        body.append(bytes, size);
+        return true;
     };
     if (!received.is_multipart_form_data() && reader(append))
         return body;
-    const bool tooLong = sent.status == payloadTooLarge || body.size() > HttpServer::MAX_BODY_BYTES;
-    sent.status = tooLong ? payloadTooLarge : static_cast<int>(Status::BadRequest);
+    sent.status = static_cast<int>(Status::BadRequest);
     return std::nullopt;
 }
 
