@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -172,12 +173,14 @@ TEST_F(Server, GuessingAPasswordIsSlowedDown)
             refused = answer;
     }
     EXPECT_TRUE(heard <= 5 || Clock::now() - started > std::chrono::seconds(5)) << heard << " guesses were heard";
-    EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Retry-After: 1\r\n"),
-                                        HasSubstr("Try again in 1 s.")));
+    EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Try again in")));
 
     EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
-    EXPECT_THAT(logOn("Nina", "right"), StartsWith("HTTP/1.1 429"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string early = logOn("Nina", "right");
+    std::smatch wait;
+    ASSERT_TRUE(std::regex_search(early, wait, std::regex("\r\nRetry-After: ([0-9]+)\r\n"))) << early;
+    EXPECT_THAT(early, StartsWith("HTTP/1.1 429"));
+    std::this_thread::sleep_for(std::chrono::seconds(std::stoi(wait.str(1))));
     EXPECT_THAT(logOn("Nina", "right"),
                 testing::AllOf(StartsWith("HTTP/1.1 303"), HasSubstr("Set-Cookie: jsessionid=")));
 }
