@@ -30,7 +30,7 @@ struct HeadFacts {
     int hosts = 0;
     int lengths = 0;
     int encodings = 0;
-    bool folded = false;
+    bool malformed = false;
     std::string_view length;
 };
 
@@ -42,8 +42,10 @@ HeadFacts FactsOf(std::string_view head) noexcept
         head.remove_prefix(std::min(LINE_END.size(), head.size()));
         const std::string_view line = head.substr(0, head.find(LINE_END));
         head.remove_prefix(line.size());
-        // A continued line would let a reader that does not join lines see another header.
-        facts.folded = facts.folded || line.starts_with(' ') || line.starts_with('\t');
+        // A continued line, or blanks before the colon, would let another reader see another header.
+        const std::size_t colon = line.find(':');
+        facts.malformed = facts.malformed || colon == 0 || colon == std::string_view::npos ||
+                          line.substr(0, colon).find_first_of(" \t") != std::string_view::npos;
         facts.hosts += IsNamed(line, "host") ? 1 : 0;
         facts.encodings += IsNamed(line, "transfer-encoding") ? 1 : 0;
         if (IsNamed(line, "content-length")) {
@@ -76,7 +78,7 @@ Framing FramingOf(std::string_view received, const RequestLimits& limits) noexce
 
     const HeadFacts facts = FactsOf(received.substr(0, headEnd));
     const std::size_t headLength = headEnd + HEAD_END.size();
-    if (facts.folded || facts.hosts > 1 || facts.lengths > 1 || (facts.lengths > 0 && facts.encodings > 0))
+    if (facts.malformed || facts.hosts > 1 || facts.lengths > 1 || (facts.lengths > 0 && facts.encodings > 0))
         return {Framing::State::Refused, 0, Status::BadRequest};
     if (facts.encodings > 0)
         return {Framing::State::Refused, 0, Status::LengthRequired};

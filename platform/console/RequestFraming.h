@@ -24,7 +24,8 @@ struct Framing {
     Status status = Status::BadRequest;
 };
 
-/// A request is refused when its head is longer than the limit or has no end within it, when it names its Host, or
+/// A request is refused when its head is longer than the limit or has no end within it, when a header line is not
+/// a name, a colon and a value, when it names its Host, or
 /// its Content-Length, more than once, when its length is no plain number or above the body's limit, and when it
 /// carries a Transfer-Encoding: a form always says its length, and a length beside an encoding is read differently by
 /// different readers.

@@ -36,6 +36,10 @@ TEST(RequestFraming, ARequestIsWholeOnlyWhenItCanBeReadOneWay)
         {get + "Content-Length: +1\r\n\r\na", State::Refused, 0, Status::BadRequest},
         {get + "Content-Length: 1, 1\r\n\r\na", State::Refused, 0, Status::BadRequest},
         {get + "X-A: 1\r\n Host: b\r\n\r\n", State::Refused, 0, Status::BadRequest},
+        {get + "Host : b\r\n\r\n", State::Refused, 0, Status::BadRequest},
+        {get + "Content-Length\t: 1\r\n\r\na", State::Refused, 0, Status::BadRequest},
+        {get + "No colon\r\n\r\n", State::Refused, 0, Status::BadRequest},
+        {get + ": nameless\r\n\r\n", State::Refused, 0, Status::BadRequest},
         {"GET / HTTP/1.1\r\nX-Host: a\r\nHost2: b\r\n\r\n", State::Complete, 39, {}},
     };
     for (const auto& [received, state, length, status] : cases) {
