@@ -21,9 +21,10 @@ public:
         std::chrono::seconds firstWait;
         std::chrono::seconds longestWait;
     };
-    /// An address may be shared by several users, so it has more failures free.
+    /// An address may be shared by several users, so it has more failures free, and a shorter longest wait: a
+    /// guesser of many names still gets one a minute, and the others who log on from there wait no longer.
     static constexpr Rule PER_NAME{3, std::chrono::seconds(1), std::chrono::minutes(15)};
-    static constexpr Rule PER_ADDRESS{10, std::chrono::seconds(1), std::chrono::minutes(15)};
+    static constexpr Rule PER_ADDRESS{10, std::chrono::seconds(1), std::chrono::minutes(1)};
     /// Names and addresses remembered at most, each; past that the one left alone longest is forgotten.
     static constexpr std::size_t MAX_REMEMBERED = 10'000;
     /// After so long without an attempt, once its wait is over, a name or an address starts afresh.

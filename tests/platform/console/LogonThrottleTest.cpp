@@ -62,6 +62,13 @@ TEST_F(Throttle, AnotherNameIsSlowedOnlyByItsAddress)
     EXPECT_EQ(Fail(L"Nina"), 0);
     EXPECT_EQ(Fail(L"Nina"), 1) << "the address has used its free failures";
     EXPECT_EQ(Fail(L"Nina", THERE), 0);
+
+    // However many names are guessed from there, the others who log on from there wait no longer than a minute.
+    for (int name = 0; name < 20; ++name) {
+        now += LogonThrottle::PER_ADDRESS.longestWait;
+        EXPECT_EQ(Fail(L"guess" + std::to_wstring(name)), 0);
+    }
+    EXPECT_EQ(Fail(L"Olaf"), 60);
 }
 
 TEST_F(Throttle, ASuccessForgetsTheNamesFailures)
