@@ -78,6 +78,13 @@ inline constexpr Message<> MSG_CONSOLE_PAUSE{19088};
 inline constexpr Message<> MSG_CONSOLE_RESUME{19089};
 inline constexpr Message<> MSG_CONSOLE_RESCHEDULE{19090};
 inline constexpr Message<> MSG_CONSOLE_SEND_TO{19091};
+inline constexpr Message<1> MSG_CONSOLE_REQUEST_TOO_SLOW{19100};
+inline constexpr Message<> MSG_CONSOLE_TOO_MANY_CONNECTIONS{19101};
+inline constexpr Message<1> MSG_CONSOLE_TOO_MANY_LOGONS{19102};
+inline constexpr Message<2> MSG_CONSOLE_TEXT_TOO_LONG{19103};
+inline constexpr Message<1> MSG_CONSOLE_CONTROL_CHARACTER{19104};
+/// The kinds of submitted text, in the order of console::TextKind.
+inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19117};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};
 inline constexpr Message<> MSG_OBJECT_CHANGED{19910};
 inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};

@@ -6,6 +6,7 @@
 #include "console/ObjectActions.h"
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
+#include "console/SubmittedTexts.h"
 #include "console/pages/Pages.h"
 #include "console/pages/Parts.h"
 
@@ -41,12 +42,22 @@ constexpr PageRoute PAGES[] = {
     {"/admin/infoobject.dkp", ServeObjectAction},
 };
 
-/// Another site can point a name of its own at this machine, or have its visitors' browsers post to us.
+/// Another site can point a name of its own at this machine, or have its visitors' browsers post to us. A browser
+/// names the page that sends a form in Origin or, failing that, in Referer; with neither, it may still say whose page
+/// it was in Sec-Fetch-Site.
 bool IsForeign(const Request& request)
 {
     const std::string name = request.host.substr(0, request.host.rfind(':'));
-    return (name != "localhost" && name != "127.0.0.1") ||
-           (request.origin && request.origin != "http://" + request.host);
+    if (name != "localhost" && name != "127.0.0.1")
+        return true;
+    const std::string ours = "http://" + request.host;
+    if (request.origin)
+        return request.origin != ours;
+    if (request.method != Method::Post)
+        return false;
+    if (request.referer)
+        return request.referer != ours && !request.referer->starts_with(ours + "/");
+    return request.fetchSite && request.fetchSite != "same-origin";
 }
 
 Response RedirectWithCookie(std::wstring_view url, std::wstring_view token)
@@ -97,6 +108,14 @@ std::optional<LONG> ObjectOf(const Request& request) noexcept
     return SWCharStringConv::FromString(request.query.Text(L"id"));
 }
 
+Response TooManyLogons(std::chrono::seconds wait)
+{
+    Response response =
+        ErrorPage(Status::TooManyRequests, LoadMessage(MSG_CONSOLE_TOO_MANY_LOGONS, static_cast<LONG>(wait.count())));
+    response.headers.push_back({"Retry-After", std::to_string(wait.count())});
+    return response;
+}
+
 } // namespace
 
 Response Console::Serve(const Request& request) noexcept
@@ -117,6 +136,10 @@ Response Console::Route(const Request& request)
 {
     if (IsForeign(request))
         return ErrorPage(Status::Forbidden, LoadMessage(MSG_CONSOLE_FOREIGN_REQUEST));
+    for (const Values* values : {&request.query, &request.form}) {
+        if (const std::optional<SWCharString> refusal = RefusalOf(*values))
+            return ErrorPage(Status::BadRequest, *refusal);
+    }
 
     const std::string_view path = request.path;
     const auto notFound = [] { return ErrorPage(Status::NotFound, LoadMessage(MSG_CONSOLE_NO_SUCH_PAGE)); };
@@ -145,11 +168,14 @@ Response Console::Route(const Request& request)
 Response Console::LogOn(const Request& request)
 {
     const std::wstring_view user = request.form.Text(L"user");
+    if (const std::chrono::seconds wait = m_throttle.Admit(user, request.peer); wait.count() > 0)
+        return TooManyLogons(wait);
     auto logon = Get(m_logons, &ISSessionManager::Logon, CComBSTR(user), CComBSTR(request.form.Text(L"password")));
     if (logon.hr == E_ACCESSDENIED)
         return LogonPage(request, user, true);
 
     const std::wstring token = m_sessions.Open(std::move(logon).OrThrow());
+    m_throttle.Succeeded(user, request.peer);
     m_sessions.Close(request.cookies.Text(SESSION_COOKIE));
     const std::wstring_view next = DeepLink(request);
     return RedirectWithCookie(next.empty() ? HOME_PATH : next, token);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/Http.h"
+#include "console/LogonThrottle.h"
 #include "console/WebSession.h"
 
 namespace console {
@@ -22,6 +23,7 @@ private:
 
     const CComPtr<ISSessionManager> m_logons;
     WebSessions m_sessions;
+    LogonThrottle m_throttle;
 };
 
 } // namespace console

@@ -31,6 +31,10 @@ public:
     /// Nothing when the value is missing or empty. Throws ComError when it is no number.
     std::optional<LONG> OptionalNumber(std::wstring_view name) const;
 
+    /// Every name with its value, without tracing.
+    auto begin() const noexcept { return m_values.begin(); }
+    auto end() const noexcept { return m_values.end(); }
+
 private:
     std::map<std::wstring, std::wstring, std::less<>> m_values;
 };
@@ -51,7 +55,12 @@ struct Request {
     Values cookies;
     std::string host = "localhost";
     std::optional<std::string> origin;
+    std::optional<std::string> referer;
+    /// The Sec-Fetch-Site header, by which a browser says whose page sent the request.
+    std::optional<std::string> fetchSite;
     std::string acceptLanguage;
+    /// The address that the request came from.
+    std::string peer = "127.0.0.1";
 };
 
 enum class Status {
@@ -61,8 +70,13 @@ enum class Status {
     Forbidden = 403,
     NotFound = 404,
     MethodNotAllowed = 405,
+    RequestTimeout = 408,
     Conflict = 409,
+    LengthRequired = 411,
+    PayloadTooLarge = 413,
+    TooManyRequests = 429,
     InternalError = 500,
+    Unavailable = 503,
 };
 
 struct Header {

@@ -5,49 +5,110 @@
 #include "console/Responses.h"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <system_error>
-#include <thread>
 
 namespace console {
 namespace {
 
-constexpr char ADDRESS[] = "127.0.0.1";
 constexpr char HTML_TYPE[] = "text/html; charset=utf-8";
-/// A browser opens several connections ahead of need, and each holds a thread while it is silent.
-constexpr std::size_t THREADS = 32;
+/// A request reaches a worker whole, so a worker waits for no client, and a few keep up with a browser.
+constexpr std::size_t WORKERS = 8;
 
-/// Ends a request that is too long. The library limits a body, but reads any number of header lines of any length.
-class BoundedStream : public httplib::Stream {
+constexpr std::pair<std::string_view, std::string_view> DEFAULT_HEADERS[] = {
+    {"X-Content-Type-Options", "nosniff"},
+    {"X-Frame-Options", "SAMEORIGIN"},
+    {"Referrer-Policy", "same-origin"},
+};
+
+/// A request that has arrived whole, as the library reads it; what is written goes to the client within a deadline.
+class ArrivedStream : public httplib::Stream {
 public:
-    explicit BoundedStream(httplib::Stream& inner) noexcept : m_inner(inner) {}
-
-    /// Twice the limit, so that a body just above it is read to its end and the refusal reaches the client.
-    void AllowBody() noexcept { m_allowed = 2 * HttpServer::MAX_BODY_BYTES; }
+    explicit ArrivedStream(const Arrival& arrival) noexcept
+        : m_arrival(arrival), m_deadline(std::chrono::steady_clock::now() + HttpServer::RESPONSE_DEADLINE)
+    {
+    }
 
     ssize_t read(char* bytes, size_t size) override
     {
-        if (m_allowed == 0)
-            return -1;
-        const ssize_t count = m_inner.read(bytes, std::min(size, m_allowed));
-        m_allowed -= static_cast<std::size_t>(std::max<ssize_t>(count, 0));
-        return count;
+        const std::size_t count = m_arrival.bytes.copy(bytes, size, m_read);
+        m_read += count;
+        return static_cast<ssize_t>(count);
     }
 
-    ssize_t write(const char* bytes, size_t size) override { return m_inner.write(bytes, size); }
-    bool is_readable() const override { return m_inner.is_readable(); }
-    bool is_writable() const override { return m_inner.is_writable(); }
-    socket_t socket() const override { return m_inner.socket(); }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { m_inner.get_remote_ip_and_port(ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { m_inner.get_local_ip_and_port(ip, port); }
+    ssize_t write(const char* bytes, size_t size) override
+    {
+        for (;;) {
+            const ssize_t count = send(m_arrival.socket.Get(), bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (count >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return count;
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+            pollfd watched{m_arrival.socket.Get(), POLLOUT, 0};
+            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0)
+                return -1;
+        }
+    }
+
+    bool is_readable() const override { return m_read < m_arrival.bytes.size(); }
+    bool is_writable() const override { return true; }
+    socket_t socket() const override { return m_arrival.socket.Get(); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        ip = m_arrival.peer;
+        port = 0;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        ip = "127.0.0.1";
+        port = 0;
+    }
 
 private:
-    httplib::Stream& m_inner;
-    std::size_t m_allowed = HttpServer::MAX_HEAD_BYTES;
+    const Arrival& m_arrival;
+    const std::chrono::steady_clock::time_point m_deadline;
+    std::size_t m_read = 0;
 };
+
+std::string_view ReasonOf(Status status) noexcept
+{
+    switch (status) {
+    case Status::RequestTimeout:
+        return "Request Timeout";
+    case Status::LengthRequired:
+        return "Length Required";
+    case Status::PayloadTooLarge:
+        return "Payload Too Large";
+    case Status::Unavailable:
+        return "Service Unavailable";
+    default:
+        return "Bad Request";
+    }
+}
+
+/// The whole answer to a request that is refused before a worker sees it.
+std::string Refusal(Status status)
+{
+    const std::wstring reason =
+        status == Status::RequestTimeout
+            ? LoadMessage(MSG_CONSOLE_REQUEST_TOO_SLOW, LONG{HttpServer::REQUEST_DEADLINE.count()})
+        : status == Status::Unavailable ? LoadMessage(MSG_CONSOLE_TOO_MANY_CONNECTIONS)
+                                        : LoadMessage(MSG_CONSOLE_UNREADABLE_REQUEST);
+    const std::string body = ErrorPage(status, reason).body;
+    std::string answer = "HTTP/1.1 " + std::to_string(static_cast<int>(status)) + " " + std::string(ReasonOf(status)) +
+                         "\r\nContent-Type: " + HTML_TYPE + "\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nConnection: close\r\n";
+    if (status == Status::Unavailable)
+        answer += "Retry-After: 1\r\n";
+    for (const auto& [name, value] : DEFAULT_HEADERS)
+        answer.append(name).append(": ").append(value).append("\r\n");
+    return answer + "\r\n" + body;
+}
 
 Request Translate(Method method, const httplib::Request& received, std::string_view body)
 {
@@ -55,29 +116,31 @@ Request Translate(Method method, const httplib::Request& received, std::string_v
     request.form = Values::FromUrlEncoded(body);
     request.cookies = Values::FromCookieHeader(received.get_header_value("Cookie"));
     request.host = received.get_header_value("Host");
-    if (received.has_header("Origin"))
-        request.origin = received.get_header_value("Origin");
+    for (const auto& [header, field] : {std::pair{"Origin", &Request::origin}, std::pair{"Referer", &Request::referer},
+                                        std::pair{"Sec-Fetch-Site", &Request::fetchSite}}) {
+        if (received.has_header(header))
+            request.*field = received.get_header_value(header);
+    }
+    request.peer = received.remote_addr;
     request.acceptLanguage = received.get_header_value("Accept-Language");
     return request;
 }
 
-/// Nothing, and a status in `sent`, for a body that is too long or no plain form. The library's own reading of
-/// forms stops at 8 KiB.
+/// Nothing, and a status in `sent`, for a body that is no plain form. Its length was checked as it arrived. The
+/// library's own reading of forms stops at 8 KiB.
 std::optional<std::string> ReadForm(const httplib::Request& received, const httplib::ContentReader& reader,
                                     httplib::Response& sent)
 {
-    constexpr int payloadTooLarge = 413;
     std::string body;
-    if (!received.has_header("Content-Length") && !received.has_header("Transfer-Encoding"))
+    if (!received.has_header("Content-Length"))
         return body;
-
     const auto append = [&](const char* bytes, std::size_t size) {
-        return body.append(bytes, size).size() <= HttpServer::MAX_BODY_BYTES;
+        body.append(bytes, size);
+        return true;
     };
     if (!received.is_multipart_form_data() && reader(append))
         return body;
-    const bool tooLong = sent.status == payloadTooLarge || body.size() > HttpServer::MAX_BODY_BYTES;
-    sent.status = tooLong ? payloadTooLarge : static_cast<int>(Status::BadRequest);
+    sent.status = static_cast<int>(Status::BadRequest);
     return std::nullopt;
 }
 
@@ -90,41 +153,62 @@ void ExplainRefusal(const httplib::Request& /*received*/, httplib::Response& sen
 
 } // namespace
 
+BoundPort::BoundPort(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0))
+{
+    const int on = 1;
+    // Without SO_REUSEPORT, so that a second host cannot share the port without a word.
+    setsockopt(m_socket.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{AF_INET, htons(static_cast<std::uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
+    socklen_t size = sizeof address;
+    if (m_socket.Get() < 0 || bind(m_socket.Get(), reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
+        listen(m_socket.Get(), SOMAXCONN) != 0 ||
+        getsockname(m_socket.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        const std::string reason = std::generic_category().message(errno);
+        throw ComError(E_FAIL, LoadMessage(MSG_CONSOLE_CANNOT_LISTEN, LONG{port}, FromUtf8(reason)));
+    }
+    m_number = ntohs(address.sin_port);
+}
+
 class HttpServer::Listener : private httplib::Server {
 public:
-    Listener(Console& console, int port, std::ostream& log) : m_console(console), m_log(log)
+    Listener(Console& console, BoundPort port, std::ostream& log)
+        : m_console(console), m_log(log), m_port(std::move(port)), m_workers(WORKERS)
     {
         Configure();
-        Bind(port);
-        m_thread = std::thread([this] { listen_after_bind(); });
+        for (const Status status : {Status::BadRequest, Status::RequestTimeout, Status::LengthRequired,
+                                    Status::PayloadTooLarge, Status::Unavailable})
+            m_refusals.emplace(status, Refusal(status));
+
+        const ConnectionLimits limits{{MAX_HEAD_BYTES, MAX_BODY_BYTES},
+                                      REQUEST_DEADLINE,
+                                      MAX_CONNECTIONS_PER_ADDRESS,
+                                      MAX_CONNECTIONS,
+                                      MAX_BUFFERED_BYTES};
+        m_connections = std::make_unique<Connections>(
+            m_port.Listening(), limits,
+            [this](std::unique_ptr<Arrival> arrival) {
+                m_workers.enqueue([this, arrival = std::shared_ptr<Arrival>(std::move(arrival))] { Serve(*arrival); });
+            },
+            [this](Status status) { return m_refusals.at(status); });
     }
 
-    // The library's stop() does nothing while its thread has not begun to listen.
     ~Listener() override
     {
-        const socket_t listening = svr_sock_.exchange(INVALID_SOCKET);
-        shutdown(listening, SHUT_RDWR);
-        m_thread.join();
-        close(listening);
+        m_connections.reset();
+        m_workers.shutdown();
     }
 
-    int Port() const noexcept { return m_port; }
+    int Port() const noexcept { return m_port.Number(); }
 
 private:
     void Configure()
     {
-        new_task_queue = [] { return new httplib::ThreadPool(THREADS); };
-        set_tcp_nodelay(true);
         set_payload_max_length(MAX_BODY_BYTES);
         set_error_handler(Handler(ExplainRefusal));
-        set_default_headers({{"X-Content-Type-Options", "nosniff"},
-                             {"X-Frame-Options", "SAMEORIGIN"},
-                             {"Referrer-Policy", "same-origin"}});
-        // The default, SO_REUSEPORT, would let a second host share the port without a word.
-        set_socket_options([](socket_t listening) {
-            const int on = 1;
-            setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        });
+        httplib::Headers headers;
+        for (const auto& [name, value] : DEFAULT_HEADERS)
+            headers.emplace(name, value);
+        set_default_headers(std::move(headers));
 
         Get(".*", [this](const httplib::Request& received, httplib::Response& sent) {
             Answer(Translate(Method::Get, received, ""), sent);
@@ -134,16 +218,6 @@ private:
                  if (const std::optional<std::string> body = ReadForm(received, reader, sent))
                      Answer(Translate(Method::Post, received, *body), sent);
              });
-    }
-
-    void Bind(int port)
-    {
-        m_port = port == 0 ? bind_to_any_port(ADDRESS) : (bind_to_port(ADDRESS, port) ? port : -1);
-        // The library's backlog of five is less than one frame set asks for at once.
-        if (m_port < 0 || ::listen(svr_sock_, SOMAXCONN) != 0) {
-            const std::string reason = std::generic_category().message(errno);
-            throw ComError(E_FAIL, LoadMessage(MSG_CONSOLE_CANNOT_LISTEN, LONG{port}, FromUtf8(reason)));
-        }
     }
 
     void Answer(const Request& request, httplib::Response& sent)
@@ -166,46 +240,34 @@ private:
             sent.set_header("Cache-Control", "no-cache");
     }
 
-    /// One request to a connection: a kept connection would hold its thread.
-    bool process_and_close_socket(socket_t connection) override
+    /// One request to a connection: a kept connection would hold its seat.
+    void Serve(const Arrival& arrival) noexcept
     {
-        const auto serve = [this](httplib::Stream& stream) {
-            BoundedStream bounded(stream);
+        const int on = 1;
+        setsockopt(arrival.socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        CatchAll([&] {
+            ArrivedStream stream(arrival);
             bool closed = false;
-            return process_request(bounded, true, closed, [&](httplib::Request&) { bounded.AllowBody(); });
-        };
-        const HRESULT hr = CatchAll([&] {
-            if (AwaitRequest(connection))
-                httplib::detail::process_client_socket(connection, read_timeout_sec_, 0, write_timeout_sec_, 0, serve);
+            process_request(stream, true, closed, [](httplib::Request&) {});
         });
-        close(connection);
-        return SUCCEEDED(hr);
-    }
-
-    /// Waits in short slices, so that a silent connection does not delay the end of the server.
-    bool AwaitRequest(socket_t connection) const noexcept
-    {
-        constexpr int sliceMilliseconds = 50;
-        constexpr int slices = 100;
-        pollfd watched{connection, POLLIN, 0};
-        for (int slice = 0; slice < slices && svr_sock_ != INVALID_SOCKET; ++slice) {
-            if (poll(&watched, 1, sliceMilliseconds) > 0)
-                return true;
-        }
-        return false;
+        shutdown(arrival.socket.Get(), SHUT_WR);
     }
 
     Console& m_console;
     std::ostream& m_log;
     std::mutex m_logLock;
-    int m_port = 0;
-    std::thread m_thread;
+    const BoundPort m_port;
+    std::map<Status, std::string> m_refusals;
+    httplib::ThreadPool m_workers;
+    std::unique_ptr<Connections> m_connections;
 };
 
-HttpServer::HttpServer(Console& console, int port, std::ostream& log)
-    : m_listener(std::make_unique<Listener>(console, port, log))
+HttpServer::HttpServer(Console& console, BoundPort port, std::ostream& log)
+    : m_listener(std::make_unique<Listener>(console, std::move(port), log))
 {
 }
+
+HttpServer::HttpServer(Console& console, int port, std::ostream& log) : HttpServer(console, BoundPort(port), log) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -1,5 +1,6 @@
 #include "console/WebSession.h"
 
+#include "api/Access.h"
 #include "com/Boundary.h"
 #include "console/RandomToken.h"
 
@@ -43,12 +44,25 @@ std::optional<CComVariant> WebSession::Value(std::wstring_view name) const
 std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point now)
 {
     std::wstring token = RandomToken(TOKEN_BYTES);
-    Entry entry{std::make_shared<WebSession>(std::move(logon)), now};
+    const LONG user = logon ? GetUserID(logon).value : 0;
+    Entry entry{std::make_shared<WebSession>(std::move(logon)), now, user};
 
     const std::lock_guard lock(m_lock);
     std::erase_if(m_entries, [&](const auto& open) { return now - open.second.lastUse > MAX_IDLE_TIME; });
+    const auto longestIdle = [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; };
+    auto usersLongestIdle = m_entries.end();
+    std::size_t usersSessions = 0;
+    for (auto open = m_entries.begin(); user != 0 && open != m_entries.end(); ++open) {
+        if (open->second.user != user)
+            continue;
+        ++usersSessions;
+        if (usersLongestIdle == m_entries.end() || longestIdle(*open, *usersLongestIdle))
+            usersLongestIdle = open;
+    }
+    if (usersSessions >= MAX_SESSIONS_PER_USER)
+        m_entries.erase(usersLongestIdle);
     if (m_entries.size() >= MAX_SESSIONS)
-        m_entries.erase(std::ranges::min_element(m_entries, {}, [](const auto& open) { return open.second.lastUse; }));
+        m_entries.erase(std::ranges::min_element(m_entries, longestIdle));
     m_entries.emplace(HashOf(token), std::move(entry));
     return token;
 }

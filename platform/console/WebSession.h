@@ -39,6 +39,9 @@ public:
 
     /// One more than this ends the session that has been idle longest.
     static constexpr std::size_t MAX_SESSIONS = 1000;
+    /// So many a user may have open; one more ends the one of them that has been idle longest. Each may keep the
+    /// objects of its quick schedules, so a user who logs on again and again would otherwise fill the memory.
+    static constexpr std::size_t MAX_SESSIONS_PER_USER = 10;
     static constexpr std::chrono::hours MAX_IDLE_TIME{2};
 
     /// Answers the new session's token.
@@ -51,6 +54,8 @@ private:
     struct Entry {
         std::shared_ptr<WebSession> session;
         Clock::time_point lastUse;
+        /// The user's ID; 0 when it is not known.
+        LONG user;
     };
 
     std::mutex m_lock;

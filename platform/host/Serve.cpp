@@ -76,10 +76,11 @@ void Serve(const std::filesystem::path& dataFolder, int port)
     const sigset_t stopSignals = BlockStopSignals();
     const Repository repository = OpenStore(dataFolder);
     console::Console console(repository.SessionManager());
-    const console::HttpServer server(console, port, std::cerr);
-
-    // Only now, or a port in use would leave a new password stored and never shown.
+    // Bound first, so that a port in use fails before a new password is stored and never shown; but connections
+    // wait, unanswered, until the password is there.
+    console::BoundPort bound(port);
     const std::string password = PreparePassword(repository);
+    const console::HttpServer server(console, std::move(bound), std::cerr);
     std::cout << "The console is at http://127.0.0.1:" << server.Port() << "/\n"
               << "Log on as Administrator with " << password << "\nCtrl+C stops it." << std::endl;
 

@@ -128,8 +128,8 @@ protected:
         if (IsTriedEarlier(GetParam(), name))
             return;
         const std::string usual = ValueIn(GetParam(), name);
-        const std::optional<std::string> extremes[] = {std::nullopt, "", "2147483647", "-2147483648",
-                                                       std::string(10'000, '9')};
+        const std::optional<std::string> extremes[] = {
+            std::nullopt, "", "2147483647", "-2147483648", std::string(10'000, '9'), usual + std::string("\0\x1B", 2)};
         for (const std::optional<std::string>& value : extremes) {
             SCOPED_TRACE(name + (value ? " = " + value->substr(0, 20) : " is missing"));
             if (value || !usual.empty())

@@ -101,23 +101,41 @@ TEST_F(Access, StaticFilesComeFromTheirFolderAlone)
 
 TEST_F(Access, ForeignHostsAndOriginsAreRefused)
 {
+    using Header = std::optional<std::string>;
     const struct {
+        Method method;
         const char* host;
-        std::optional<std::string> origin;
+        Header origin;
+        Header referer;
+        Header fetchSite;
         Status status;
     } cases[] = {
-        {"127.0.0.1:8080", std::nullopt, Status::Ok},
-        {"localhost:9000", "http://localhost:9000", Status::Ok},
-        {"", std::nullopt, Status::Forbidden},
-        {"localhost.example:8080", "http://localhost.example:8080", Status::Forbidden},
-        {"127.0.0.1:8080", "http://127.0.0.1:8081", Status::Forbidden},
-        {"127.0.0.1:8080", "null", Status::Forbidden},
+        {Method::Get, "127.0.0.1:8080", {}, {}, {}, Status::Ok},
+        {Method::Get, "localhost:9000", "http://localhost:9000", {}, {}, Status::Ok},
+        {Method::Get, "", {}, {}, {}, Status::Forbidden},
+        {Method::Get, "localhost.example:8080", "http://localhost.example:8080", {}, {}, Status::Forbidden},
+        {Method::Get, "127.0.0.1:8080", "http://127.0.0.1:8081", {}, {}, Status::Forbidden},
+        {Method::Get, "127.0.0.1:8080", "null", {}, {}, Status::Forbidden},
+        {Method::Get, "127.0.0.1:8080", {}, "http://elsewhere.example/", "cross-site", Status::Ok},
+        {Method::Post, "127.0.0.1:8080", "http://127.0.0.1:8080", {}, {}, Status::SeeOther},
+        {Method::Post, "127.0.0.1:8080", {}, {}, {}, Status::SeeOther},
+        {Method::Post, "127.0.0.1:8080", {}, {}, "same-origin", Status::SeeOther},
+        {Method::Post, "127.0.0.1:8080", {}, "http://127.0.0.1:8080/admin/home", {}, Status::SeeOther},
+        {Method::Post, "127.0.0.1:8080", {}, "http://127.0.0.1:8080", {}, Status::SeeOther},
+        {Method::Post, "127.0.0.1:8080", {}, "http://elsewhere.example/", {}, Status::Forbidden},
+        {Method::Post, "127.0.0.1:8080", {}, "http://127.0.0.1:8080.example/", {}, Status::Forbidden},
+        {Method::Post, "127.0.0.1:8080", {}, "http://127.0.0.1:80/", {}, Status::Forbidden},
+        {Method::Post, "127.0.0.1:8080", {}, {}, "cross-site", Status::Forbidden},
+        {Method::Post, "127.0.0.1:8080", {}, {}, "same-site", Status::Forbidden},
     };
-    for (const auto& [host, origin, status] : cases) {
-        Request request(Method::Get, "/logon");
+    for (const auto& [method, host, origin, referer, fetchSite, status] : cases) {
+        Request request(method, method == Method::Get ? "/logon" : "/logoff");
         request.host = host;
         request.origin = origin;
-        EXPECT_EQ(console.Serve(request).status, status) << host << ' ' << origin.value_or("");
+        request.referer = referer;
+        request.fetchSite = fetchSite;
+        EXPECT_EQ(console.Serve(request).status, status)
+            << host << ' ' << origin.value_or("") << ' ' << referer.value_or("") << ' ' << fetchSite.value_or("");
     }
 }
 

@@ -6,31 +6,46 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
 using console::HttpServer;
+using console::Socket;
+using Clock = std::chrono::steady_clock;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
 class Server : public ConsoleFixture {
 protected:
+    Socket Connect() const
+    {
+        const sockaddr_in address{AF_INET, htons(static_cast<std::uint16_t>(server.Port())), {htonl(INADDR_LOOPBACK)}};
+        Socket connection(socket(AF_INET, SOCK_STREAM, 0));
+        EXPECT_EQ(connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        return connection;
+    }
+
+    /// All that comes back until the server closes.
+    static std::string Rest(const Socket& connection)
+    {
+        std::string answer;
+        std::array<char, 4096> block{};
+        for (ssize_t count = 0; (count = recv(connection.Get(), block.data(), block.size(), 0)) > 0;)
+            answer.append(block.data(), static_cast<std::size_t>(count));
+        return answer;
+    }
+
     /// Sends the bytes as they are and gives all that comes back.
     std::string Exchange(const std::string& request) const
     {
-        const sockaddr_in address{AF_INET, htons(static_cast<std::uint16_t>(server.Port())), {htonl(INADDR_LOOPBACK)}};
-        const int connection = socket(AF_INET, SOCK_STREAM, 0);
-        EXPECT_EQ(connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        send(connection, request.data(), request.size(), MSG_NOSIGNAL);
-
-        std::string answer;
-        std::array<char, 4096> block{};
-        for (ssize_t count = 0; (count = recv(connection, block.data(), block.size(), 0)) > 0;)
-            answer.append(block.data(), static_cast<std::size_t>(count));
-        close(connection);
-        return answer;
+        const Socket connection = Connect();
+        send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL);
+        return Rest(connection);
     }
 
     std::string Head(const std::string& method, const std::string& url) const
@@ -53,11 +68,13 @@ protected:
 TEST_F(Server, ReadsAFormUpToItsLimit)
 {
     const std::string fields = "&title=Large&format=1&resolution=0";
-    const std::string largest = std::string(HttpServer::MAX_BODY_BYTES - fields.size(), 'x') + fields;
+    const std::string ids = "userlist=";
+    const std::string largest =
+        ids + std::string(HttpServer::MAX_BODY_BYTES - fields.size() - ids.size(), '1') + fields;
     EXPECT_THAT(Post(largest), StartsWith("HTTP/1.1 303"));
     EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).value, L"Large");
 
-    EXPECT_THAT(Post("x" + largest), testing::AllOf(StartsWith("HTTP/1.1 413"), HasSubstr("console-error")));
+    EXPECT_THAT(Post("1" + largest), testing::AllOf(StartsWith("HTTP/1.1 413"), HasSubstr("console-error")));
 }
 
 TEST_F(Server, OutlivesWhatItCannotRead)
@@ -71,6 +88,101 @@ TEST_F(Server, OutlivesWhatItCannotRead)
     EXPECT_THAT(Post("--b--\r\n", "multipart/form-data; boundary=b"), StartsWith("HTTP/1.1 400"));
 
     EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"), HasSubstr("By region"));
+}
+
+TEST_F(Server, RefusesARequestThatCouldBeReadTwoWays)
+{
+    for (const std::string& headers : {std::string("Host: localhost\r\n"), std::string("Content-Length: 0\r\n"),
+                                       std::string("Transfer-Encoding: chunked\r\n")}) {
+        const std::string request = Head("POST", PageClient::Command(PUBLICATION, "prop")) + "Content-Length: 0\r\n" +
+                                    headers + "\r\n0\r\n\r\n";
+        EXPECT_THAT(Exchange(request), testing::AllOf(StartsWith("HTTP/1.1 400"), HasSubstr("console-error")))
+            << headers;
+    }
+}
+
+TEST_F(Server, SlowClientsHoldNoOtherRequestUp)
+{
+    constexpr int slowClients = 40;
+    const Clock::time_point opened = Clock::now();
+    std::vector<Socket> slow;
+    for (int opening = 0; opening < slowClients; ++opening) {
+        slow.push_back(Connect());
+        const std::string start = Head("GET", "home");
+        send(slow.back().Get(), start.data(), start.size(), MSG_NOSIGNAL);
+    }
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        for (int line = 0; !done; ++line) {
+            for (const Socket& connection : slow)
+                send(connection.Get(), "X-Wait: 1\r\n", 11, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+
+    for (int request = 0; request < 3; ++request) {
+        const Clock::time_point sent = Clock::now();
+        EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"), HasSubstr("By region"));
+        EXPECT_LT(Clock::now() - sent, std::chrono::seconds(1));
+    }
+
+    // However much a slow client sends, its request has to be whole within the deadline.
+    for (const Socket& connection : slow)
+        EXPECT_THAT(Rest(connection), StartsWith("HTTP/1.1 408"));
+    EXPECT_LT(Clock::now() - opened, HttpServer::REQUEST_DEADLINE + std::chrono::seconds(2));
+    done = true;
+    trickle.join();
+}
+
+TEST_F(Server, RefusesConnectionsPastTheBoundAtOnce)
+{
+    std::vector<Socket> silent;
+    for (std::size_t opening = 0; opening < HttpServer::MAX_CONNECTIONS_PER_ADDRESS; ++opening)
+        silent.push_back(Connect());
+    // The server's thread may not have accepted all of them yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const Clock::time_point sent = Clock::now();
+    EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"),
+                testing::AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1"), HasSubstr("console-error")));
+    EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
+
+    silent.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"), HasSubstr("By region"));
+}
+
+TEST_F(Server, GuessingAPasswordIsSlowedDown)
+{
+    platform.Import(R"({"users": [{"id": 1202, "name": "Nina", "password": "right"},
+                                  {"id": 1203, "name": "Olaf", "password": "his own"}]})");
+    const auto logOn = [&](const std::string& user, const std::string& password) {
+        const std::string form = "user=" + user + "&password=" + password;
+        return Exchange("POST /logon HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(form.size()) +
+                        "\r\n\r\n" + form);
+    };
+
+    const Clock::time_point started = Clock::now();
+    int heard = 0;
+    std::string refused;
+    for (int guess = 0; guess < 20; ++guess) {
+        const std::string answer = logOn("Nina", "guess" + std::to_string(guess));
+        if (answer.starts_with("HTTP/1.1 403"))
+            ++heard;
+        else
+            refused = answer;
+    }
+    EXPECT_TRUE(heard <= 5 || Clock::now() - started > std::chrono::seconds(5)) << heard << " guesses were heard";
+    EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Try again in")));
+
+    EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
+    const std::string early = logOn("Nina", "right");
+    std::smatch wait;
+    ASSERT_TRUE(std::regex_search(early, wait, std::regex("\r\nRetry-After: ([0-9]+)\r\n"))) << early;
+    EXPECT_THAT(early, StartsWith("HTTP/1.1 429"));
+    std::this_thread::sleep_for(std::chrono::seconds(std::stoi(wait.str(1))));
+    EXPECT_THAT(logOn("Nina", "right"),
+                testing::AllOf(StartsWith("HTTP/1.1 303"), HasSubstr("Set-Cookie: jsessionid=")));
 }
 
 TEST_F(Server, SaysWhenItsPortIsInUse)

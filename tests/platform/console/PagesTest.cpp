@@ -199,6 +199,11 @@ TEST_F(Properties, ARefusedFormSavesNothing)
         {{"add_profiles", "1000)"}},
         {{"add_target", ""}, {"profile", "1000"}, {"variable", " "}},
         {{"add_target", ""}, {"profile", "1100"}, {"variable", "Zone"}},
+        {{"title", std::string(300'000, 'x')}},
+        {{"title", std::string("a\0b", 3)}},
+        {{"title", "Two\nlines"}},
+        {{"description", "\x7F"}},
+        {{"add_target", ""}, {"profile", "1000"}, {"variable", std::string(1'001, 'v')}},
     };
     for (const Fields& form : refused)
         EXPECT_EQ(Save(client, form).status, 400) << testing::PrintToString(form);

@@ -1,5 +1,7 @@
 #include "console/WebSession.h"
 
+#include "support/TestPlatform.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +34,24 @@ TEST(WebSessions, MakeRoomByEndingTheLongestIdle)
 
     EXPECT_TRUE(sessions.Find(first, START + 4s));
     EXPECT_FALSE(sessions.Find(second, START + 4s));
+}
+
+TEST(WebSessions, AUserWhoLogsOnAgainEndsTheirLongestIdle)
+{
+    const TestPlatform platform(R"({"users": [{"id": 1200, "name": "Vera"}]})");
+    WebSessions sessions;
+    const std::wstring other = sessions.Open(platform.Session(1200), START);
+    std::vector<std::wstring> own;
+    for (std::size_t open = 0; open < WebSessions::MAX_SESSIONS_PER_USER; ++open)
+        own.push_back(sessions.Open(platform.Session(), START + 1s * open));
+    sessions.Find(own.front(), START + 1h);
+
+    const std::wstring newest = sessions.Open(platform.Session(), START + 1h);
+    EXPECT_TRUE(sessions.Find(newest, START + 1h));
+    EXPECT_TRUE(sessions.Find(own.front(), START + 1h));
+    EXPECT_FALSE(sessions.Find(own[1], START + 1h));
+    EXPECT_TRUE(sessions.Find(own[2], START + 1h));
+    EXPECT_TRUE(sessions.Find(other, START + 1h));
 }
 
 TEST(QuickSchedules, KeepOneObjectPerIdAndDropTheLeastRecentlyUsed)

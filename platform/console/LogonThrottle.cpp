@@ -1,0 +1,89 @@
+#include "console/LogonThrottle.h"
+
+#include "vklib/Strings.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+
+namespace console {
+namespace {
+
+/// Of a name in any letter case. A hash has the same length for any name, so a long one costs no more memory.
+std::string KeyOf(std::wstring_view name)
+{
+    const std::string text = ToUtf8(FoldCase(name));
+    std::array<unsigned char, crypto_hash_sha256_BYTES> hash{};
+    crypto_hash_sha256(hash.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return {hash.begin(), hash.end()};
+}
+
+} // namespace
+
+LogonThrottle::Clock::time_point LogonThrottle::Failures::AllowedAt(const Record& record) const noexcept
+{
+    const long doublings = std::min(record.failures - m_rule.freeFailures - 1, 30L);
+    if (doublings < 0)
+        return record.lastAttempt;
+    return record.lastAttempt +
+           std::min<std::chrono::seconds>(m_rule.firstWait * (1L << doublings), m_rule.longestWait);
+}
+
+bool LogonThrottle::Failures::IsForgotten(const Record& record, Clock::time_point now) const noexcept
+{
+    return AllowedAt(record) + FORGET_AFTER < now;
+}
+
+LogonThrottle::Clock::time_point LogonThrottle::Failures::AllowedAt(const std::string& key, Clock::time_point now)
+{
+    const auto found = m_records.find(key);
+    if (found == m_records.end())
+        return now;
+    if (IsForgotten(found->second, now)) {
+        m_records.erase(found);
+        return now;
+    }
+    return AllowedAt(found->second);
+}
+
+void LogonThrottle::Failures::Count(const std::string& key, Clock::time_point now)
+{
+    if (m_records.size() >= MAX_REMEMBERED && !m_records.contains(key)) {
+        std::erase_if(m_records, [&](const auto& entry) { return IsForgotten(entry.second, now); });
+        if (m_records.size() >= MAX_REMEMBERED)
+            m_records.erase(
+                std::ranges::min_element(m_records, {}, [](const auto& entry) { return entry.second.lastAttempt; }));
+    }
+    Record& record = m_records[key];
+    ++record.failures;
+    record.lastAttempt = now;
+}
+
+void LogonThrottle::Failures::Uncount(const std::string& key, bool all)
+{
+    if (const auto found = m_records.find(key); found != m_records.end() && (all || --found->second.failures <= 0))
+        m_records.erase(found);
+}
+
+std::chrono::seconds LogonThrottle::Admit(std::wstring_view name, const std::string& address, Clock::time_point now)
+{
+    const std::string key = KeyOf(name);
+    const std::lock_guard lock(m_lock);
+    const Clock::time_point allowed = std::max(m_names.AllowedAt(key, now), m_addresses.AllowedAt(address, now));
+    if (allowed > now)
+        return std::chrono::ceil<std::chrono::seconds>(allowed - now);
+    m_names.Count(key, now);
+    m_addresses.Count(address, now);
+    return {};
+}
+
+void LogonThrottle::Succeeded(std::wstring_view name, const std::string& address)
+{
+    const std::string key = KeyOf(name);
+    const std::lock_guard lock(m_lock);
+    m_names.Uncount(key, true);
+    m_addresses.Uncount(address, false);
+}
+
+} // namespace console

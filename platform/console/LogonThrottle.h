@@ -1,0 +1,70 @@
+// Slows the guessing of passwords. Each failed logon for a user name, and from an address, makes the next attempt
+// for that name, or from that address, wait: not at all for the first few, then a second, and twice as long after
+// each further failure. An attempt that comes too early is refused unheard, so that it holds no thread and tells the
+// guesser nothing. Threads may share it.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class LogonThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Rule {
+        long freeFailures;
+        std::chrono::seconds firstWait;
+        std::chrono::seconds longestWait;
+    };
+    /// An address may be shared by several users, so it has more failures free, and a shorter longest wait: a
+    /// guesser of many names still gets one a minute, and the others who log on from there wait no longer.
+    static constexpr Rule PER_NAME{3, std::chrono::seconds(1), std::chrono::minutes(15)};
+    static constexpr Rule PER_ADDRESS{10, std::chrono::seconds(1), std::chrono::minutes(1)};
+    /// Names and addresses remembered at most, each; past that the one left alone longest is forgotten.
+    static constexpr std::size_t MAX_REMEMBERED = 10'000;
+    /// After so long without an attempt, once its wait is over, a name or an address starts afresh.
+    static constexpr std::chrono::hours FORGET_AFTER{1};
+
+    /// Zero when the attempt may be checked; it then counts as a failure until Succeeded says otherwise. Else how
+    /// long it has to wait still, rounded up.
+    std::chrono::seconds Admit(std::wstring_view name, const std::string& address,
+                               Clock::time_point now = Clock::now());
+    /// Forgets the name's failures, and this attempt's failure for the address.
+    void Succeeded(std::wstring_view name, const std::string& address);
+
+private:
+    /// The failures under one kind of key.
+    class Failures {
+    public:
+        explicit Failures(const Rule& rule) noexcept : m_rule(rule) {}
+
+        /// When the key's next attempt may come.
+        Clock::time_point AllowedAt(const std::string& key, Clock::time_point now);
+        void Count(const std::string& key, Clock::time_point now);
+        /// Takes back the last count, or all of them.
+        void Uncount(const std::string& key, bool all);
+
+    private:
+        struct Record {
+            long failures = 0;
+            Clock::time_point lastAttempt;
+        };
+
+        Clock::time_point AllowedAt(const Record& record) const noexcept;
+        bool IsForgotten(const Record& record, Clock::time_point now) const noexcept;
+
+        const Rule& m_rule;
+        std::map<std::string, Record> m_records;
+    };
+
+    std::mutex m_lock;
+    Failures m_names{PER_NAME};
+    Failures m_addresses{PER_ADDRESS};
+};
+
+} // namespace console

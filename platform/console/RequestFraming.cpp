@@ -1,0 +1,96 @@
+#include "console/RequestFraming.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace console {
+namespace {
+
+constexpr std::string_view HEAD_END = "\r\n\r\n";
+constexpr std::string_view LINE_END = "\r\n";
+
+bool IsNamed(std::string_view line, std::string_view name) noexcept
+{
+    return line.size() > name.size() && line[name.size()] == ':' &&
+           std::ranges::equal(line.substr(0, name.size()), name, [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+           });
+}
+
+std::string_view ValueOf(std::string_view line) noexcept
+{
+    line.remove_prefix(line.find(':') + 1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+}
+
+struct HeadFacts {
+    int hosts = 0;
+    int lengths = 0;
+    int encodings = 0;
+    bool malformed = false;
+    std::string_view length;
+};
+
+HeadFacts FactsOf(std::string_view head) noexcept
+{
+    HeadFacts facts;
+    head.remove_prefix(std::min(head.find(LINE_END), head.size()));
+    while (!head.empty()) {
+        head.remove_prefix(std::min(LINE_END.size(), head.size()));
+        const std::string_view line = head.substr(0, head.find(LINE_END));
+        head.remove_prefix(line.size());
+        // A continued line, or blanks before the colon, would let another reader see another header.
+        const std::size_t colon = line.find(':');
+        facts.malformed = facts.malformed || colon == 0 || colon == std::string_view::npos ||
+                          line.substr(0, colon).find_first_of(" \t") != std::string_view::npos;
+        facts.hosts += IsNamed(line, "host") ? 1 : 0;
+        facts.encodings += IsNamed(line, "transfer-encoding") ? 1 : 0;
+        if (IsNamed(line, "content-length")) {
+            ++facts.lengths;
+            facts.length = ValueOf(line);
+        }
+    }
+    return facts;
+}
+
+std::optional<std::size_t> LengthOf(std::string_view text) noexcept
+{
+    std::size_t length = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.front() == '+' || std::from_chars(text.data(), end, length).ptr != end)
+        return std::nullopt;
+    return length;
+}
+
+} // namespace
+
+Framing FramingOf(std::string_view received, const RequestLimits& limits) noexcept
+{
+    const std::size_t headEnd = received.substr(0, limits.headBytes).find(HEAD_END);
+    if (headEnd == std::string_view::npos) {
+        if (received.size() >= limits.headBytes)
+            return {Framing::State::Refused, 0, Status::BadRequest};
+        return {};
+    }
+
+    const HeadFacts facts = FactsOf(received.substr(0, headEnd));
+    const std::size_t headLength = headEnd + HEAD_END.size();
+    if (facts.malformed || facts.hosts > 1 || facts.lengths > 1 || (facts.lengths > 0 && facts.encodings > 0))
+        return {Framing::State::Refused, 0, Status::BadRequest};
+    if (facts.encodings > 0)
+        return {Framing::State::Refused, 0, Status::LengthRequired};
+
+    const std::optional<std::size_t> bodyLength = facts.lengths == 0 ? 0 : LengthOf(facts.length);
+    if (!bodyLength)
+        return {Framing::State::Refused, 0, Status::BadRequest};
+    if (*bodyLength > limits.bodyBytes)
+        return {Framing::State::Refused, 0, Status::PayloadTooLarge};
+
+    const std::size_t length = headLength + *bodyLength;
+    return {received.size() >= length ? Framing::State::Complete : Framing::State::Incomplete, length};
+}
+
+} // namespace console

@@ -1,0 +1,29 @@
+// The longest text of each kind that the console takes, and the characters that no form sends. Every request's query
+// and form pass here before a page reads them, so that no page can store a text that breaks the rule. Each limit is
+// well above any real text of its kind. Threads may share everything here.
+#pragma once
+
+#include "console/Http.h"
+#include "vklib/Strings.h"
+
+namespace console {
+
+/// In the order of their names in the message catalogue.
+enum class TextKind { Name, Title, Description, Keywords, Variable, SearchText, IdList, Other };
+
+struct TextRule {
+    TextKind kind;
+    /// In characters.
+    std::size_t longest;
+    /// Whether a text area sends it, with its line ends.
+    bool lines;
+};
+
+/// By the name of the field; any other name is an Other text.
+TextRule RuleOf(std::wstring_view field) noexcept;
+
+/// Why the console refuses the values, as a sentence; nothing when it takes them all. A name is held to the rule of
+/// an Other text.
+std::optional<SWCharString> RefusalOf(const Values& values);
+
+} // namespace console

@@ -1,0 +1,98 @@
+#include "console/LogonThrottle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using console::LogonThrottle;
+using std::chrono::seconds;
+
+constexpr char HERE[] = "127.0.0.1";
+constexpr char THERE[] = "127.0.0.2";
+
+class Throttle : public testing::Test {
+protected:
+    /// Fails one attempt if it is admitted, and answers its wait.
+    long Fail(std::wstring_view name, const std::string& address = HERE)
+    {
+        return throttle.Admit(name, address, now).count();
+    }
+
+    LogonThrottle throttle;
+    LogonThrottle::Clock::time_point now;
+};
+
+TEST_F(Throttle, EachFailureDoublesTheWaitForItsName)
+{
+    for (int free = 0; free < LogonThrottle::PER_NAME.freeFailures; ++free)
+        EXPECT_EQ(Fail(L"Vera"), 0);
+    for (const long wait : {1L, 2L, 4L, 8L, 16L}) {
+        EXPECT_EQ(Fail(L"vera"), 0) << wait;
+        EXPECT_EQ(Fail(L"VERA", THERE), wait);
+        now += seconds(wait) - std::chrono::milliseconds(1);
+        EXPECT_EQ(Fail(L"Vera"), 1) << "the wait is rounded up";
+        now += std::chrono::milliseconds(1);
+    }
+
+    // However many there were, a wait ends within the longest, and an hour later the name starts afresh.
+    for (int failure = 0; failure < 40; ++failure) {
+        EXPECT_EQ(Fail(L"Vera"), 0);
+        now += LogonThrottle::PER_NAME.longestWait;
+    }
+    now += LogonThrottle::FORGET_AFTER + seconds(1);
+    for (int free = 0; free < LogonThrottle::PER_NAME.freeFailures; ++free)
+        EXPECT_EQ(Fail(L"Vera"), 0);
+    EXPECT_EQ(Fail(L"Vera"), 0);
+    EXPECT_EQ(Fail(L"Vera"), 1);
+}
+
+TEST_F(Throttle, AnotherNameIsSlowedOnlyByItsAddress)
+{
+    for (int failure = 0; failure < 10; ++failure)
+        Fail(L"Vera");
+    EXPECT_GT(Fail(L"Vera"), 0);
+    EXPECT_EQ(Fail(L"Olaf", THERE), 0);
+
+    // Four attempts for Vera were heard and failed, and counted against the address too, which has ten free.
+    for (int free = 4; free < LogonThrottle::PER_ADDRESS.freeFailures; ++free) {
+        EXPECT_EQ(Fail(L"user" + std::to_wstring(free)), 0);
+        throttle.Succeeded(L"user" + std::to_wstring(free), HERE);
+        EXPECT_EQ(Fail(L"other" + std::to_wstring(free)), 0);
+    }
+    EXPECT_EQ(Fail(L"Nina"), 0);
+    EXPECT_EQ(Fail(L"Nina"), 1) << "the address has used its free failures";
+    EXPECT_EQ(Fail(L"Nina", THERE), 0);
+
+    // However many names are guessed from there, the others who log on from there wait no longer than a minute.
+    for (int name = 0; name < 20; ++name) {
+        now += LogonThrottle::PER_ADDRESS.longestWait;
+        EXPECT_EQ(Fail(L"guess" + std::to_wstring(name)), 0);
+    }
+    EXPECT_EQ(Fail(L"Olaf"), 60);
+}
+
+TEST_F(Throttle, ASuccessForgetsTheNamesFailures)
+{
+    for (int failure = 0; failure < 4; ++failure)
+        Fail(L"Vera");
+    EXPECT_EQ(Fail(L"Vera"), 1);
+    now += seconds(1);
+    EXPECT_EQ(Fail(L"Vera"), 0);
+    throttle.Succeeded(L"Vera", HERE);
+    for (int free = 0; free < LogonThrottle::PER_NAME.freeFailures; ++free)
+        EXPECT_EQ(Fail(L"Vera", THERE), 0);
+}
+
+TEST_F(Throttle, RemembersABoundedNumberOfNames)
+{
+    for (int failure = 0; failure < 4; ++failure)
+        Fail(L"Vera", THERE);
+    EXPECT_EQ(Fail(L"Vera", THERE), 1);
+    for (std::size_t name = 0; name < LogonThrottle::MAX_REMEMBERED; ++name) {
+        now += std::chrono::milliseconds(1);
+        EXPECT_EQ(Fail(std::to_wstring(name) + std::wstring(1'000, L'x'), "127.1." + std::to_string(name)), 0);
+    }
+    EXPECT_EQ(Fail(L"Vera", THERE), 0) << "the name left alone longest is forgotten";
+}
+
+} // namespace
