@@ -3,6 +3,7 @@
 #include "vklib/Strings.h"
 
 #include <algorithm>
+#include <span>
 
 namespace repository::query {
 namespace {
@@ -70,11 +71,22 @@ std::optional<NameRange> RangeOf(const Kind& kind, const Filter& filter)
     return range;
 }
 
+/// The sort keys without a last one by ID in the way of the key before it, which a listing implies.
+std::span<const SortKey> OrderOf(const Query& query)
+{
+    std::span<const SortKey> order = query.order;
+    if (order.size() > 1 && order.back().property == WP_PX_ID_W &&
+        order.back().descending == order[order.size() - 2].descending)
+        order = order.first(order.size() - 1);
+    return order;
+}
+
 /// The ranges that are not empty, in the query's order of kinds.
 std::optional<std::vector<NameRange>> RangesOf(const Query& query)
 {
-    const bool byKind = query.order.size() == 2 && query.order[0].property == WP_PX_KIND_W;
-    const bool byName = (byKind || query.order.size() == 1) && query.order.back().property == WP_PX_NAME_W;
+    const std::span<const SortKey> order = OrderOf(query);
+    const bool byKind = order.size() == 2 && order[0].property == WP_PX_KIND_W;
+    const bool byName = (byKind || order.size() == 1) && order.back().property == WP_PX_NAME_W;
     if (!byName || !query.where || query.tables != std::vector{Table::SystemObjects})
         return std::nullopt;
 
@@ -89,7 +101,7 @@ std::optional<std::vector<NameRange>> RangesOf(const Query& query)
             ranges.push_back(std::move(*range));
     }
     std::ranges::sort(ranges, {}, [](const NameRange& range) { return range.kind->name; });
-    if (query.order[0].descending)
+    if (order[0].descending)
         std::ranges::reverse(ranges);
     return ranges;
 }

@@ -136,7 +136,7 @@ TEST_F(ListsTest, OptionsArePagedInBothDirectionsWithTheGroupsFirst)
         EXPECT_EQ(page->last.name.empty(), number == 2);
     }
 
-    const UserOptions users = Options({.exclude = true, .previousEnd = {L"o'0003"}});
+    const UserOptions users = Options({.exclude = true, .previousEnd = {L"o'0003", L"", FIRST_ID + 7}});
     EXPECT_THAT(IDsOf(users), ElementsAre(SEC_ID_ADMINISTRATOR, FIRST_ID + 5, FIRST_ID + 6));
     EXPECT_EQ(users.last.name + users.last.kind, L"o'0002");
 }

@@ -1,6 +1,7 @@
 // What CBasicPage::DisplayHTMLDestination takes and gives: the body of a page on which the user picks a folder.
 #pragma once
 
+#include "BasicPage/Keyset.h"
 #include "vklib/Containers.h"
 #include "vklib/Inserts.h"
 
@@ -17,10 +18,10 @@ struct FolderBrowserRequest {
     PXSet<LONG> excluded;
     /// Only folders whose names hold this are listed.
     SWCharString filter;
-    /// The page that ends before this name.
-    std::optional<SWCharString> previousEnd;
-    /// The page that begins after this name. It wins over `previousEnd`.
-    std::optional<SWCharString> nextStart;
+    /// The page that ends before this folder.
+    std::optional<RowPlace> previousEnd;
+    /// The page that begins after this folder. It wins over `previousEnd`.
+    std::optional<RowPlace> nextStart;
 };
 
 struct FolderBrowser {
@@ -40,3 +41,8 @@ struct FolderBrowser {
     /// Whether the user may add objects to the folder shown.
     bool mayAddHere = false;
 };
+
+class PageContext;
+
+/// The folder that a link of the browser names in `parameter`, with its ID in `parameter` + "_id"; none without it.
+std::optional<RowPlace> LinkedPlace(const PageContext& page, std::wstring_view parameter);

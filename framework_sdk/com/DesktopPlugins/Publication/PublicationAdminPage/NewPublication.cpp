@@ -45,8 +45,8 @@ BOOL CPublicationAdminPage::HandleGetNewObjectFolder(IWASRequest* request, IWASE
                                           .closingLink = LINK_TO_OBJECT_LIST,
                                           .kindMask = KIND_MASK_OTHER,
                                           .filter = page.ParameterOr(L"filter", L""),
-                                          .previousEnd = page.Parameter(L"previous_end"),
-                                          .nextStart = page.Parameter(L"next_start")};
+                                          .previousEnd = LinkedPlace(page, L"previous_end"),
+                                          .nextStart = LinkedPlace(page, L"next_start")};
         const FolderBrowser shown = DisplayHTMLDestination(page, page.Require(GetRepository(m_pInfoObj)), wanted);
 
         const Markup html =
