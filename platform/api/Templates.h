@@ -6,14 +6,14 @@
 
 inline constexpr HtmlTemplate<1> HTML_REDIRECT{10014};
 inline constexpr HtmlTemplate<9> HTML_MACHINE_METRICS{10019};
-inline constexpr HtmlTemplate<5> HTML_FOLDER_TREE_NODE{10020};
+inline constexpr HtmlTemplate<4> HTML_FOLDER_TREE_NODE{10020};
 inline constexpr HtmlTemplate<6> HTML_BREADCRUMB{11006};
 inline constexpr HtmlTemplate<2> HTML_OBJECT_FRAMESET{11017};
 inline constexpr HtmlTemplate<35> HTML_RECURRENCE_PAGE{11028};
 inline constexpr HtmlTemplate<3> HTML_TAB_FRAMESET{11029};
 inline constexpr HtmlTemplate<1> HTML_NEW_OBJECT_BREADCRUMB{11044};
 inline constexpr HtmlTemplate<2> HTML_FOLDER_UP_LINK{11046};
-inline constexpr HtmlTemplate<5> HTML_FOLDER_ROW{11048};
+inline constexpr HtmlTemplate<4> HTML_FOLDER_ROW{11048};
 inline constexpr HtmlTemplate<2> HTML_QUICK_SCHEDULE_FRAMESET{11067};
 inline constexpr HtmlTemplate<2> HTML_PATH_LINK{11075};
 inline constexpr HtmlTemplate<3> HTML_OPTION_ROW{11228};
@@ -113,7 +113,7 @@ inline constexpr HtmlTemplate<2> HTML_SCHEDULE_PACKAGE_BUTTON{12018};
 inline constexpr HtmlTemplate<1> HTML_CALENDAR_NAME{12032};
 inline constexpr HtmlTemplate<6> HTML_EMBEDDED_BREADCRUMB{12033};
 inline constexpr HtmlTemplate<5> HTML_NEW_OBJECT_FRAMESET{12036};
-inline constexpr HtmlTemplate<14> HTML_NEW_OBJECT_FOLDER{12039};
+inline constexpr HtmlTemplate<10> HTML_NEW_OBJECT_FOLDER{12039};
 inline constexpr HtmlTemplate<7> HTML_FOUND_CATEGORY_ROW{12041};
 inline constexpr HtmlTemplate<3> HTML_INBOX_SETTINGS{12053};
 inline constexpr HtmlTemplate<14> HTML_RECIPIENT_PICKER_LISTS{12054};

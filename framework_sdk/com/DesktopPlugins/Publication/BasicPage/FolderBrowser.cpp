@@ -22,10 +22,10 @@ struct Folder {
     bool IsPackage() const { return progId == PROGID_OBJECT_PACKAGE_W; }
 
     /// A node of the tree or a row of the list.
-    Markup Fill(HtmlTemplate<5> html, LONG number, bool mayUse) const
+    Markup Fill(HtmlTemplate<4> html, bool mayUse) const
     {
         const SWCharString name = IsPackage() ? Concat({L"[", title, L"]"}) : title;
-        return FillTemplate(html, number, id, Html(name), LONG{IsPackage()}, LONG{mayUse});
+        return FillTemplate(html, id, Html(name), LONG{IsPackage()}, LONG{mayUse});
     }
 };
 
@@ -90,7 +90,6 @@ public:
         AddRows(result, listing, Favourites(shown, listing));
         result.filter = Html(m_request.filter);
         result.navigation = Navigation(shown, listing);
-        result.closingLink = Html(m_request.closingLink);
         result.mayAddHere =
             shown.object ? CheckObjectRight(shown.object, RIGHT_ADD, false) : MayUse({.id = SEC_ID_ROOT_FOLDER});
         return result;
@@ -145,10 +144,7 @@ private:
 
     void AddTree(FolderBrowser& result, const Folder& shown) const
     {
-        const auto add = [&](const Folder& node) {
-            result.shownNode = result.nodeCount++;
-            result.tree += node.Fill(HTML_FOLDER_TREE_NODE, result.shownNode, false);
-        };
+        const auto add = [&](const Folder& node) { result.tree += node.Fill(HTML_FOLDER_TREE_NODE, false); };
         add({.title = LoadMessage(MSG_TOP_OF_FOLDER_TREE)});
         if (!shown.object)
             return;
@@ -191,7 +187,8 @@ private:
     void AddRows(FolderBrowser& result, const Listing& listing, const std::optional<Folder>& favourites) const
     {
         const auto row = [&](const Folder& folder) {
-            return folder.Fill(HTML_FOLDER_ROW, result.rowCount++, MayUse(folder));
+            ++result.rowCount;
+            return folder.Fill(HTML_FOLDER_ROW, MayUse(folder));
         };
         const Markup own = favourites ? row(*favourites) : Markup();
         Markup listed;

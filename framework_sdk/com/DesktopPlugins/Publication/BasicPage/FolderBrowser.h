@@ -10,8 +10,6 @@ struct FolderBrowserRequest {
     SWCharString folderId;
     /// The caller's URL of this page, ending in "id=".
     SWCharString folderUrlBase;
-    /// Where the page leads when the user gives up.
-    SWCharString closingLink;
     /// The kinds of the objects to be placed.
     LONG kindMask = 0;
     /// Folders that are being moved, and so are not listed.
@@ -27,8 +25,6 @@ struct FolderBrowserRequest {
 struct FolderBrowser {
     // The inserts for the caller's template, in their order.
 
-    LONG shownNode = 0;
-    LONG nodeCount = 0;
     /// The folders from the top down to the one shown.
     Markup tree;
     Markup upLink;
@@ -36,7 +32,6 @@ struct FolderBrowser {
     LONG rowCount = 0;
     Markup filter;
     Markup navigation;
-    Markup closingLink;
 
     /// Whether the user may add objects to the folder shown.
     bool mayAddHere = false;
