@@ -85,6 +85,7 @@ std::wstring_view Decode(std::wstring_view code, std::initializer_list<std::wstr
 SWCharString CBasicPage::BuildKeysetCondition(const std::vector<KeyValue>& keys, bool ascending, bool inclusive)
 {
     std::vector<Bound> bounds;
+    bounds.reserve(keys.size());
     for (const KeyValue& key : keys)
         bounds.push_back({key.name, Quoted(key.value), ascending});
     return Lexicographic(bounds, inclusive);
@@ -105,6 +106,7 @@ Continuation ContinueList(std::span<const OrderKey> keys, const std::optional<Ro
         return page;
 
     std::vector<Bound> bounds;
+    bounds.reserve(keys.size() + 1);
     for (std::size_t i = 0; i < keys.size(); ++i)
         bounds.push_back({keys[i].name, Quoted(QueryValue(place->values.at(i))), !descends(keys[i])});
     if (place->id)
