@@ -90,7 +90,7 @@ TEST_F(ListsTest, EveryMatchIsReadOnceHoweverManyShareTheirSortValue)
     EXPECT_EQ(FailureOf([&] { Complete({events + L"PX_NAME > '%1' ORDER BY PX_NAME", L"PX_UPDATE_TS"}); }), E_FAIL);
     EXPECT_TRUE(m_call.Answer().Contains("neither a text nor a whole number"));
 
-    for (const auto& [call, method] : {std::pair{2, "Query"}, {5, "Query"}, {1500, "Copy"}}) {
+    for (const auto& [call, method] : {std::pair{2, "Query"}, {4, "Query"}, {1500, "Copy"}}) {
         const FailNthCall failure(call, method);
         EXPECT_EQ(FailureOf([&] { Complete({events + L"PX_NAME > '%1' ORDER BY PX_NAME"}); }), E_INJECTED) << call;
     }
