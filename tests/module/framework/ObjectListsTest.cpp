@@ -86,6 +86,10 @@ TEST_F(ListsTest, EveryMatchIsReadOnceHoweverManyShareTheirSortValue)
     std::reverse(descending.begin(), descending.end());
     EXPECT_EQ(inOrderButForTies(descending), Range(FIRST_ID, 3800));
     EXPECT_EQ(Complete({events + L"PX_ID > %1 ORDER BY PX_ID", L"PX_ID", L"10099"}), Range(FIRST_ID + 100, 3700));
+    // A start value that reads like the end of the query is a value all the same.
+    std::vector<LONG> rest = Complete({events + L"PX_NAME > '%1' ORDER BY PX_NAME", L"PX_NAME", L"a0600 order by"});
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(rest, Range(FIRST_ID + 600, 3200));
 
     EXPECT_EQ(FailureOf([&] { Complete({events + L"PX_NAME > '%1' ORDER BY PX_NAME", L"PX_UPDATE_TS"}); }), E_FAIL);
     EXPECT_TRUE(m_call.Answer().Contains("neither a text nor a whole number"));

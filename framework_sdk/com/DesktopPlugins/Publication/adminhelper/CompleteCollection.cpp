@@ -56,8 +56,8 @@ CComPtr<ISObjectCollection> GetCompleteCollection(const PageContext& caller, ISO
                                                   const SortedQuery& query)
 {
     const PageContext page = caller.For("GetCompleteCollection");
-    const SWCharString first = Fill(query.pattern, StartValue(query.start), L">");
-    auto answer = page.Require(RunQuery(repository, first));
+    const SWCharString start = StartValue(query.start);
+    auto answer = page.Require(RunQuery(repository, Fill(query.pattern, start, L">")));
     if (HoldsEveryMatch(page, answer))
         return answer;
 
@@ -68,7 +68,7 @@ CComPtr<ISObjectCollection> GetCompleteCollection(const PageContext& caller, ISO
     };
     // Each further answer goes on after the last row read, by its sort value and then by its ID.
     const OrderKey order[] = {{query.sortProperty, query.descending}};
-    const std::wstring_view filter = WithoutOrder(first);
+    const SWCharString filter = Fill(WithoutOrder(query.pattern), start, L">");
     do {
         page.Check(take(answer));
         const auto lastRow = page.Require(GetItemAt(answer, page.Require(GetCount(answer))));
