@@ -151,6 +151,12 @@ PageRequest Picker(const char* view, const char* filter = "")
     return Command("inboxlist", {{"uorgselect", view}, {"filter", filter}, {"userlist", "2"}});
 }
 
+/// The page of users that follows the row with that name and ID.
+PageRequest PickerAfter(const char* name, const char* id)
+{
+    return Command("inboxlist", {{"uorgselect", "add_users"}, {"userlist", "2"}, {"startWith", name}, {"startId", id}});
+}
+
 PageRequest WizardFolder()
 {
     return {"infoobject.dkp?action=-7&obtype=QuarlinVantor.Publication&cmd=newl&id=" + std::to_string(FOLDER)};
@@ -169,6 +175,7 @@ BENCHMARK_CAPTURE(Page, ScheduleFor, Command("schedulefor"), "User 1<")->Apply(E
 BENCHMARK_CAPTURE(Page, Categories, Command("corpcat"), "Entry 1")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, WizardFolder, WizardFolder(), "Entry 1")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickUsers, Picker("add_users"), "User 1<")->Apply(EachBefore);
+BENCHMARK_CAPTURE(Page, PickUsersNextPage, PickerAfter("User 5", "1"), "User 50<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickFilteredUsers, Picker("add_users", "User 1999"), "User 1999<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickGroups, Picker("groups"), "Group 1<")->Apply(EachBefore);
 

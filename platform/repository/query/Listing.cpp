@@ -3,32 +3,98 @@
 #include "vklib/Strings.h"
 
 #include <algorithm>
+#include <span>
 
 namespace repository::query {
 namespace {
 
 using Op = Filter::Kind;
 
-/// What a filter leaves of one kind: the names strictly between two sort keys, without some IDs.
+/// A place in a listing, which runs by sort key and then by ID: after or before every row of the key, or only after
+/// or before the rows of the key up to an ID.
+struct Place {
+    std::string key;
+    std::optional<std::int64_t> id;
+
+    /// Whether a row of that key and ID lies before the place, in the listing's order. The rows of the place's own
+    /// key whose IDs do not decide it lie before it when `rowsOfKeyBefore`.
+    bool HasBefore(std::string_view rowKey, LONG rowId, bool rowsOfKeyBefore) const
+    {
+        if (rowKey != key)
+            return rowKey < key;
+        return id ? rowId < *id || (rowId == *id && rowsOfKeyBefore) : rowsOfKeyBefore;
+    }
+};
+
+/// The tighter of two bounds: the one further along, or on one key the one that leaves out more of its rows.
+Place Tighter(const Place& a, const Place& b, bool lower)
+{
+    if (a.key != b.key)
+        return (a.key < b.key) == lower ? b : a;
+    if (!a.id || !b.id)
+        return {a.key};
+    return {a.key, lower ? std::max(*a.id, *b.id) : std::min(*a.id, *b.id)};
+}
+
+/// What a filter leaves of one kind: the rows strictly between two places, without some IDs.
 struct NameRange {
     const Kind* kind;
     bool empty = false;
-    std::string after;
+    Place after;
     /// No UTF-8 has this byte.
-    std::string before = "\xFF";
+    Place before{"\xFF"};
     Ids excluded;
 
-    bool IsWhole() const noexcept { return !empty && after.empty() && before == "\xFF" && excluded.empty(); }
+    bool IsWhole() const noexcept
+    {
+        return !empty && after.key.empty() && !after.id && before.key == "\xFF" && !before.id && excluded.empty();
+    }
+
+    /// Whether a row lies between the two places.
+    bool Holds(std::string_view key, LONG id) const
+    {
+        return !after.HasBefore(key, id, true) && before.HasBefore(key, id, false);
+    }
 
     void Narrow(const NameRange& other)
     {
         empty = empty || other.empty;
-        after = std::max(after, other.after);
-        before = std::min(before, other.before);
+        after = Tighter(after, other.after, true);
+        before = Tighter(before, other.before, false);
         excluded.insert(excluded.end(), other.excluded.begin(), other.excluded.end());
         SortIds(excluded);
     }
 };
+
+const std::wstring* NameIn(const Filter& filter, Op kind)
+{
+    return filter.kind == kind && filter.property == WP_PX_NAME_W ? std::get_if<std::wstring>(&filter.values.at(0))
+                                                                  : nullptr;
+}
+
+/// "PX_NAME > 'x' OR (PX_NAME = 'x' AND PX_ID > n)", or the same with "<": the rows beyond the row x, n.
+std::optional<NameRange> ContinuedRange(const Kind& kind, const Filter& filter)
+{
+    if (filter.kind != Op::Or || filter.operands.size() != 2 || filter.operands[1].kind != Op::And ||
+        filter.operands[1].operands.size() != 2)
+        return std::nullopt;
+    const Filter& beyond = filter.operands[0];
+    const Filter& same = filter.operands[1].operands[0];
+    const Filter& byId = filter.operands[1].operands[1];
+    const bool upwards = beyond.kind == Op::Greater;
+    const std::wstring* name = NameIn(beyond, upwards ? Op::Greater : Op::Less);
+    const std::wstring* sameName = NameIn(same, Op::Equal);
+    const auto* id = byId.kind == beyond.kind && byId.property == WP_PX_ID_W
+                         ? std::get_if<std::int64_t>(&byId.values.at(0))
+                         : nullptr;
+    if (!name || !sameName || *name != *sameName || !id)
+        return std::nullopt;
+
+    NameRange range{&kind};
+    Place bound{repository::SortKey(*name).bytes, *id};
+    (upwards ? range.after : range.before) = std::move(bound);
+    return range;
+}
 
 /// Nothing when the filter leaves something else than such a range.
 std::optional<NameRange> RangeOf(const Kind& kind, const Filter& filter)
@@ -42,9 +108,12 @@ std::optional<NameRange> RangeOf(const Kind& kind, const Filter& filter)
         const auto* name = std::get_if<std::wstring>(&filter.values.at(0));
         if (!name)
             return std::nullopt;
-        (filter.kind == Op::Greater ? range.after : range.before) = repository::SortKey(*name).bytes;
+        Place bound{repository::SortKey(*name).bytes, std::nullopt};
+        (filter.kind == Op::Greater ? range.after : range.before) = std::move(bound);
         return range;
     }
+    if (std::optional<NameRange> continued = ContinuedRange(kind, filter))
+        return continued;
     if (filter.kind == Op::Not) {
         const Filter& operand = filter.operands.at(0);
         if (operand.kind != Op::In || operand.property != WP_PX_ID_W)
@@ -70,11 +139,22 @@ std::optional<NameRange> RangeOf(const Kind& kind, const Filter& filter)
     return range;
 }
 
+/// The sort keys without a last one by ID in the way of the key before it, which a listing implies.
+std::span<const SortKey> OrderOf(const Query& query)
+{
+    std::span<const SortKey> order = query.order;
+    if (order.size() > 1 && order.back().property == WP_PX_ID_W &&
+        order.back().descending == order[order.size() - 2].descending)
+        order = order.first(order.size() - 1);
+    return order;
+}
+
 /// The ranges that are not empty, in the query's order of kinds.
 std::optional<std::vector<NameRange>> RangesOf(const Query& query)
 {
-    const bool byKind = query.order.size() == 2 && query.order[0].property == WP_PX_KIND_W;
-    const bool byName = (byKind || query.order.size() == 1) && query.order.back().property == WP_PX_NAME_W;
+    const std::span<const SortKey> order = OrderOf(query);
+    const bool byKind = order.size() == 2 && order[0].property == WP_PX_KIND_W;
+    const bool byName = (byKind || order.size() == 1) && order.back().property == WP_PX_NAME_W;
     if (!byName || !query.where || query.tables != std::vector{Table::SystemObjects})
         return std::nullopt;
 
@@ -89,7 +169,7 @@ std::optional<std::vector<NameRange>> RangesOf(const Query& query)
             ranges.push_back(std::move(*range));
     }
     std::ranges::sort(ranges, {}, [](const NameRange& range) { return range.kind->name; });
-    if (query.order[0].descending)
+    if (order[0].descending)
         std::ranges::reverse(ranges);
     return ranges;
 }
@@ -105,15 +185,23 @@ void Collect(Transaction& transaction, const NameRange& range, bool descending, 
         Statement row = database.Select("SELECT name_key FROM objects WHERE id = ?", id);
         return std::string(row.Step() ? row.Bytes(0) : "");
     };
-    const auto first = std::ranges::upper_bound(*listing, range.after, {}, keyOf);
-    const std::span<const LONG> ids(first, std::ranges::lower_bound(first, listing->end(), range.before, {}, keyOf));
+    const auto first =
+        std::ranges::partition_point(*listing, [&](LONG id) { return range.after.HasBefore(keyOf(id), id, true); });
+    const std::span<const LONG> ids(first, std::ranges::partition_point(first, listing->end(), [&](LONG id) {
+                                        return range.before.HasBefore(keyOf(id), id, false);
+                                    }));
 
-    const Ids excluded =
-        database
-            .Select("SELECT o.id FROM json_each(?) i CROSS JOIN objects o NOT INDEXED ON o.id = i.value "
-                    "WHERE o.kind = ? AND o.name_key > ? AND o.name_key < ?",
-                    IdTable(range.excluded), kind, Blob{range.after}, Blob{range.before})
-            .Column();
+    Ids excluded;
+    Statement candidates = database.Select(
+        "SELECT o.id, o.name_key FROM json_each(?) i CROSS JOIN objects o NOT INDEXED ON o.id = i.value "
+        "WHERE o.kind = ? AND o.name_key >= ? AND o.name_key <= ?",
+        IdTable(range.excluded), kind, Blob{range.after.key}, Blob{range.before.key});
+    while (candidates.Step()) {
+        const LONG id = candidates.Long(0);
+        if (range.Holds(candidates.Bytes(1), id))
+            excluded.push_back(id);
+    }
+    SortIds(excluded);
     hits.matches += static_cast<LONG>(ids.size() - excluded.size());
     for (std::size_t i = 0; i < ids.size() && hits.page.size() < pageSize; ++i) {
         const LONG id = ids[descending ? ids.size() - 1 - i : i];

@@ -25,8 +25,14 @@ function turnPage(keys) {
 
 // What the pager's links call.
 Object.assign(window, {
-  onNext: () => turnPage({ startWith: list().dataset.lastName, startKind: list().dataset.lastKind ?? "" }),
-  onPrevious: () => turnPage({ endWith: list().dataset.firstName, endKind: list().dataset.firstKind ?? "" }),
+  onNext: () => {
+    const { lastName, lastKind = "", lastId } = list().dataset;
+    turnPage({ startWith: lastName, startKind: lastKind, startId: lastId });
+  },
+  onPrevious: () => {
+    const { firstName, firstKind = "", firstId } = list().dataset;
+    turnPage({ endWith: firstName, endKind: firstKind, endId: firstId });
+  },
 });
 
 document.addEventListener("click", ({ target }) => {

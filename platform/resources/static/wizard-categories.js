@@ -36,7 +36,8 @@ function post(values) {
 const browse = (id) => post({ curcat: id, searchtext: "", filset: false });
 
 // A page belongs to the search that was made, not to what has been typed since.
-const turn = (pagenav, row) => post({ pagenav, startat: nameOf(row), searchtext: fields.searchtext.defaultValue });
+const turn = (pagenav, row) =>
+  post({ pagenav, startat: nameOf(row), startid: row?.dataset.id ?? "", searchtext: fields.searchtext.defaultValue });
 window.getNextPage = () => turn(NEXT_PAGE, found.at(-1));
 window.getPrevPage = () => turn(PREVIOUS_PAGE, found.at(0));
 

@@ -84,7 +84,7 @@ TEST(AdminBasics, ACheckboxRowCarriesItsStateAndItsNameAsText)
     EXPECT_EQ(attributes(false, false), R"("a&quot;" value="7"  DISABLED)");
 }
 
-TEST(AdminBasics, ARelationListIsAppendedWholeOrEndsThePage)
+TEST(AdminBasics, ARelationListIsAppendedWholeEachTime)
 {
     const TestPlatform platform(R"({"users": [{"id": 1200, "name": "a"}, {"id": 1201, "name": "b"}],
                                     "publications": [{"id": 1900, "name": "P", "principals": [1200, 1201]}]})");
@@ -97,8 +97,9 @@ TEST(AdminBasics, ARelationListIsAppendedWholeOrEndsThePage)
     ObjectRelativeIDsToString(call.page, text, principals);
     EXPECT_EQ(text, L"7,1200,1201");
 
-    EXPECT_THROW(ObjectRelativeIDsToString(call.page, text, principals), PageEnded) << "the list is at its end";
-    EXPECT_EQ(call.Answer().Page(), "error");
+    SWCharString again;
+    ObjectRelativeIDsToString(call.page, again, principals);
+    EXPECT_EQ(again, L"1200,1201") << "from the list's start, wherever an earlier walk left it";
 }
 
 } // namespace

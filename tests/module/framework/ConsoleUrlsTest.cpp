@@ -57,4 +57,13 @@ TEST_F(ConsoleUrls, AReturnToValueIsTakenApart)
     EXPECT_THAT(call.Answer().errorLog, testing::ElementsAre(testing::HasSubstr("\"returnto\"")));
 }
 
+TEST_F(ConsoleUrls, AReturnToValueNeverLeadsOffTheConsole)
+{
+    for (const wchar_t* value : {L"returnto-server-https://elsewhere.test/", L"returnto-server_group-//elsewhere.test",
+                                 L"returnto-webapps-javascript:alert(1)", L"returnto-server-\\\\elsewhere.test",
+                                 L"returnto-server- //x", L"returnto-javascript:alert(1)", L"https://elsewhere.test"})
+        EXPECT_FALSE(CBasicPage::BuildReturnToURL(page, value)) << ToUtf8(value);
+    EXPECT_EQ(CBasicPage::BuildReturnToURL(page, L"returnto-server-admin.dkp?page=a:b")->url, L"admin.dkp?page=a:b");
+}
+
 } // namespace

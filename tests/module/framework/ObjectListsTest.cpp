@@ -86,11 +86,15 @@ TEST_F(ListsTest, EveryMatchIsReadOnceHoweverManyShareTheirSortValue)
     std::reverse(descending.begin(), descending.end());
     EXPECT_EQ(inOrderButForTies(descending), Range(FIRST_ID, 3800));
     EXPECT_EQ(Complete({events + L"PX_ID > %1 ORDER BY PX_ID", L"PX_ID", L"10099"}), Range(FIRST_ID + 100, 3700));
+    // A start value that reads like the end of the query is a value all the same.
+    std::vector<LONG> rest = Complete({events + L"PX_NAME > '%1' ORDER BY PX_NAME", L"PX_NAME", L"a0600 order by"});
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(rest, Range(FIRST_ID + 600, 3200));
 
     EXPECT_EQ(FailureOf([&] { Complete({events + L"PX_NAME > '%1' ORDER BY PX_NAME", L"PX_UPDATE_TS"}); }), E_FAIL);
     EXPECT_TRUE(m_call.Answer().Contains("neither a text nor a whole number"));
 
-    for (const auto& [call, method] : {std::pair{2, "Query"}, {5, "Query"}, {1500, "Copy"}}) {
+    for (const auto& [call, method] : {std::pair{2, "Query"}, {4, "Query"}, {1500, "Copy"}}) {
         const FailNthCall failure(call, method);
         EXPECT_EQ(FailureOf([&] { Complete({events + L"PX_NAME > '%1' ORDER BY PX_NAME"}); }), E_INJECTED) << call;
     }
@@ -136,7 +140,7 @@ TEST_F(ListsTest, OptionsArePagedInBothDirectionsWithTheGroupsFirst)
         EXPECT_EQ(page->last.name.empty(), number == 2);
     }
 
-    const UserOptions users = Options({.exclude = true, .previousEnd = {L"o'0003"}});
+    const UserOptions users = Options({.exclude = true, .previousEnd = {L"o'0003", L"", FIRST_ID + 7}});
     EXPECT_THAT(IDsOf(users), ElementsAre(SEC_ID_ADMINISTRATOR, FIRST_ID + 5, FIRST_ID + 6));
     EXPECT_EQ(users.last.name + users.last.kind, L"o'0002");
 }

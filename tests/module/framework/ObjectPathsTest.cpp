@@ -93,6 +93,21 @@ TEST_F(ObjectPaths, NameAPluginsRootFolderButNeverTheTopOfTheTree)
     EXPECT_FALSE(query.Fired());
 }
 
+TEST_F(ObjectPaths, APluginsNameIsReadUnderTheRightsOfEachUser)
+{
+    EXPECT_EQ(GetPluginRootFolderName(repository, SEC_ID_CORPORATE_CATEGORIES), L"Filing");
+    const auto anna = platform.InfoStore(1200);
+    {
+        const FailNthCall query(1, "Query");
+        EXPECT_EQ(GetPluginRootFolderName(anna, SEC_ID_CORPORATE_CATEGORIES), std::nullopt);
+        EXPECT_TRUE(query.Fired()) << "the names that another user read";
+    }
+    EXPECT_EQ(GetPluginRootFolderName(anna, SEC_ID_CORPORATE_CATEGORIES), L"Filing");
+    const FailNthCall query(1, "Query");
+    EXPECT_EQ(GetPluginRootFolderName(anna, SEC_ID_CORPORATE_CATEGORIES), L"Filing");
+    EXPECT_FALSE(query.Fired());
+}
+
 TEST_F(ObjectPaths, OfASystemObjectRunFromItsRoot)
 {
     const auto path = [&](ISInfoObject* object, const std::optional<SelfLink>& end) {

@@ -102,6 +102,47 @@ TEST(Keyset, APageLiesAtItsStartOrBeyondItsEnd)
     }
 }
 
+TEST(Keyset, AListGoesOnAfterARowBySortValuesAndThenByID)
+{
+    constexpr OrderKey byName[] = {{L"N"}};
+    constexpr OrderKey byKindAndName[] = {{L"K", true}, {L"N"}};
+    const struct {
+        std::span<const OrderKey> keys;
+        std::optional<RowPlace> place;
+        bool backwards;
+        Continuation expected;
+    } cases[] = {
+        {byName, std::nullopt, true, {L"", L" ORDER BY N, PX_ID", false}},
+        {byName,
+         RowPlace{{L"b'"}, 7},
+         false,
+         {L" AND (N > 'b''' OR (N = 'b''' AND (PX_ID > 7)))", L" ORDER BY N, PX_ID"}},
+        {byName,
+         RowPlace{{L"b'"}, 7},
+         true,
+         {L" AND (N < 'b''' OR (N = 'b''' AND (PX_ID < 7)))", L" ORDER BY N DESC, PX_ID DESC", true}},
+        {byName, RowPlace{{L"b"}}, false, {L" AND (N >= 'b')", L" ORDER BY N, PX_ID"}},
+        {byKindAndName, std::nullopt, false, {L"", L" ORDER BY K DESC, N, PX_ID"}},
+        {byKindAndName,
+         RowPlace{{L"User", L"b"}, 7},
+         false,
+         {L" AND (K < 'User' OR (K = 'User' AND (N > 'b' OR (N = 'b' AND PX_ID > 7))))",
+          L" ORDER BY K DESC, N, PX_ID"}},
+        {byKindAndName,
+         RowPlace{{L"User", L"b"}},
+         true,
+         {L" AND (K > 'User' OR (K = 'User' AND (N <= 'b')))", L" ORDER BY K, N DESC, PX_ID DESC", true}},
+    };
+    for (const auto& test : cases) {
+        const Continuation page = ContinueList(test.keys, test.place, test.backwards);
+        EXPECT_EQ(std::tie(page.where, page.orderBy, page.reversed),
+                  std::tie(test.expected.where, test.expected.orderBy, test.expected.reversed));
+    }
+    EXPECT_EQ(PlaceID(L"12"), 12);
+    EXPECT_EQ(PlaceID(L"12 OR 1=1"), std::nullopt);
+    EXPECT_EQ(PlaceID(std::nullopt), std::nullopt);
+}
+
 TEST(Keyset, OrderAndSearchClauses)
 {
     const std::pair<SWCharString, const wchar_t*> cases[] = {

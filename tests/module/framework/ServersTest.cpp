@@ -179,7 +179,7 @@ TEST_F(Servers, HaveAFramesetUrlWithTheirNameAndService)
     EXPECT_EQ(BuildServerUrl(call.page, server).OrThrow(),
               L"/admin/admin.dkp?server=&service=KPQAdmin&page=server&display=frameset&contentsrc=singleserver"
               L"&serverurl=%2Fadmin%2Fadmin.dkp%3Fserver%3Dm.jxd%26service%3DS%26id%3D" +
-                  id + L"&servername=A%26amp%3BB%20-%20Document%20server&id=" + id);
+                  id + L"&servername=A%26B%20-%20Document%20server&id=" + id);
     EXPECT_EQ(BuildServerUrl(call.page, AddServer(L"idle", {})).hr, E_FAIL);
     EXPECT_EQ(GetServerDisplayText(L"", L"KPQ"), L"Unnamed server - hvn");
 }

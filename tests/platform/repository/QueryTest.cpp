@@ -147,6 +147,8 @@ TEST_F(QueryTest, LimitsTheResultAndCountsAllMatches)
 
 TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
 {
+    // Names that sort as one, so that a list goes on after a row by its ID.
+    m_platform.Import(R"({"groups": [{"id": 1104, "name": "north"}, {"id": 1105, "name": "North"}]})");
     const std::wstring filters[] = {
         L"PX_KIND = 'User'",
         L"PX_KIND = 'User' AND PX_ID NOT IN (1200, 1100, 7) AND PX_ID NOT IN (2, 1200)",
@@ -155,9 +157,16 @@ TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
         L"PX_KIND = 'User' AND (PX_NAME < 'ann' OR PX_NAME > 'Bob')",
         L"PX_KIND LIKE 'User%' AND (PX_KIND < 'UserGroup' OR (PX_KIND = 'UserGroup' AND PX_NAME > 'North'))",
         L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND (PX_KIND > 'User' OR (PX_KIND = 'User' AND PX_NAME < 'Bob'))",
+        L"PX_KIND = 'UserGroup' AND (PX_NAME > 'NORTH' OR (PX_NAME = 'NORTH' AND (PX_ID > 1101)))",
+        L"PX_KIND = 'UserGroup' AND PX_ID NOT IN (1105, 1102) AND (PX_NAME < 'North' OR (PX_NAME = 'North' AND (PX_ID "
+        L"< 1105)))",
+        L"PX_OBTYPE = 20 AND (PX_NAME > 'North' OR (PX_NAME = 'North' AND (PX_ID > 1104))) AND PX_NAME < 'Oslo'",
+        L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND (PX_KIND < 'UserGroup' OR (PX_KIND = 'UserGroup' AND "
+        L"(PX_NAME > 'North' OR (PX_NAME = 'North' AND PX_ID > 1101))))",
     };
     for (const std::wstring& filter : filters) {
-        for (const wchar_t* order : {L"PX_NAME", L"PX_NAME DESC", L"PX_KIND DESC, PX_NAME", L"PX_KIND, PX_NAME DESC"}) {
+        for (const wchar_t* order : {L"PX_NAME", L"PX_NAME DESC", L"PX_KIND DESC, PX_NAME", L"PX_KIND, PX_NAME DESC",
+                                     L"PX_NAME, PX_ID", L"PX_KIND, PX_NAME DESC, PX_ID DESC"}) {
             const std::wstring head = L"SELECT TOP 3 PX_ID FROM DX_SYSTEMOBJECTS WHERE " + filter;
             const std::wstring listed = head + L" ORDER BY " + order;
             const std::wstring general = head + L" AND PX_ID >= 0 ORDER BY " + order;

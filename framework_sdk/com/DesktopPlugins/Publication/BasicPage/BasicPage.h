@@ -129,7 +129,8 @@ public:
     // Folders and paths
 
     static SWCharString BuildHomeFolderURL(const PageContext& page, LONG folderId);
-    /// Where a value of the form "returnto-section-rest" leads. Nothing, after a report, for an unknown section.
+    /// Where a value of the form "returnto-section-rest" leads. Nothing, after a report, for an unknown section or
+    /// for a text of the request that would lead off the console.
     static std::optional<ReturnTo> BuildReturnToURL(const PageContext& page, std::wstring_view value);
 
     /// Links to the folders above the object. A long path shows its top two levels and its lowest.

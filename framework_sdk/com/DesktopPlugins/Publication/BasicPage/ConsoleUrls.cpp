@@ -2,6 +2,8 @@
 
 #include "BasicPage/BasicPage.h"
 
+#include <algorithm>
+
 namespace {
 
 SWCharString ObjectCommandURL(const PageContext& page, std::wstring_view command, LONG id, const UrlQuery& extra = {})
@@ -10,6 +12,14 @@ SWCharString ObjectCommandURL(const PageContext& page, std::wstring_view command
 }
 
 } // namespace
+
+bool IsRelativeURL(std::wstring_view url)
+{
+    const auto misleads = [](wchar_t character) { return character <= L' ' || character == L'\\'; };
+    const std::wstring_view firstSegment = url.substr(0, url.find_first_of(L"/?#"));
+    return std::none_of(url.begin(), url.end(), misleads) && !url.starts_with(L"//") &&
+           firstSegment.find(L':') == std::wstring_view::npos;
+}
 
 SWCharString ExtendURL(std::wstring_view url, const UrlQuery& more)
 {
@@ -22,14 +32,19 @@ SWCharString GetAdminBaseURL(const PageContext& page)
     return scriptName + page.Directory();
 }
 
-SWCharString BuildAdminPageURL(const PageContext& page, std::wstring_view name, const UrlQuery& parameters)
+SWCharString AdminPageURL(std::wstring_view base, std::wstring_view name, const UrlQuery& parameters)
 {
     return UrlQuery()
         .With(L"server", L"")
         .With(L"service", NativeChar_Services::ZRMa_KPQAdmin)
         .With(L"page", name)
         .With(parameters)
-        .After(GetAdminBaseURL(page) + L"admin.dkp");
+        .After(Concat({base, L"admin.dkp"}));
+}
+
+SWCharString BuildAdminPageURL(const PageContext& page, std::wstring_view name, const UrlQuery& parameters)
+{
+    return AdminPageURL(GetAdminBaseURL(page), name, parameters);
 }
 
 SWCharString BuildInfoObjectActionURL(LONG action, const UrlQuery& query)
@@ -97,20 +112,30 @@ SWCharString CBasicPage::BuildHomeFolderURL(const PageContext& page, LONG folder
 
 std::optional<ReturnTo> CBasicPage::BuildReturnToURL(const PageContext& page, std::wstring_view value)
 {
+    const auto refused = [&] {
+        page.For("CBasicPage::BuildReturnToURL").Report(LoadMessage(MSG_INVALID_PARAMETER, L"returnto"));
+        return std::nullopt;
+    };
+    // A text of the request that becomes the URL as it stands must keep the browser on this console.
+    const auto passed = [&](std::wstring_view section, std::wstring_view url) -> std::optional<ReturnTo> {
+        if (!IsRelativeURL(url))
+            return refused();
+        return ReturnTo{SWCharString(section), SWCharString(url)};
+    };
+
     constexpr std::wstring_view prefix = L"returnto-";
     if (!value.starts_with(prefix))
-        return ReturnTo{{}, SWCharString(value)};
+        return passed({}, value);
     const std::wstring_view rest = value.substr(prefix.size());
     const std::size_t dash = rest.find(L'-');
     if (dash == std::wstring_view::npos)
-        return ReturnTo{{}, SWCharString(rest)};
+        return passed({}, rest);
 
-    const SWCharString section(rest.substr(0, dash));
-    const SWCharString tail(rest.substr(dash + 1));
+    const std::wstring_view section = rest.substr(0, dash);
+    const std::wstring_view tail = rest.substr(dash + 1);
     if (section == L"general")
-        return ReturnTo{section, BuildGeneralFramesetURL(page, tail)};
+        return ReturnTo{SWCharString(section), BuildGeneralFramesetURL(page, tail)};
     if (section == L"server" || section == L"server_group" || section == L"webapps")
-        return ReturnTo{section, tail};
-    page.For("CBasicPage::BuildReturnToURL").Report(LoadMessage(MSG_INVALID_PARAMETER, L"returnto"));
-    return std::nullopt;
+        return passed(section, tail);
+    return refused();
 }

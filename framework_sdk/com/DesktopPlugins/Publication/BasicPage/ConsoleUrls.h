@@ -4,13 +4,21 @@
 
 #include "BasicPage/PageContext.h"
 
+/// Whether a browser that follows the URL stays on this console. It takes a backslash for a slash and drops blanks
+/// and control characters, so these could hide a scheme or a host.
+bool IsRelativeURL(std::wstring_view url);
+
 /// A URL that has a query, with further parameters.
 SWCharString ExtendURL(std::wstring_view url, const UrlQuery& more);
 
 /// The script name and the page directory: what a page's name can follow.
 SWCharString GetAdminBaseURL(const PageContext& page);
 
-/// A page of the scheduler's administration service, with the parameters that follow its name.
+/// A page of the scheduler's administration service under `base`, which ends in a separator, with the parameters that
+/// follow its name.
+SWCharString AdminPageURL(std::wstring_view base, std::wstring_view name, const UrlQuery& parameters = {});
+
+/// The same under the script name and the page directory.
 SWCharString BuildAdminPageURL(const PageContext& page, std::wstring_view name, const UrlQuery& parameters = {});
 
 /// An action on an object, relative to the page directory.

@@ -22,10 +22,10 @@ struct Folder {
     bool IsPackage() const { return progId == PROGID_OBJECT_PACKAGE_W; }
 
     /// A node of the tree or a row of the list.
-    Markup Fill(HtmlTemplate<5> html, LONG number, bool mayUse) const
+    Markup Fill(HtmlTemplate<4> html, bool mayUse) const
     {
         const SWCharString name = IsPackage() ? Concat({L"[", title, L"]"}) : title;
-        return FillTemplate(html, number, id, Html(name), LONG{IsPackage()}, LONG{mayUse});
+        return FillTemplate(html, id, Html(name), LONG{IsPackage()}, LONG{mayUse});
     }
 };
 
@@ -35,11 +35,19 @@ struct Listing {
     PageNeighbours neighbours;
 };
 
+/// Sub-folders are listed by name.
+constexpr OrderKey LIST_ORDER[] = {{WP_PX_NAME_W}};
+
 PageMove MoveOf(const FolderBrowserRequest& request)
 {
     if (request.nextStart)
         return PageMove::Next;
     return request.previousEnd ? PageMove::Previous : PageMove::None;
+}
+
+Continuation PageOf(const FolderBrowserRequest& request)
+{
+    return ContinueList(LIST_ORDER, request.nextStart ? request.nextStart : request.previousEnd, !request.nextStart);
 }
 
 SWCharString ListQuery(const FolderBrowserRequest& request, LONG parent)
@@ -51,19 +59,13 @@ SWCharString ListQuery(const FolderBrowserRequest& request, LONG parent)
         query += Concat({L"' OR PX_PROGID='", PROGID_OBJECT_PACKAGE_W});
     query += L"') AND PX_PARENTID = " + SWCharStringConv::ToString(parent);
 
-    std::wstring_view order;
-    if (request.nextStart) {
-        query += Concat({L" AND PX_NAME > '", QueryValue(*request.nextStart), L"'"});
-        order = L" ASC";
-    } else if (request.previousEnd) {
-        query += Concat({L" AND PX_NAME < '", QueryValue(*request.previousEnd), L"'"});
-        order = L" DESC";
-    }
+    const Continuation page = PageOf(request);
+    query += page.where;
     if (!request.filter.empty())
         query += Concat({L" AND PX_NAME LIKE '%", LikeValue(request.filter), L"%'"});
     if (!request.excluded.IsEmpty() && (request.kindMask & KIND_MASK_FOLDER) != 0)
         query += Concat({L" AND PX_ID NOT IN (", JoinIDs(request.excluded), L") "});
-    return Concat({query, L" ORDER BY PX_NAME", order});
+    return query + page.orderBy;
 }
 
 class Browser {
@@ -88,7 +90,6 @@ public:
         AddRows(result, listing, Favourites(shown, listing));
         result.filter = Html(m_request.filter);
         result.navigation = Navigation(shown, listing);
-        result.closingLink = Html(m_request.closingLink);
         result.mayAddHere =
             shown.object ? CheckObjectRight(shown.object, RIGHT_ADD, false) : MayUse({.id = SEC_ID_ROOT_FOLDER});
         return result;
@@ -143,10 +144,7 @@ private:
 
     void AddTree(FolderBrowser& result, const Folder& shown) const
     {
-        const auto add = [&](const Folder& node) {
-            result.shownNode = result.nodeCount++;
-            result.tree += node.Fill(HTML_FOLDER_TREE_NODE, result.shownNode, false);
-        };
+        const auto add = [&](const Folder& node) { result.tree += node.Fill(HTML_FOLDER_TREE_NODE, false); };
         add({.title = LoadMessage(MSG_TOP_OF_FOLDER_TREE)});
         if (!shown.object)
             return;
@@ -169,7 +167,7 @@ private:
         Listing listing;
         for (const CComPtr<ISInfoObject>& object : m_page.Require(GetItems(found)))
             listing.folders.push_back(Describe(object));
-        if (MoveOf(m_request) == PageMove::Previous)
+        if (PageOf(m_request).reversed)
             std::ranges::reverse(listing.folders);
         const LONG matches = m_page.Require(Get(found, &ISObjectCollection::get_ResultCount));
         listing.neighbours = NeighboursAfter(MoveOf(m_request), std::ssize(listing.folders) == matches);
@@ -189,7 +187,8 @@ private:
     void AddRows(FolderBrowser& result, const Listing& listing, const std::optional<Folder>& favourites) const
     {
         const auto row = [&](const Folder& folder) {
-            return folder.Fill(HTML_FOLDER_ROW, result.rowCount++, MayUse(folder));
+            ++result.rowCount;
+            return folder.Fill(HTML_FOLDER_ROW, MayUse(folder));
         };
         const Markup own = favourites ? row(*favourites) : Markup();
         Markup listed;
@@ -203,11 +202,14 @@ private:
         const ExplicitCodeSet codeSet = GetClientCodeSet(m_page.Request());
         const auto encoded = [&](std::wstring_view text) { return URLEncodeBytewise(text, codeSet, false); };
         const SWCharString base = Concat({FolderURL(shown.id), L"&filter=", encoded(m_request.filter), m_options});
+        const auto link = [&](std::wstring_view parameter, const Folder* folder) {
+            SWCharString url = Concat({base, L"&", parameter, L"=", encoded(folder ? folder->title : L"")});
+            return folder ? Concat({url, L"&", parameter, L"_id=", SWCharStringConv::ToString(folder->id)}) : url;
+        };
         const bool empty = listing.folders.empty();
-        return BuildPrevNextNavigation(
-            m_page.Directory(), listing.neighbours.noPrevious, listing.neighbours.noNext,
-            Concat({base, L"&next_start=", encoded(empty ? L"" : listing.folders.back().title)}),
-            Concat({base, L"&previous_end=", encoded(empty ? L"" : listing.folders.front().title)}));
+        return BuildPrevNextNavigation(m_page.Directory(), listing.neighbours.noPrevious, listing.neighbours.noNext,
+                                       link(L"next_start", empty ? nullptr : &listing.folders.back()),
+                                       link(L"previous_end", empty ? nullptr : &listing.folders.front()));
     }
 
     PageContext m_page;
@@ -220,6 +222,14 @@ private:
 };
 
 } // namespace
+
+std::optional<RowPlace> LinkedPlace(const PageContext& page, std::wstring_view parameter)
+{
+    const std::optional<SWCharString> name = page.Parameter(parameter);
+    if (!name)
+        return std::nullopt;
+    return RowPlace{{*name}, PlaceID(page.Parameter(Concat({parameter, L"_id"})))};
+}
 
 FolderBrowser CBasicPage::DisplayHTMLDestination(const PageContext& page, ISObjectRepository* repository,
                                                  const FolderBrowserRequest& request)

@@ -1,6 +1,7 @@
 // What CBasicPage::DisplayHTMLDestination takes and gives: the body of a page on which the user picks a folder.
 #pragma once
 
+#include "BasicPage/Keyset.h"
 #include "vklib/Containers.h"
 #include "vklib/Inserts.h"
 
@@ -9,25 +10,21 @@ struct FolderBrowserRequest {
     SWCharString folderId;
     /// The caller's URL of this page, ending in "id=".
     SWCharString folderUrlBase;
-    /// Where the page leads when the user gives up.
-    SWCharString closingLink;
     /// The kinds of the objects to be placed.
     LONG kindMask = 0;
     /// Folders that are being moved, and so are not listed.
     PXSet<LONG> excluded;
     /// Only folders whose names hold this are listed.
     SWCharString filter;
-    /// The page that ends before this name.
-    std::optional<SWCharString> previousEnd;
-    /// The page that begins after this name. It wins over `previousEnd`.
-    std::optional<SWCharString> nextStart;
+    /// The page that ends before this folder.
+    std::optional<RowPlace> previousEnd;
+    /// The page that begins after this folder. It wins over `previousEnd`.
+    std::optional<RowPlace> nextStart;
 };
 
 struct FolderBrowser {
     // The inserts for the caller's template, in their order.
 
-    LONG shownNode = 0;
-    LONG nodeCount = 0;
     /// The folders from the top down to the one shown.
     Markup tree;
     Markup upLink;
@@ -35,8 +32,12 @@ struct FolderBrowser {
     LONG rowCount = 0;
     Markup filter;
     Markup navigation;
-    Markup closingLink;
 
     /// Whether the user may add objects to the folder shown.
     bool mayAddHere = false;
 };
+
+class PageContext;
+
+/// The folder that a link of the browser names in `parameter`, with its ID in `parameter` + "_id"; none without it.
+std::optional<RowPlace> LinkedPlace(const PageContext& page, std::wstring_view parameter);

@@ -7,9 +7,35 @@ namespace {
 
 constexpr std::wstring_view DESCENDING = L"DESC";
 
-SWCharString Comparison(const KeyValue& key, std::wstring_view relation)
+/// One key of a keyset condition: a property, the literal of the boundary row's value, and the way the walk goes.
+struct Bound {
+    std::wstring_view name;
+    SWCharString literal;
+    bool ascending = true;
+
+    SWCharString Compared(std::wstring_view relation) const { return Concat({name, L" ", relation, L" ", literal}); }
+    std::wstring_view Beyond() const { return ascending ? L">" : L"<"; }
+};
+
+SWCharString Quoted(std::wstring_view value)
 {
-    return Concat({key.name, L" ", relation, L" '", key.value, L"'"});
+    return Concat({L"'", value, L"'"});
+}
+
+/// The rows whose keys come beyond the bounds in the order of the keys: each earlier key strictly beyond, or equal
+/// and the later keys beyond. Only the last key may match inclusively.
+SWCharString Lexicographic(const std::vector<Bound>& bounds, bool inclusive)
+{
+    if (bounds.empty())
+        return {};
+    const Bound& last = bounds.back();
+    SWCharString condition = last.Compared(inclusive ? Concat({last.Beyond(), L"="}) : SWCharString(last.Beyond()));
+    for (std::size_t i = bounds.size() - 1; i-- > 0;) {
+        const bool bare = i > 0 && i + 2 == bounds.size();
+        condition = Concat({bounds[i].Compared(bounds[i].Beyond()), L" OR (", bounds[i].Compared(L"="), L" AND ",
+                            bare ? condition : Concat({L"(", condition, L")"}), L")"});
+    }
+    return Concat({L" AND (", condition, L")"});
 }
 
 /// The keys ready for a query, without a first one that the second repeats; none unless each has its value.
@@ -58,16 +84,40 @@ std::wstring_view Decode(std::wstring_view code, std::initializer_list<std::wstr
 
 SWCharString CBasicPage::BuildKeysetCondition(const std::vector<KeyValue>& keys, bool ascending, bool inclusive)
 {
-    if (keys.empty())
-        return {};
-    const SWCharString strict = ascending ? L">" : L"<";
-    SWCharString condition = Comparison(keys.back(), inclusive ? strict + L"=" : strict);
-    for (std::size_t i = keys.size() - 1; i-- > 0;) {
-        const bool bare = i > 0 && i + 2 == keys.size();
-        condition = Concat({Comparison(keys[i], strict), L" OR (", Comparison(keys[i], L"="), L" AND ",
-                            bare ? condition : Concat({L"(", condition, L")"}), L")"});
-    }
-    return Concat({L" AND (", condition, L")"});
+    std::vector<Bound> bounds;
+    bounds.reserve(keys.size());
+    for (const KeyValue& key : keys)
+        bounds.push_back({key.name, Quoted(key.value), ascending});
+    return Lexicographic(bounds, inclusive);
+}
+
+Continuation ContinueList(std::span<const OrderKey> keys, const std::optional<RowPlace>& place, bool backwards)
+{
+    const bool reversed = backwards && place;
+    const auto descends = [&](const OrderKey& key) { return key.descending != reversed; };
+    const OrderKey byID{WP_PX_ID_W, !keys.empty() && keys.back().descending};
+
+    Continuation page{.reversed = reversed};
+    page.orderBy = L" ORDER BY ";
+    for (const OrderKey& key : keys)
+        page.orderBy += Concat({Sorted(key.name, descends(key) ? DESCENDING : L""), L", "});
+    page.orderBy += Sorted(byID.name, descends(byID) ? DESCENDING : L"");
+    if (!place)
+        return page;
+
+    std::vector<Bound> bounds;
+    bounds.reserve(keys.size() + 1);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        bounds.push_back({keys[i].name, Quoted(QueryValue(place->values.at(i))), !descends(keys[i])});
+    if (place->id)
+        bounds.push_back({byID.name, SWCharStringConv::ToString(*place->id), !descends(byID)});
+    page.where = Lexicographic(bounds, !place->id);
+    return page;
+}
+
+std::optional<LONG> PlaceID(const std::optional<SWCharString>& text)
+{
+    return text ? SWCharStringConv::FromString(*text) : std::nullopt;
 }
 
 KeysetClause CBasicPage::BuildPageWhereClause(bool descending, std::wstring_view prevOrNext,

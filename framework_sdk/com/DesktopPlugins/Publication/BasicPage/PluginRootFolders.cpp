@@ -46,22 +46,27 @@ std::optional<FolderNames> ReadRootFolders(ISObjectRepository* repository)
 
 std::optional<SWCharString> GetPluginRootFolderName(ISObjectRepository* repository, LONG folderId)
 {
+    // What a user may see decides which names there are, so no user is shown the names that another one read.
+    using Reader = std::pair<LONG, LCID>;
     static CS_Wrapper lock;
-    static PXMap<LCID, FolderNames> byLocale;
+    static PXMap<Reader, FolderNames> byReader;
 
     if (!repository)
         return std::nullopt;
-    const auto locale = Then(Get(repository, &ISObjectRepository::get_LogonSession), &ISLogonSession::get_Locale);
-    if (!SVERIFY(locale))
+    const auto session = Get(repository, &ISObjectRepository::get_LogonSession);
+    const auto locale = Then(session, &ISLogonSession::get_Locale);
+    const auto user = Then(Then(session, &ISLogonSession::get_UserInfo), &ISLogonUserInfo::get_UserId);
+    if (!SVERIFY(locale && user))
         return std::nullopt;
+    const Reader reader{user.value, locale.value};
 
     const std::scoped_lock hold(lock);
-    if (!byLocale.Find(locale.value)) {
+    if (!byReader.Find(reader)) {
         std::optional<FolderNames> names = ReadRootFolders(repository);
         if (!names)
             return std::nullopt;
-        byLocale.SetAt(locale.value, std::move(*names));
+        byReader.SetAt(reader, std::move(*names));
     }
-    const SWCharString* name = byLocale.Find(locale.value)->Find(folderId);
+    const SWCharString* name = byReader.Find(reader)->Find(folderId);
     return name ? std::optional(*name) : std::nullopt;
 }

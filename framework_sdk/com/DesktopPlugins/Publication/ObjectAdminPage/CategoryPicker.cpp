@@ -18,12 +18,15 @@ struct PickerForm {
     std::vector<LONG> chosen;
     SWCharString search;
     PageMove move = PageMove::None;
-    /// The name beyond which the page begins, in the direction of the move.
+    /// The name and the ID of the row beyond which the page begins, in the direction of the move.
     SWCharString startAt;
+    std::optional<LONG> startId;
 
     bool IsChosen(LONG id) const { return std::ranges::count(chosen, id) != 0; }
-    bool RunsBackwards() const { return move == PageMove::Previous && !startAt.empty(); }
 };
+
+/// The children of the browsed category are listed by name.
+constexpr OrderKey FOUND_ORDER[] = {{WP_PX_NAME_W}};
 
 struct Category {
     LONG id;
@@ -60,6 +63,7 @@ PickerForm ReadForm(const PageContext& page)
     if (move == 1 || move == 2)
         form.move = move == 1 ? PageMove::Next : PageMove::Previous;
     form.startAt = page.Posted(L"startat").value_or(L"");
+    form.startId = PlaceID(page.Posted(L"startid"));
     form.browsed = NumberOr(page.Posted(L"curcat"), SEC_ID_CORPORATE_CATEGORIES, NO_CATEGORY);
     form.search = page.Posted(L"searchtext").value_or(L"");
     if (const std::optional<SWCharString> chosen = page.Posted(L"oldselcats"); SVERIFY(chosen.has_value()))
@@ -81,16 +85,21 @@ SWCharString KnownCategoriesQuery(const PickerForm& form)
                    L") ORDER BY PX_NAME"});
 }
 
+Continuation PageOf(const PickerForm& form)
+{
+    const std::optional<RowPlace> place =
+        form.startAt.empty() ? std::nullopt : std::optional(RowPlace{{form.startAt}, form.startId});
+    return ContinueList(FOUND_ORDER, place, form.move == PageMove::Previous);
+}
+
 SWCharString SearchQuery(const PickerForm& form)
 {
     SWCharString query = Concat({L"SELECT PX_ID, PX_NAME, PX_KIND FROM DX_INFOOBJECTS WHERE (PX_PARENTID = ",
                                  SWCharStringConv::ToString(form.browsed), L")"});
     if (!form.search.empty())
         query += Concat({L" AND (PX_NAME LIKE '%", LikeValue(form.search), L"%') "});
-    if (!form.startAt.empty())
-        query +=
-            Concat({L" AND (PX_NAME ", form.RunsBackwards() ? L"<" : L">", L" '", QueryValue(form.startAt), L"') "});
-    return Concat({query, L" ORDER BY PX_NAME", form.RunsBackwards() ? L" DESC" : L""});
+    const Continuation page = PageOf(form);
+    return Concat({query, page.where, page.orderBy});
 }
 
 Category Describe(const PageContext& page, ISInfoObject* object)
@@ -175,7 +184,7 @@ BOOL WritePicker(const PageContext& page, ISObjectRepository* repository, const 
         page.ReportResult(search.hr);
         page.FailWithText(query, search.hr);
     }
-    const Rows found = FoundRows(page, search.value, form.RunsBackwards());
+    const Rows found = FoundRows(page, search.value, PageOf(form).reversed);
     const LONG matches = page.Require(Get(search.value, &ISObjectCollection::get_ResultCount));
     const PageNeighbours neighbours = NeighboursAfter(form.move, found.count == matches);
     const Markup navigation = BuildPrevNextNavigation(directory, neighbours.noPrevious, neighbours.noNext,

@@ -1,22 +1,7 @@
+#include "BasicPage/ConsoleUrls.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "api/Publication.h"
-
-#include <algorithm>
-
-namespace {
-
-/// Whether a browser that follows the URL stays on this console. It takes a backslash for a slash and drops blanks
-/// and control characters, so these could hide a scheme or a host.
-bool IsRelativeURL(std::wstring_view url)
-{
-    const auto misleads = [](wchar_t character) { return character <= L' ' || character == L'\\'; };
-    const std::wstring_view firstSegment = url.substr(0, url.find_first_of(L"/?#"));
-    return std::none_of(url.begin(), url.end(), misleads) && !url.starts_with(L"//") &&
-           firstSegment.find(L':') == std::wstring_view::npos;
-}
-
-} // namespace
 
 void CObjectAdminPage::DoCommitHelper(const PageContext& page, ISObjectRepository* repository,
                                       ISObjectCollection* objects)

@@ -42,17 +42,15 @@ BOOL CPublicationAdminPage::HandleGetNewObjectFolder(IWASRequest* request, IWASE
         const FolderBrowserRequest wanted{.folderId = page.RequiredParameter(L"id"),
                                           .folderUrlBase =
                                               BuildNewCommandURL(page, L"newl", UrlQuery().With(L"id", L"")),
-                                          .closingLink = LINK_TO_OBJECT_LIST,
                                           .kindMask = KIND_MASK_OTHER,
                                           .filter = page.ParameterOr(L"filter", L""),
-                                          .previousEnd = page.Parameter(L"previous_end"),
-                                          .nextStart = page.Parameter(L"next_start")};
+                                          .previousEnd = LinkedPlace(page, L"previous_end"),
+                                          .nextStart = LinkedPlace(page, L"next_start")};
         const FolderBrowser shown = DisplayHTMLDestination(page, page.Require(GetRepository(m_pInfoObj)), wanted);
 
-        const Markup html =
-            FillTemplate(HTML_NEW_OBJECT_FOLDER, directory, Html(wanted.folderUrlBase), shown.shownNode,
-                         shown.nodeCount, shown.tree, shown.upLink, shown.rows, shown.rowCount, shown.filter,
-                         shown.navigation, shown.closingLink, Html(MSG_PUBLICATION), Markup(), Flag(shown.mayAddHere));
+        const Markup html = FillTemplate(HTML_NEW_OBJECT_FOLDER, directory, Html(wanted.folderUrlBase), shown.tree,
+                                         shown.upLink, shown.rows, shown.rowCount, shown.filter, shown.navigation,
+                                         Html(MSG_PUBLICATION), Flag(shown.mayAddHere));
         const HRESULT written = page.Writer()->Write(CComBSTR(html.Text()));
         if (FAILED(written))
             page.ReportResult(written);

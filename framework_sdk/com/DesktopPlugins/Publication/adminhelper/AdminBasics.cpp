@@ -173,6 +173,7 @@ void ObjectRelativeIDsToString(const PageContext& caller, SWCharString& text, IS
     if (!ids)
         return;
     const PageContext page = caller.For("ObjectRelativeIDsToString");
+    page.Check(ids->Reset());
     for (LONG left = page.Require(GetCount(ids)); left > 0; --left) {
         LONG id = -1;
         LONG fetched = 0;

@@ -41,7 +41,8 @@ Markup JavaScriptEncodeForPage(std::wstring_view text);
 SWCharString URLEncodeValue(std::wstring_view text);
 SAnsiString ToAnsiString(std::wstring_view text);
 
-/// Appends the list's IDs, separated by commas, to `text`. The list may be null. A failed read ends the handler.
+/// Appends the list's IDs from its start, separated by commas, to `text`. The list may be null. A failed read ends the
+/// handler.
 void ObjectRelativeIDsToString(const PageContext& page, SWCharString& text, ISObjectRelativeIDs* ids);
 
 // The console's administration frame set

@@ -1,27 +1,21 @@
 #include "adminhelper/CompleteCollection.h"
 
+#include "BasicPage/Keyset.h"
 #include "common/QueryPager.h"
 #include "vklib/QueryString.h"
 
-#include <set>
-
 namespace {
 
-/// A value of the sort property as a query holds it.
-struct SortValue {
-    SWCharString text;
-    bool quoted = true;
-
-    SWCharString Literal() const { return quoted ? Concat({L"'", text, L"'"}) : text; }
-};
-
-SortValue TextValue(SWCharString value, const char* condition)
+/// The start value as the query's pattern takes it.
+SWCharString StartValue(std::wstring_view start)
 {
-    SVerify(SInfoQueryString::ValidateAStringValue(value), condition);
-    return {std::move(value)};
+    SWCharString value(start);
+    SVerify(SInfoQueryString::ValidateAStringValue(value), "SInfoQueryString::ValidateAStringValue(init_arg)");
+    return value;
 }
 
-SortValue SortValueOf(const PageContext& page, ISInfoObject* row, std::wstring_view property)
+/// The last row's value of the sort property, as a text; it must be a text or a 32-bit number.
+SWCharString SortValueOf(const PageContext& page, ISInfoObject* row, std::wstring_view property)
 {
     // A query may sort by a property that it does not select.
     Result<CComVariant> read = GetProperty(row, property);
@@ -32,17 +26,17 @@ SortValue SortValueOf(const PageContext& page, ISInfoObject* row, std::wstring_v
     const CComVariant value = read.hr == E_ITEM_NOT_FOUND ? CComVariant() : page.Require(std::move(read));
 
     if (value.vt == VT_BSTR)
-        return TextValue(SWCharString(BstrView(value.bstrVal)), "SInfoQueryString::ValidateAStringValue(value)");
+        return SWCharString(BstrView(value.bstrVal));
     if (value.vt == VT_I4)
-        return {SWCharStringConv::ToString(value.lVal), false};
+        return SWCharStringConv::ToString(value.lVal);
     SAssertFailed("false", L"Passing in a bad sort property to GetCompleteCollection");
     page.FailWithText(LoadMessage(MSG_BAD_SORT_PROPERTY));
 }
 
-SWCharString Fill(std::wstring_view pattern, const SortValue& key, std::wstring_view comparison)
+SWCharString Fill(std::wstring_view pattern, std::wstring_view value, std::wstring_view comparison)
 {
     SResString text{SWCharString(pattern)};
-    return (text << key.text << comparison).Text();
+    return (text << value << comparison).Text();
 }
 
 std::wstring_view WithoutOrder(std::wstring_view pattern)
@@ -62,34 +56,26 @@ CComPtr<ISObjectCollection> GetCompleteCollection(const PageContext& caller, ISO
                                                   const SortedQuery& query)
 {
     const PageContext page = caller.For("GetCompleteCollection");
-    SortValue key = TextValue(SWCharString(query.start), "SInfoQueryString::ValidateAStringValue(init_arg)");
-    std::wstring_view comparison = L">";
-    auto answer = page.Require(RunQuery(repository, Fill(query.pattern, key, comparison)));
+    const SWCharString start = StartValue(query.start);
+    auto answer = page.Require(RunQuery(repository, Fill(query.pattern, start, L">")));
     if (HoldsEveryMatch(page, answer))
         return answer;
 
     auto all = page.Require(Get(repository, &ISObjectRepository::NewCollection));
-    std::set<LONG> taken;
     const auto take = [&](ISObjectCollection* rows) {
-        return ForEachItem(rows, [&](const CComPtr<ISInfoObject>& row) {
-            const bool isNew = taken.insert(page.Require(Get(row, &ISInfoObject::get_ID))).second;
-            return isNew ? all->Copy(row, qvCopyKeepID, nullptr) : S_OK;
-        });
+        return ForEachItem(rows,
+                           [&](const CComPtr<ISInfoObject>& row) { return all->Copy(row, qvCopyKeepID, nullptr); });
     };
-
+    // Each further answer goes on after the last row read, by its sort value and then by its ID.
+    const OrderKey order[] = {{query.sortProperty, query.descending}};
+    const SWCharString filter = Fill(WithoutOrder(query.pattern), start, L">");
     do {
         page.Check(take(answer));
         const auto lastRow = page.Require(GetItemAt(answer, page.Require(GetCount(answer))));
-        SortValue last = SortValueOf(page, lastRow, query.sortProperty);
-
-        // The next answer starts after that value, so the other rows that share it are read first, by their IDs.
-        const QueryByID sharing{Concat({Fill(WithoutOrder(query.pattern), key, comparison), L" AND ",
-                                        query.sortProperty, L" = ", last.Literal()})};
-        page.Check(ForEachPage(sharing, repository, take));
-
-        key = std::move(last);
-        comparison = query.descending ? L"<" : L">";
-        answer = page.Require(RunQuery(repository, Fill(query.pattern, key, comparison)));
+        const RowPlace last{{SortValueOf(page, lastRow, query.sortProperty)},
+                            page.Require(Get(lastRow, &ISInfoObject::get_ID))};
+        const Continuation next = ContinueList(order, last, false);
+        answer = page.Require(RunQuery(repository, Concat({filter, next.where, next.orderBy})));
     } while (!HoldsEveryMatch(page, answer));
 
     page.Check(take(answer));

@@ -3,10 +3,11 @@
 
 #include "BasicPage/PageContext.h"
 
-/// A query that is continued after the sort value of the last row read.
+/// A query that is continued after the last row read, by the row's sort value and then by its ID.
 struct SortedQuery {
     /// Its filter ends in a comparison of the sort property with the marker %1, and an ORDER BY follows:
-    /// "… AND PX_NAME > '%1' ORDER BY PX_NAME". In descending order the marker %2 is the comparison's operator.
+    /// "… AND PX_NAME > '%1' ORDER BY PX_NAME". In descending order the marker %2 is the comparison's operator, which
+    /// is ">" for `start`. Each further answer keeps that filter and adds the continuation and its own ORDER BY.
     std::wstring_view pattern;
     /// Its values are texts or 32-bit integers.
     std::wstring_view sortProperty = WP_PX_NAME_W;

@@ -21,11 +21,6 @@ SWCharString RequiredField(const PageContext& page, std::wstring_view name)
     return page.RequiredPosted(name, LoadMessage(MSG_MISSING_POST_VALUE, name));
 }
 
-PrincipalKey PostedKey(const PageContext& page, std::wstring_view name, std::wstring_view kind)
-{
-    return {page.Posted(name).value_or(L""), page.Posted(kind).value_or(L"")};
-}
-
 } // namespace
 
 std::vector<LONG> ReadIDText(std::wstring_view text)
@@ -83,8 +78,8 @@ Markup LoadDestManagedSendListHTML(const PageContext& page, ISObjectRepository* 
     UserOptionsQuery query{.ids = SWCharString(ids),
                            .withGroups = true,
                            .filter = page.Posted(L"filter").value_or(L""),
-                           .nextStart = PostedKey(page, L"startWith", L"startKind"),
-                           .previousEnd = PostedKey(page, L"endWith", L"endKind")};
+                           .nextStart = PostedPrincipalKey(page, L"start"),
+                           .previousEnd = PostedPrincipalKey(page, L"end")};
     UsersAndGroups chosen;
     if (page.Posted(L"grouplist")) {
         chosen = {PostedIDText(page, L"userlist"), PostedIDText(page, L"grouplist")};
@@ -100,7 +95,8 @@ Markup LoadDestManagedSendListHTML(const PageContext& page, ISObjectRepository* 
                         BuildRecipientPager(page, list.first.name, list.last.name), Html(list.first.name),
                         Html(list.first.kind), Html(list.last.name), Html(list.last.kind), Html(pages.form),
                         Html(page.Directory()),
-                        Html(pages.mode == RecipientMode::Inbox ? MSG_INBOX_LIST : MSG_SCHEDULE_FOR_LIST));
+                        Html(pages.mode == RecipientMode::Inbox ? MSG_INBOX_LIST : MSG_SCHEDULE_FOR_LIST),
+                        PlaceText(list.first), PlaceText(list.last));
 }
 
 SWCharString BuildIDSetFromManagedDests(const PageContext& caller, ISIdList* recipients, PXSet<LONG>& ids)

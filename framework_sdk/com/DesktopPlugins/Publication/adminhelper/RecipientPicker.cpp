@@ -43,8 +43,8 @@ UserOptions BuildUserOnlyOptions(const PageContext& page, ISObjectRepository* re
                             {.ids = chosen,
                              .exclude = add,
                              .filter = filter,
-                             .nextStart = {page.Posted(L"startWith").value_or(L""), KIND_USER},
-                             .previousEnd = {page.Posted(L"endWith").value_or(L""), KIND_USER}});
+                             .nextStart = PostedPrincipalKey(page, L"start", KIND_USER),
+                             .previousEnd = PostedPrincipalKey(page, L"end", KIND_USER)});
 }
 
 } // namespace
@@ -67,13 +67,13 @@ Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository*
     const Html directory(page.Directory());
     const SWCharString& firstName = lists.first.first.name;
     const SWCharString& lastName = lists.first.last.name;
-    const Markup section =
-        FillTemplate(HTML_RECIPIENT_PICKER_LISTS, directory, static_cast<LONG>(view),
-                     Html((inbox ? MSG_INBOX_FIRST_LABELS : MSG_SCHEDULE_FOR_FIRST_LABELS)[view]),
-                     Html(view == viewGroups ? MSG_GROUPS : MSG_USERS),
-                     Html((inbox ? MSG_INBOX_SECOND_LABELS : MSG_SCHEDULE_FOR_SECOND_LABELS)[view]),
-                     lists.first.options, lists.second, Html(filter), Html(firstName), Html(lastName),
-                     BuildRecipientPager(page, firstName, lastName), Mark(!enabled, L"d"));
+    const Markup section = FillTemplate(
+        HTML_RECIPIENT_PICKER_LISTS, directory, static_cast<LONG>(view),
+        Html((inbox ? MSG_INBOX_FIRST_LABELS : MSG_SCHEDULE_FOR_FIRST_LABELS)[view]),
+        Html(view == viewGroups ? MSG_GROUPS : MSG_USERS),
+        Html((inbox ? MSG_INBOX_SECOND_LABELS : MSG_SCHEDULE_FOR_SECOND_LABELS)[view]), lists.first.options,
+        lists.second, Html(filter), Html(firstName), Html(lastName), BuildRecipientPager(page, firstName, lastName),
+        Mark(!enabled, L"d"), PlaceText(lists.first.first), PlaceText(lists.first.last));
 
     return FillTemplate(HTML_RECIPIENT_PICKER_PAGE, directory, section, Html(groups), Html(users),
                         page.Posted(L"send_as") == L"shortcut" ? Markup(L"shortcut") : Markup(L"copy"),

@@ -131,11 +131,7 @@ Result<SWCharString> GetAdminServiceNameForServer(IWASErrorLog* log, ISLogonSess
 
 SWCharString BuildKPQAdminPageURL(const PageContext& page, std::wstring_view name)
 {
-    return UrlQuery()
-        .With(L"server", L"")
-        .With(L"service", ZRMa_KPQAdmin)
-        .With(L"page", name)
-        .After(page.Directory() + L"admin.dkp");
+    return AdminPageURL(page.Directory(), name);
 }
 
 HRESULT RedirectToRightsFrameset(const PageContext& caller, std::wstring_view name, const UrlQuery& extra, LONG id)
@@ -202,8 +198,9 @@ Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* serve
     if (description.value.empty() && EqualsNoCase(kind, ZRM_JXDServer))
         description.value = LoadMessage(MSG_DOCUMENT_SERVER);
 
-    const Html displayName(GetServerDisplayText(friendlyName, description.value));
-    return {S_OK, BuildSingleServerFramesetURL(page, keyName, service.value, id, displayName.Text())};
+    // The receiver decodes the URL and encodes what it shows itself.
+    return {S_OK, BuildSingleServerFramesetURL(page, keyName, service.value, id,
+                                               GetServerDisplayText(friendlyName, description.value))};
 }
 
 Markup BuildSystemFolderLinkHTML(ISLogonSession* session, std::wstring_view text, std::wstring_view status,

@@ -1,5 +1,6 @@
 #include "adminhelper/UserOptions.h"
 
+#include "BasicPage/Keyset.h"
 #include "BasicPage/RequestText.h"
 #include "adminhelper/CompleteCollection.h"
 
@@ -28,19 +29,21 @@ Direction DirectionOf(const UserOptionsQuery& query)
 }
 
 /// Kinds run against the names, which is what puts the groups first.
-SWCharString KeyClause(const PrincipalKey& key, bool backward, bool withGroups)
+constexpr OrderKey WITH_GROUPS[] = {{WP_PX_KIND_W, true}, {WP_PX_NAME_W}};
+constexpr OrderKey USERS_ONLY[] = {{WP_PX_NAME_W}};
+
+Continuation PageOf(const UserOptionsQuery& query, Direction direction)
 {
-    const SWCharString byName = Concat({L"PX_NAME ", backward ? L"<" : L">", L" '", QueryValue(key.name), L"'"});
-    if (!withGroups)
-        return Concat({L" AND (", byName, L")"});
-    const SWCharString kind = QueryValue(key.kind);
-    return Concat(
-        {L" AND (PX_KIND ", backward ? L">" : L"<", L" '", kind, L"' OR (PX_KIND = '", kind, L"' AND ", byName, L"))"});
+    const bool backward = direction == Direction::Backward;
+    const PrincipalKey& key = backward ? query.previousEnd : query.nextStart;
+    std::optional<RowPlace> place;
+    if (direction != Direction::FirstPage)
+        place = RowPlace{query.withGroups ? std::vector{key.kind, key.name} : std::vector{key.name}, key.id};
+    return ContinueList(query.withGroups ? std::span<const OrderKey>(WITH_GROUPS) : USERS_ONLY, place, backward);
 }
 
 SWCharString QueryText(const UserOptionsQuery& query, Direction direction)
 {
-    const bool backward = direction == Direction::Backward;
     SWCharString text =
         Concat({L"SELECT TOP ", SWCharStringConv::ToString(USER_OPTIONS_PER_PAGE), L" PX_ID, PX_NAME",
                 query.withGroups ? L", PX_KIND" : L"", L" FROM DX_SYSTEMOBJECTS WHERE (PX_KIND = 'User'",
@@ -49,19 +52,15 @@ SWCharString QueryText(const UserOptionsQuery& query, Direction direction)
         text += Concat({query.exclude ? L" AND PX_ID NOT IN (" : L" AND PX_ID IN (", query.ids, L")"});
     if (!query.filter.empty())
         text += Concat({L" AND PX_NAME LIKE '%", LikeValue(query.filter), L"%' "});
-    if (direction != Direction::FirstPage)
-        text += KeyClause(backward ? query.previousEnd : query.nextStart, backward, query.withGroups);
-
-    text += L" ORDER BY";
-    if (query.withGroups)
-        text += backward ? L" PX_KIND," : L" PX_KIND DESC,";
-    return text + (backward ? L" PX_NAME DESC" : L" PX_NAME");
+    const Continuation page = PageOf(query, direction);
+    return Concat({text, page.where, page.orderBy});
 }
 
 PrincipalKey KeyOf(ISInfoObject* row, bool withGroups)
 {
     return {Described(Get(row, &ISInfoObject::get_Title)),
-            withGroups ? Described(Get(row, &ISInfoObject::get_Kind)) : SWCharString()};
+            withGroups ? Described(Get(row, &ISInfoObject::get_Kind)) : SWCharString(),
+            Described(Get(row, &ISInfoObject::get_ID))};
 }
 
 SWCharString DisplayName(const PrincipalKey& key)
@@ -70,6 +69,18 @@ SWCharString DisplayName(const PrincipalKey& key)
 }
 
 } // namespace
+
+PrincipalKey PostedPrincipalKey(const PageContext& page, std::wstring_view prefix, std::wstring_view fixedKind)
+{
+    const auto posted = [&](std::wstring_view field) { return page.Posted(Concat({prefix, field})); };
+    return {posted(L"With").value_or(L""), fixedKind.empty() ? posted(L"Kind").value_or(L"") : SWCharString(fixedKind),
+            PlaceID(posted(L"Id"))};
+}
+
+Html PlaceText(const PrincipalKey& key)
+{
+    return Html(key.id ? SWCharStringConv::ToString(*key.id) : SWCharString());
+}
 
 UserOptions BuildUserOptions(const PageContext& caller, ISObjectRepository* repository, const UserOptionsQuery& query)
 {

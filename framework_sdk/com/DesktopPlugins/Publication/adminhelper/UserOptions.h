@@ -9,10 +9,18 @@
 inline constexpr LONG USER_OPTIONS_PER_PAGE = 1000;
 
 /// The row at which a page starts or ends; none while the name is empty. The kind counts only in a list with groups.
+/// A key without an ID goes on from the rows of its name and kind, so that it shows them again rather than skip one.
 struct PrincipalKey {
     SWCharString name;
     SWCharString kind;
+    std::optional<LONG> id;
 };
+
+/// The row that a pager posts back in the fields `prefix` + "With", + "Kind" and + "Id" (the prefix "start" or "end").
+/// A `fixedKind` that is not empty stands for the kind field.
+PrincipalKey PostedPrincipalKey(const PageContext& page, std::wstring_view prefix, std::wstring_view fixedKind = {});
+/// The key's ID as a pager posts it back: empty without one.
+Html PlaceText(const PrincipalKey& key);
 
 struct UserOptionsQuery {
     SWCharString ids;
