@@ -22,6 +22,7 @@ inline constexpr Message<> MSG_CONSOLE_TOP_FOLDER{19014};
 inline constexpr Message<> MSG_CONSOLE_FIRST_PAGE{19015};
 inline constexpr Message<> MSG_CONSOLE_NEXT_PAGE{19016};
 inline constexpr Message<> MSG_CONSOLE_PREVIOUS_PAGE{19017};
+inline constexpr Message<> MSG_CONSOLE_WRONG_LOGON{19018};
 inline constexpr Message<> MSG_CONSOLE_TAB_PROPERTIES{19020};
 inline constexpr Message<> MSG_CONSOLE_TAB_SCHEDULE{19021};
 inline constexpr Message<> MSG_CONSOLE_TAB_HISTORY{19022};

@@ -147,7 +147,7 @@ inline constexpr HtmlTemplate<3> HTML_COM_ERROR_WITH_DETAILS{13030};
 inline constexpr HtmlTemplate<3> HTML_SYSTEM_FOLDER_LINK{13031};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_ERROR{19000};
 inline constexpr HtmlTemplate<> HTML_CONSOLE_UNAVAILABLE{19001};
-inline constexpr HtmlTemplate<5> HTML_CONSOLE_LOGON{19002};
+inline constexpr HtmlTemplate<6> HTML_CONSOLE_LOGON{19002};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_TOP_BAR{19003};
 inline constexpr HtmlTemplate<3> HTML_CONSOLE_BUTTON_LINK{19004};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_EMPTY{19005};

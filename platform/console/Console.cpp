@@ -94,12 +94,14 @@ std::wstring_view DeepLink(const Request& request)
     return IsConsolePage(next) ? next : L"";
 }
 
-/// After a wrong password the name stays, and the password is to be typed again.
-Response LogonPage(const Request& request, std::wstring_view user, bool refused)
+/// The form, and why the last attempt was refused, if it was. The name stays, and the password is to be typed again.
+Response LogonPage(const Request& request, std::wstring_view user, std::optional<SWCharString> refusal = {},
+                   Status status = Status::Forbidden)
 {
+    const bool refused = refusal.has_value();
     return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden"), Mark(!refused, L"autofocus"),
-                             Mark(refused, L"autofocus"), Html(DeepLink(request))),
-                refused ? Status::Forbidden : Status::Ok);
+                             Mark(refused, L"autofocus"), Html(DeepLink(request)), Html(refusal.value_or(L""))),
+                refused ? status : Status::Ok);
 }
 
 /// The object that a request is about, if it names one.
@@ -108,10 +110,12 @@ std::optional<LONG> ObjectOf(const Request& request) noexcept
     return SWCharStringConv::FromString(request.query.Text(L"id"));
 }
 
-Response TooManyLogons(std::chrono::seconds wait)
+/// The form again, since the name or the address may log on once the wait is over.
+Response TooManyLogons(const Request& request, std::wstring_view user, std::chrono::seconds wait)
 {
     Response response =
-        ErrorPage(Status::TooManyRequests, LoadMessage(MSG_CONSOLE_TOO_MANY_LOGONS, static_cast<LONG>(wait.count())));
+        LogonPage(request, user, LoadMessage(MSG_CONSOLE_TOO_MANY_LOGONS, static_cast<LONG>(wait.count())),
+                  Status::TooManyRequests);
     response.headers.push_back({"Retry-After", std::to_string(wait.count())});
     return response;
 }
@@ -149,7 +153,7 @@ Response Console::Route(const Request& request)
         return file ? std::move(*file) : notFound();
     }
     if (path == "/logon")
-        return request.method == Method::Post ? LogOn(request) : LogonPage(request, L"", false);
+        return request.method == Method::Post ? LogOn(request) : LogonPage(request, L"");
     if (path == "/logoff")
         return request.method == Method::Post ? LogOff(request) : PostOnlyPage();
 
@@ -169,10 +173,10 @@ Response Console::LogOn(const Request& request)
 {
     const std::wstring_view user = request.form.Text(L"user");
     if (const std::chrono::seconds wait = m_throttle.Admit(user, request.peer); wait.count() > 0)
-        return TooManyLogons(wait);
+        return TooManyLogons(request, user, wait);
     auto logon = Get(m_logons, &ISSessionManager::Logon, CComBSTR(user), CComBSTR(request.form.Text(L"password")));
     if (logon.hr == E_ACCESSDENIED)
-        return LogonPage(request, user, true);
+        return LogonPage(request, user, LoadMessage(MSG_CONSOLE_WRONG_LOGON));
 
     const std::wstring token = m_sessions.Open(std::move(logon).OrThrow());
     m_throttle.Succeeded(user, request.peer);

@@ -173,7 +173,9 @@ TEST_F(Server, GuessingAPasswordIsSlowedDown)
             refused = answer;
     }
     EXPECT_TRUE(heard <= 5 || Clock::now() - started > std::chrono::seconds(5)) << heard << " guesses were heard";
-    EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Try again in")));
+    // The form stays, with the name, so that the user may try again once the wait is over.
+    EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Try again in"),
+                                        HasSubstr("value=\"Nina\""), HasSubstr("name=\"password\"")));
 
     EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
     const std::string early = logOn("Nina", "right");
