@@ -29,7 +29,8 @@ Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
             (unknownCommand ? ErrorPage(StatusOf(hr), LoadMessage(MSG_CONSOLE_NO_SUCH_COMMAND)) : FailurePage(hr)).body;
         response.headers.clear();
     }
-    response.status = StatusOf(hr);
+    response.status =
+        SUCCEEDED(hr) && IsErrorNotice(response.body) ? StatusOfNotice(PageName(response.body)) : StatusOf(hr);
     response.result = hr;
     return response;
 }

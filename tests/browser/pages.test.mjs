@@ -53,6 +53,7 @@ for (const width of [1280, 390]) {
   const options = { objects, browser: { viewport: { width, height: 900 } } };
   browserTest(`at ${width} px wide, every page fits the window and has the top bar once`, options, async (rig) => {
     rig.expectStatus(400, "cmd=tmpinstprop");
+    rig.expectStatus(400, "cmd=instpropframe");
     rig.expectStatus(404, "id=999999");
     await rig.logOn();
     for (const [name, address, shown] of PAGES) {

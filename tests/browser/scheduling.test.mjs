@@ -221,6 +221,7 @@ const incomplete = {
 };
 
 browserTest("an incomplete publication says why it cannot be scheduled", { objects: incomplete }, async (rig) => {
+  rig.expectStatus(400, "cmd=set_recurr");
   await rig.logOn();
   for (const [id, reason] of [[1900, "without recipients"], [1901, "without a document"]]) {
     const tab = await rig.openTab(id, "Schedule");
@@ -236,6 +237,7 @@ browserTest("an incomplete publication says why it cannot be scheduled", { objec
 });
 
 browserTest("a user who may only view cannot change the schedule", { logons: ["Saara Lehtonen"] }, async (rig) => {
+  rig.expectStatus(403, "cmd=set_recurr");
   const tab = await openScheduleTab(rig, SALES, "Saara Lehtonen");
   for (const control of [field(tab, "Run"), ...["Save", "Schedule", "Reset"].map((name) => button(tab, name))])
     assert.ok(await control.isDisabled());

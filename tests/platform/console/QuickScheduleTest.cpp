@@ -115,7 +115,10 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
             std::optional<FailNthCall> failure;
             if (failing)
                 failure.emplace(1, failing);
-            EXPECT_EQ(client.Post(PageClient::Command(PUBLICATION, submit), fields).Page(), page) << submit;
+            const PageAnswer refused = client.Post(PageClient::Command(PUBLICATION, submit), fields);
+            EXPECT_EQ(refused.Page(), page) << submit;
+            // A refusal is never answered as a success, though the plug-in wrote the page.
+            EXPECT_EQ(refused.status, 400) << submit;
         }
         EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body, untouched) << submit;
     }
