@@ -14,11 +14,11 @@ struct DirectoryShape {
     /// A user's second group is any group at all, rather than one of the ten that follow its first.
     bool scattered = true;
     /// When not 0, the groups are that many stacked diamonds with a value at the top and the users at the bottom.
-    /// Otherwise there is a group for each 100 users, in a tree of fan-out 10, and each user belongs to two: one
-    /// shared with its neighbours by ID, and one picked at random.
     LONG diamonds = 0;
-    /// When not 0, the groups are that many, all each other's members, and the users are in the first of them. Each
-    /// of the others holds a value of its own.
+    /// When not 0, and without diamonds, the groups are that many, all each other's members, and the users are in the
+    /// first of them. Each of the others holds a value of its own. With neither, there is a group for each 100 users,
+    /// in a tree of fan-out 10, and each user belongs to two: one shared with its neighbours by ID, and one picked at
+    /// random.
     LONG tangle = 0;
 
     // NOLINTNEXTLINE(modernize-use-nullptr): the check mistakes the generated comparisons with 0

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace console {
 
@@ -41,7 +42,6 @@ struct ConnectionLimits {
     std::size_t bufferedBytes;
 };
 
-class Seat;
 class Seats;
 
 /// A connection whose request has arrived whole. It keeps its place among the open connections until it is destroyed.

@@ -95,7 +95,7 @@ std::wstring_view DeepLink(const Request& request)
 }
 
 /// The form, and why the last attempt was refused, if it was. The name stays, and the password is to be typed again.
-Response LogonPage(const Request& request, std::wstring_view user, std::optional<SWCharString> refusal = {},
+Response LogonPage(const Request& request, std::wstring_view user, const std::optional<SWCharString>& refusal = {},
                    Status status = Status::Forbidden)
 {
     const bool refused = refusal.has_value();

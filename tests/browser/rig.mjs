@@ -36,8 +36,8 @@ const AXE_SOURCE = fs.readFileSync(createRequire(import.meta.url).resolve("axe-c
 
 // Runs in every document: the checker, and a check of the document alone after its load and whenever its scripts
 // have changed it and then let it be for a moment. The checks of one document run one after another, since the
-// checker refuses to run twice at once. With `withFrames` it judges the
-// document together with the frames in it, which finds landmarks that repeat across frames.
+// checker refuses to run twice at once. With `withFrames` it judges the document together with the frames in it,
+// which finds landmarks that repeat across frames.
 function checkAccessibility(severe, rules) {
   if (!location.protocol.startsWith("http")) return;
   // A document that is being left, such as one that only leads on, would be judged half torn down.

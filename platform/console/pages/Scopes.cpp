@@ -5,8 +5,6 @@
 #include "console/pages/Personalization.h"
 #include "console/pages/RelationLists.h"
 
-#include <algorithm>
-
 namespace console {
 namespace {
 
