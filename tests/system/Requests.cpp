@@ -61,7 +61,7 @@ SampleRequest WizardCommand(const std::string& name, Form form = {})
 
 const Fields NEW_FORM{{"title", "Fresh"}, {"desc", "About"}, {"keywords", "a b"}, {"categories", ""}};
 const Fields PROPERTIES_FORM{{"title", "Renamed"}, {"description", "Anew"}, {"format", "1"}, {"resolution", "1"}};
-const Fields SERVER_GROUP_FORM{{"serverPref", "spec"}, {"group", "1800"}};
+const Fields SERVER_GROUP_FORM{{"serverPref", "only"}, {"group", "1800"}};
 const Fields RECIPIENTS{{"grouplist", "1101,1102"}, {"userlist", "1201,1203"}};
 const Fields WEEKLY_FORM = RecurrenceFields({{"type", "w"},
                                              {"interval", "2"},

@@ -12,7 +12,7 @@ using Settings = ISScheduleSettings;
 using SaveFlowTest = SchedulingTest;
 
 constexpr char HISTORY[] = "infoobject.dkp?action=-10006&id=1900";
-const Fields NIGHT_BATCH = {{"serverPref", "spec"}, {"group", "1800"}};
+const Fields NIGHT_BATCH = {{"serverPref", "only"}, {"group", "1800"}};
 
 TEST_F(SaveFlowTest, TheQuickScheduleStoresNothingUntilItsLastStepSchedulesBoth)
 {

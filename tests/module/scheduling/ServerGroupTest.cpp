@@ -13,10 +13,10 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
         std::string shown;
     } steps[] = {
         {{{"serverPref", "pref"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
-        {{{"serverPref", "spec"}, {"group", "night"}}, qvGroupSpecified, 1801, R"("spec" data-group="1801")"},
+        {{{"serverPref", "only"}, {"group", "night"}}, qvGroupSpecified, 1801, R"("only" data-group="1801")"},
         {{{"serverPref", "pref"}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
         {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1800, R"("first" data-group="0")"},
-        {{{"serverPref", "spec"}}, qvGroupFirstAvailable, 1800, ">group<"},
+        {{{"serverPref", "only"}}, qvGroupFirstAvailable, 1800, ">group<"},
         {{{"group", "1801"}}, qvGroupFirstAvailable, 1800, ">serverPref<"},
     };
     for (const auto& step : steps) {
@@ -29,13 +29,13 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
 
 TEST_F(ServerGroupTest, OnlyTheFormsChoicesAndServerGroupsAreStored)
 {
-    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
+    Submit("set_proc", {{"serverPref", "only"}, {"group", "1801"}});
     // Another kind of object for the group, or a choice that the form does not send.
     const std::pair<Fields, std::string> cases[] = {
         {{{"serverPref", "pref"}, {"group", "1400"}}, "group"},
-        {{{"serverPref", "spec"}, {"group", "1600"}}, "group"},
+        {{{"serverPref", "only"}, {"group", "1600"}}, "group"},
         {{{"serverPref", "pref"}, {"group", "1200"}}, "group"},
-        {{{"serverPref", "spec"}, {"group", "7777"}}, "group"},
+        {{{"serverPref", "only"}, {"group", "7777"}}, "group"},
         {{{"serverPref", "FIRST"}, {"group", "1800"}}, "serverPref"},
         {{{"serverPref", "preferred"}, {"group", "1800"}}, "serverPref"},
         {{{"serverPref", ""}}, "serverPref"},
@@ -58,7 +58,7 @@ TEST_F(ServerGroupTest, OnlyTheFormsChoicesAndServerGroupsAreStored)
 TEST_F(ServerGroupTest, GroupsAreListedByNameAndADeletedChoiceComesLast)
 {
     const auto options = [&] { return Between(Show("get_proc").body, "server group</option>", "</select>"); };
-    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
+    Submit("set_proc", {{"serverPref", "only"}, {"group", "1801"}});
     EXPECT_EQ(options(), R"(<option value="1801" >Daytime</option><option value="1800" >Night &lt;batch&gt;</option>)");
 
     Delete(1801);

@@ -15,7 +15,7 @@ protected:
     void ChooseGroupAndGoOn(LONG id)
     {
         const Fields form{
-            {"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
+            {"serverPref", "only"}, {"group", "1800"}, {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
         ASSERT_EQ(client.Post(PageClient::Command(id, "set_proc"), form).Page(), "redirect");
     }
 };
@@ -45,13 +45,13 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
     const auto close = [&] { client.Get("infoobject.dkp?action=-10005&id=1900"); };
     const auto lookElsewhere = [&] { client.Get("AdminFrameset.jsp?id=1900"); };
     const auto sendBadForm = [&] {
-        const Fields form{{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}};
+        const Fields form{{"serverPref", "only"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}};
         EXPECT_EQ(client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "reschedmod"), form).Page(),
                   "invalid-value");
     };
     const auto schedule = [&] {
         client.Post(PageClient::Command(PENDING_INSTANCE, "set_proc", "qschedrun"),
-                    {{"serverPref", "spec"}, {"group", "1800"}});
+                    {{"serverPref", "only"}, {"group", "1800"}});
     };
     const auto failToSchedule = [&] {
         const FailNthCall failure(1, "Schedule");
@@ -104,7 +104,7 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
          "invalid-value"},
         {"get_proc",
          "set_proc",
-         {{"serverPref", "spec"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}},
+         {{"serverPref", "only"}, {"group", "1800"}, {"qschedulenextpage", "//elsewhere.example"}},
          nullptr,
          "invalid-value"},
         {"notification", "set_notification", notification, "put_Subject", "error"},

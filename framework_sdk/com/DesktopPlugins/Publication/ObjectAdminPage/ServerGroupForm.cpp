@@ -15,7 +15,7 @@ struct Choice {
 
 /// The first is shown for a stored value that is none of them.
 constexpr Choice CHOICES[] = {
-    {qvGroupFirstAvailable, L"first"}, {qvGroupPreferred, L"pref"}, {qvGroupSpecified, L"spec"}};
+    {qvGroupFirstAvailable, L"first"}, {qvGroupPreferred, L"pref"}, {qvGroupSpecified, L"only"}};
 
 Markup ChoiceText(QvServerGroupChoice choice)
 {
