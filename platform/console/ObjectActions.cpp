@@ -81,7 +81,8 @@ Response TryStep(const Visit& visit, QuickSchedules::Kept& kept, LONG action)
     const auto collection = Get(visit.Repository(), &ISObjectRepository::NewCollection).OrThrow();
     CComPtr<ISInfoObject> attempt = Get(collection, &ISObjectCollection::Copy, kept.object, qvCopyWorking).OrThrow();
     Response response = HandToPlugin(visit, attempt, action);
-    if (SUCCEEDED(response.result) && !IsErrorNotice(response.body))
+    // HandToPlugin has judged the answer: a failure, or a page that says that the step was refused, is 400 or above.
+    if (response.status < Status::BadRequest)
         kept.object = std::move(attempt);
     return response;
 }
