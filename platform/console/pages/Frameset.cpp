@@ -99,7 +99,7 @@ Response ServeFrameset(const Visit& visit)
                                       ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(CommandUrl(id, L"quickschedframe")),
                                                      Html(MSG_CONSOLE_QUICK_SCHEDULE), Markup(L"_top"))
                                       : Markup();
-    return Page(FillTemplate(HTML_CONSOLE_FRAMESET, Html(ShownTitle(object)), TopBar(visit), FolderCrumb(visit, parent),
+    return Page(FillTemplate(HTML_CONSOLE_FRAMESET, Html(ShownTitle(object)), FolderCrumb(visit, parent),
                              scheduleButton, Links(TABS, &tab, base, L"seltab"),
                              Links(tab.subTabs, &content, base.With(L"seltab", tab.name), L"selsubtab"),
                              Html(content.label), Html(ContentUrl(content, id))));

@@ -81,8 +81,8 @@ Response ServeHome(const Visit& visit)
                                 .With(L"action", ACTION_NEW_OBJECT)
                                 .With(L"obtype", PROGID_PUBLICATION_T)
                                 .With(L"id", selection.folder);
-    return Page(FillTemplate(HTML_CONSOLE_HOME, Html(heading), TopBar(visit), Html(wizard.After(L"infoobject.dkp")),
-                             selection.folder, Html(selection.find), list, pager));
+    return Page(FillTemplate(HTML_CONSOLE_HOME, Html(heading), Html(wizard.After(L"infoobject.dkp")), selection.folder,
+                             Html(selection.find), list, pager));
 }
 
 } // namespace console

@@ -107,16 +107,20 @@ SWCharString FolderUrl(LONG id)
     return IsRootFolder(id) ? L"home" : UrlQuery().With(L"folder", id).After(L"home");
 }
 
+Markup SavedNote(const Visit& visit, std::wstring_view card)
+{
+    return Mark(visit.request.query.Find(L"saved") == card, FillTemplate(HTML_CONSOLE_SAVED_NOTE));
+}
+
+namespace {
+
 Markup TopBar(const Visit& visit)
 {
     const auto user = Get(visit.session->Logon(), &ISLogonSession::get_UserInfo);
     return FillTemplate(HTML_CONSOLE_TOP_BAR, Html(Then(user, &ISLogonUserInfo::get_UserName).OrThrow()));
 }
 
-Markup SavedNote(const Visit& visit, std::wstring_view card)
-{
-    return Mark(visit.request.query.Find(L"saved") == card, FillTemplate(HTML_CONSOLE_SAVED_NOTE));
-}
+} // namespace
 
 void FillTopBar(const Visit& visit, Response& response)
 {

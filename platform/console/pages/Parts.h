@@ -71,12 +71,11 @@ SWCharString CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extr
 SWCharString FramesetUrl(LONG id);
 SWCharString FolderUrl(LONG id);
 
-/// What the bar at the top of a page that fills the window holds: the user's name and a way to log off.
-Markup TopBar(const Visit& visit);
 /// The confirmation on the card `card` of a page to which a save has led back with "saved=" and that card's key.
 Markup SavedNote(const Visit& visit, std::wstring_view card);
 /// Fills the empty top bar, `<header class="top-bar"></header>` with or without further attributes, that a page
-/// that can fill the window carries, so that the console's own pages and the plug-ins' show the same bar.
+/// that can fill the window carries, with the user's name and a way to log off, so that the console's own pages and
+/// the plug-ins' show the same bar. A page leaves its bar empty and the console fills it on the way out.
 void FillTopBar(const Visit& visit, Response& response);
 /// Where a page of a table that is read in the order of a key begins: at the start, or at the row after the one
 /// with the ID `from` (the way of "Next page"), or, paging back, at the row before it (the way of "Previous page").
