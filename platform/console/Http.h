@@ -89,6 +89,8 @@ struct Response {
     /// HTML in UTF-8, unless a Content-Type header says otherwise.
     std::string body;
     std::vector<Header> headers;
+    /// Hidden fields that each form of the page that is posted gets, by name and value.
+    std::vector<Header> formValues;
 
     // These two are not sent.
     /// What the plug-in answered, or the failure that kept the request from being served.

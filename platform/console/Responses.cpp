@@ -3,6 +3,7 @@
 #include "api/Constants.h"
 #include "api/Messages.h"
 #include "api/Templates.h"
+#include "console/pages/Pages.h"
 #include "console/pages/Parts.h"
 #include "vklib/ErrorReporter.h"
 
@@ -35,13 +36,13 @@ Response ErrorPage(Status status, std::wstring_view reason)
     return response;
 }
 
-Response FailurePage(HRESULT hr, std::optional<LONG> object)
+Response FailurePage(HRESULT hr, const Request* request)
 {
     const SWCharString reason = GetCOMError(hr);
-    if (hr == E_OBJECT_CHANGED && object) {
+    if (hr == E_OBJECT_CHANGED && request) {
+        const SWCharString tab = TabOf(request->referer.value_or(request->target));
         Response response =
-            Page(FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(reason), Html(FramesetUrl(*object))),
-                 StatusOf(hr));
+            Page(FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(reason), Html(tab)), StatusOf(hr));
         response.result = hr;
         return response;
     }
@@ -65,6 +66,7 @@ Status StatusOf(HRESULT hr) noexcept
     case E_ITEM_NOT_FOUND:
         return Status::NotFound;
     case E_OBJECT_CHANGED:
+    case E_TOO_MANY_DOCUMENTS: // Two saves that each added a document.
         return Status::Conflict;
     default:
         return SUCCEEDED(hr) ? Status::Ok : Status::InternalError;

@@ -3,6 +3,16 @@
 
 #include "support/PageClient.h"
 
+#include <regex>
+
+/// The page as its plug-in or page wrote it, without the hidden fields that the console adds to each of its forms,
+/// which change with every save.
+inline std::string WithoutConsoleFields(const std::string& body)
+{
+    static const std::regex added(R"re(<input type="hidden" name="(pageversion|qschedkey)" value="[0-9a-f]*">)re");
+    return std::regex_replace(body, added, "");
+}
+
 /// `form` with these fields added or replaced.
 inline Fields With(Fields form, const Fields& changes)
 {

@@ -62,6 +62,8 @@ Markup Links(std::span<const Tab> tabs, const Tab* current, const UrlQuery& base
     return links;
 }
 
+constexpr wchar_t HOME_PAGE[] = L"/admin/home";
+
 SWCharString ContentUrl(const Tab& tab, LONG id)
 {
     return tab.command.empty() ? UrlQuery().With(L"id", id).After(tab.page) : CommandUrl(id, tab.command);
@@ -103,6 +105,30 @@ Response ServeFrameset(const Visit& visit)
                              scheduleButton, Links(TABS, &tab, base, L"seltab"),
                              Links(tab.subTabs, &content, base.With(L"seltab", tab.name), L"selsubtab"),
                              Html(content.label), Html(ContentUrl(content, id))));
+}
+
+SWCharString TabOf(std::string_view page)
+{
+    const std::size_t path = page.find("/admin/");
+    const Request shown(Method::Get,
+                        path == std::string_view::npos ? std::string_view("/admin/home") : page.substr(path));
+    std::optional<LONG> id;
+    if (FAILED(CatchAll([&] { id = shown.query.OptionalNumber(L"id"); })) || !id)
+        return HOME_PAGE;
+
+    const std::wstring_view command = shown.query.Text(L"cmd");
+    const auto shows = [&](const Tab& tab) {
+        return shown.path == "/admin/history" ? tab.page == L"history" : !command.empty() && tab.command == command;
+    };
+    UrlQuery selection = UrlQuery().With(L"id", *id);
+    for (const Tab& tab : TABS) {
+        const auto sub = std::ranges::find_if(tab.subTabs, shows);
+        if (shows(tab) || sub != tab.subTabs.end())
+            selection = selection.With(L"seltab", tab.name);
+        if (sub != tab.subTabs.end())
+            selection = selection.With(L"selsubtab", sub->name);
+    }
+    return selection.After(L"/admin/AdminFrameset.jsp");
 }
 
 Response ServeTabStrip(LONG id, std::wstring_view command)

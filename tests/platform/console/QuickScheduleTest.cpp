@@ -9,7 +9,9 @@ class KeptObject : public ConsoleFixture {
 protected:
     static PageAnswer Form(PageClient& browser, LONG id, std::string_view extra)
     {
-        return browser.Get(PageClient::Command(id, "get_proc", extra));
+        PageAnswer answer = browser.Get(PageClient::Command(id, "get_proc", extra));
+        answer.body = WithoutConsoleFields(answer.body);
+        return answer;
     }
 
     void ChooseGroupAndGoOn(LONG id)
@@ -110,7 +112,8 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
         {"notification", "set_notification", notification, "put_Subject", "error"},
     };
     for (const auto& [form, submit, fields, failing, page] : refusedSteps) {
-        const std::string untouched = client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body;
+        const std::string untouched =
+            WithoutConsoleFields(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body);
         {
             std::optional<FailNthCall> failure;
             if (failing)
@@ -120,7 +123,9 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
             // A refusal is never answered as a success, though the plug-in wrote the page.
             EXPECT_EQ(refused.status, 400) << submit;
         }
-        EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body, untouched) << submit;
+        EXPECT_EQ(WithoutConsoleFields(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body),
+                  untouched)
+            << submit;
     }
 
     const Fields lastStep{{"serverPref", "first"}};
@@ -154,12 +159,13 @@ TEST_F(KeptObject, IsNotScheduledOverAScheduleSavedSinceItWasReadAndCanBeOpenedA
 
     const PageAnswer refused = scheduleInWizard();
     EXPECT_EQ(refused.Page(), "object-changed");
-    EXPECT_TRUE(refused.Contains(R"(href="infoobject.dkp?action=-10005&amp;id=1900" target="_top")"));
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_TRUE(refused.Contains(R"(href="/admin/AdminFrameset.jsp?id=1900" target="_top")"));
     EXPECT_EQ(retries(), 7);
     EXPECT_EQ(instances(), before);
 
     // Where the link leads, and the wizard once more.
-    client.Get("infoobject.dkp?action=-10005&id=1900");
+    client.Get("AdminFrameset.jsp?id=1900");
     EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
     EXPECT_EQ(scheduleInWizard().Page(), "redirect");
     EXPECT_EQ(retries(), 9);
