@@ -1,6 +1,7 @@
 // The object's state: its bag, its baseline, and its links to the collection and the plug-in.
 #include "repository/objects/InfoObject.h"
 
+#include "api/Messages.h"
 #include "com/Result.h"
 #include "repository/objects/Collection.h"
 #include "repository/objects/PluginHost.h"
@@ -353,6 +354,9 @@ BagPtr InfoObject::ReadStored(Selection selection) const
 {
     const LONG id = Required(StoredId());
     Transaction transaction(m_session->GetStore());
+    // An object that was read, and is gone, was deleted by another commit since.
+    if (!ReadIdentity(transaction.Data(), id))
+        throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), id);
     return Page(transaction, {&id, 1}, std::move(selection)).BagAt(0);
 }
 

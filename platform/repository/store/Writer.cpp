@@ -225,8 +225,9 @@ void Writer::WriteIdentity(const Change& change)
     std::optional<Identity> identity = ReadIdentity(m_data, change.id);
     if (change.isNew && (identity || change.id < FIRST_FREE_ID))
         Refuse(E_ITEM_ALREADY_PRESENT, change.id, L"cannot be added: its ID is taken or reserved");
+    // Deleted after it was read, and perhaps replaced.
     if (!change.isNew && (!identity || identity->kind != change.kind))
-        Refuse(E_ITEM_NOT_FOUND, change.id, L"is no longer in the repository");
+        RefuseAsChanged(change.id);
     if (change.isNew)
         identity = Identity{change.id, change.kind, change.kind->rootFolder, m_user};
     CheckFixedProperties(change);

@@ -100,8 +100,11 @@ public:
     /// Also has the publication take over its document's processing information.
     static void CheckPublicationDocuments(const PageContext& page, ISObjectRepository* repository,
                                           ISPublication* publication);
-    /// Deletes the page's object, which is one of `objects`, from the repository.
-    void DoDeleteHelper(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects) const;
+    /// Schedules the page's instance, which is one of `objects`, as edited, and deletes it as it is stored: both in
+    /// one commit, which a change of the instance after the page was shown refuses.
+    void DoRescheduleHelper(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects) const;
+    /// Whether the page's instance is still to run: pending or paused.
+    bool IsWaiting(const PageContext& page) const;
     /// Sends the browser to the instances of the object, or of the instance's parent.
     BOOL GoToInstancePageHelper(const PageContext& page);
 
