@@ -31,6 +31,23 @@ inline Fields RecurrenceFields(const Fields& changes = {})
     return With(form, changes);
 }
 
+/// A whole notification form: the audit and both mails switched on, each field of a mail holding its own name.
+inline Fields NotificationFields(const Fields& changes = {})
+{
+    Fields form{{"auditnotifyenabled", "true"},
+                {"auditsucceed", "true"},
+                {"auditfail", "true"},
+                {"emailnotifyenabled", "true"},
+                {"emailnotifybasedonsuccess", "true"},
+                {"emailnotifybasedonfail", "true"}};
+    for (const std::string when : {"_success_hidden", "_fail_hidden"}) {
+        form["server_default" + when] = "false";
+        for (const std::string name : {"sender", "to", "cc", "subject", "msg"})
+            form[name + when] = name;
+    }
+    return With(form, changes);
+}
+
 // A destination of each kind.
 inline const Fields DISK_FORM{
     {"dest", "disk"},          {"cleanup", "true"},  {"server_default", "false"},   {"user", "courier"},

@@ -15,22 +15,6 @@ Fields FromPage(const PageAnswer& page, Fields form)
     return form;
 }
 
-Fields MailForm()
-{
-    Fields form{{"auditnotifyenabled", "true"},
-                {"auditsucceed", "true"},
-                {"auditfail", "true"},
-                {"emailnotifyenabled", "true"},
-                {"emailnotifybasedonsuccess", "true"},
-                {"emailnotifybasedonfail", "true"}};
-    for (const std::string when : {"_success_hidden", "_fail_hidden"}) {
-        form["server_default" + when] = "false";
-        for (const std::string name : {"sender", "to", "cc", "subject", "msg"})
-            form[name + when] = name;
-    }
-    return form;
-}
-
 class OpenPage : public DeliveryTest {};
 
 TEST_F(OpenPage, ASaveFromAnOlderPageIsRefusedAndLosesNothing)
@@ -60,7 +44,7 @@ TEST_F(OpenPage, ASaveFromAnOlderPageIsRefusedAndLosesNothing)
         {"mail subject and address",
          "notification",
          "set_notification",
-         MailForm(),
+         NotificationFields(),
          {{"subject_success_hidden", "Weekly"}},
          {{"to_success_hidden", "b@example"}}},
         {"schedule-for users and groups",

@@ -81,18 +81,7 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
 
 TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
 {
-    Fields notification{{"auditnotifyenabled", "true"},
-                        {"auditsucceed", "true"},
-                        {"auditfail", "true"},
-                        {"emailnotifyenabled", "true"},
-                        {"emailnotifybasedonsuccess", "true"},
-                        {"emailnotifybasedonfail", "true"},
-                        {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
-    for (const std::string when : {"_success_hidden", "_fail_hidden"}) {
-        notification["server_default" + when] = "false";
-        for (const std::string name : {"sender", "to", "cc", "subject", "msg"})
-            notification[name + when] = name;
-    }
+    const Fields notification = NotificationFields({{"qschedulenextpage", "infoobject.dkp?cmd=recurr"}});
     const struct {
         const char* form;
         const char* submit;
