@@ -2,10 +2,11 @@
 #include "GeneratedDirectory.h"
 #include "Measure.h"
 
-#include "support/PageClient.h"
+#include "support/Forms.h"
 
 #include <nlohmann/json.hpp>
 
+#include <regex>
 #include <stdexcept>
 
 namespace {
@@ -87,6 +88,26 @@ public:
         Send(client, {PageClient::Command(PUBLICATION, "set_schedulefor"), recipients}, "User 1<");
     }
 
+    /// The seconds of one save from the Schedule tab, sent with the version of the page that showed it, as a
+    /// browser sends it. Each changes the number of retries, so that each commits.
+    double TimeSave()
+    {
+        PageClient client(m_platform);
+        double seconds = 0;
+        for (int i = 0; i < REQUESTS_PER_TRIAL; ++i) {
+            const PageAnswer page = client.Get(PageClient::Command(PUBLICATION, "recurr"));
+            std::smatch version;
+            if (!std::regex_search(page.body, version, std::regex(R"re(name="pageversion" value="([0-9]+)")re")))
+                throw std::runtime_error("the Schedule tab's form carries no version");
+            const Fields form =
+                RecurrenceFields({{"retryCount", std::to_string(++m_saves % 9)}, {"pageversion", version.str(1)}});
+            seconds += ProcessorSeconds([&] {
+                Send(client, {PageClient::Command(PUBLICATION, "set_recurr"), form}, "recurrence");
+            });
+        }
+        return seconds / REQUESTS_PER_TRIAL;
+    }
+
     /// The seconds of one request.
     double Time(const PageRequest& request, std::string_view expected, Before before)
     {
@@ -129,6 +150,12 @@ void Page(benchmark::State& state, const PageRequest& request, std::string_view 
     const auto large = [&] { return Site::Of(LARGE).Time(request, expected, before); };
     const auto small = [&] { return Site::Of(SMALL).Time(request, expected, before); };
     Compare(state, large, small, LIMIT);
+}
+
+void Save(benchmark::State& state)
+{
+    Compare(
+        state, [] { return Site::Of(LARGE).TimeSave(); }, [] { return Site::Of(SMALL).TimeSave(); }, LIMIT);
 }
 
 void EachBefore(benchmark::internal::Benchmark* benchmark)
@@ -178,5 +205,6 @@ BENCHMARK_CAPTURE(Page, PickUsers, Picker("add_users"), "User 1<")->Apply(EachBe
 BENCHMARK_CAPTURE(Page, PickUsersNextPage, PickerAfter("User 5", "1"), "User 50<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickFilteredUsers, Picker("add_users", "User 1999"), "User 1999<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickGroups, Picker("groups"), "Group 1<")->Apply(EachBefore);
+BENCHMARK(Save)->Apply(AsComparison);
 
 } // namespace

@@ -36,12 +36,14 @@ std::size_t EndOfTag(std::string_view html, std::size_t start) noexcept
     char quote = 0;
     for (std::size_t at = start; at < html.size(); ++at) {
         const char c = html[at];
-        if (quote)
-            quote = c == quote ? 0 : quote;
-        else if (c == '"' || c == '\'')
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
             quote = c;
-        else if (c == '>')
+        } else if (c == '>') {
             return at + 1;
+        }
     }
     return std::string_view::npos;
 }

@@ -2,6 +2,7 @@
 
 #include "api/Messages.h"
 #include "api/Templates.h"
+#include "console/FormStamps.h"
 #include "console/PluginRequest.h"
 #include "console/Responses.h"
 #include "console/pages/Pages.h"
@@ -80,7 +81,9 @@ std::wstring SendingOf(const Request& request)
 /// A form that makes an object makes it once: sent again, with Back or a second click, it leads to what it made.
 Response ServeCreation(const Visit& visit)
 {
-    const bool sent = visit.request.method == Method::Post && ChangesRepository(visit.request.query.Text(L"cmd"));
+    // A script that sends no page's version may mean each sending.
+    const bool sent = visit.request.method == Method::Post && ChangesRepository(visit.request.query.Text(L"cmd")) &&
+                      visit.request.form.Has(PAGE_VERSION_FIELD);
     std::wstring sending = sent ? SendingOf(visit.request) : L"";
     if (const std::optional<LONG> made = sent ? visit.session->MadeBy(sending) : std::nullopt)
         return Redirect(CommandUrl(*made, L"tabf", UrlQuery().With(L"tab", L"prop")));

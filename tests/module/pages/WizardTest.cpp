@@ -2,6 +2,7 @@
 
 #include "api/Delivery.h"
 #include "api/Scheduling.h"
+#include "support/Forms.h"
 #include "support/PageCall.h"
 #include "support/Probes.h"
 
@@ -111,6 +112,25 @@ TEST_F(Wizard, ThePublicationIsStoredFiledAndOpened)
     ExpectComplete(id);
     EXPECT_EQ(Get(platform.Open(id), &ISInfoObject::get_ParentID).value, 1300);
     EXPECT_THAT(CategoriesOf(id), ElementsAre(1500, 1510));
+}
+
+TEST_F(Wizard, TheSameFormSentAgainMakesNothingAndLeadsToWhatItMade)
+{
+    const std::string url = NEW_PUBLICATION + "&cmd=new&doaction=yes&id=1300";
+    const Fields form{{"title", "Once"}, {"desc", ""}, {"keywords", ""}, {"categories", ""}, {"pageversion", "3"}};
+    const PageAnswer first = client.Post(url, form);
+    ASSERT_THAT(Publications(), SizeIs(1));
+    const LONG made = Publications()[0];
+
+    // Back to the wizard, and Create once more.
+    const PageAnswer again = client.Post(url, form);
+    EXPECT_EQ(again.status, 303);
+    EXPECT_THAT(again.headers, testing::Contains(HasSubstr("cmd=tabf&id=" + std::to_string(made))));
+    EXPECT_THAT(Publications(), ElementsAre(made));
+
+    // The wizard opened anew is another form.
+    client.Post(url, With(form, {{"pageversion", "4"}}));
+    EXPECT_THAT(Publications(), SizeIs(2));
 }
 
 TEST_F(Wizard, AnIncompleteOrRefusedFormStoresNothing)

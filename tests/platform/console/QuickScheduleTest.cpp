@@ -162,3 +162,37 @@ TEST_F(KeptObject, IsNotScheduledOverAScheduleSavedSinceItWasReadAndCanBeOpenedA
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeptObject, AStepOfAnEndedRunStoresNothingAndSaysSo)
+{
+    const auto instances = [&] { return platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"); };
+    const auto open = [&] {
+        client.Get(PageClient::Command(PUBLICATION, "quickschedframe"));
+        const PageAnswer step = client.Get(PageClient::Command(PUBLICATION, "get_proc", "qsched=true"));
+        return Matches(step, R"re(name="qschedkey" value="([0-9a-f]+)")re").at(0);
+    };
+    const auto schedule = [&](const std::string& run) {
+        return client.Post(PageClient::Command(PUBLICATION, "set_proc", "qsched=true&qschedrun=true"),
+                           {{"serverPref", "only"}, {"group", "1800"}, {"qschedkey", run}});
+    };
+    const auto before = instances();
+    const std::string first = open();
+    const std::string second = open(); // The same wizard started again in another window.
+    EXPECT_NE(first, second);
+
+    const PageAnswer ended = schedule(first);
+    EXPECT_EQ(ended.status, 409);
+    EXPECT_EQ(ended.Page(), "wizard-ended");
+    EXPECT_TRUE(ended.Contains("cmd=quickschedframe&amp;id=1900"));
+    EXPECT_EQ(instances(), before);
+
+    EXPECT_EQ(schedule(second).Page(), "redirect");
+    EXPECT_EQ(instances().size(), before.size() + 1);
+    // Finished, the run keeps nothing: Back and its form once more schedule nothing.
+    EXPECT_EQ(schedule(second).Page(), "wizard-ended");
+    EXPECT_EQ(instances().size(), before.size() + 1);
+}
+
+} // namespace
