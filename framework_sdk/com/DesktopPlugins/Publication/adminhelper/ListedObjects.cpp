@@ -15,12 +15,6 @@ SWCharString FilterOf(Listed kind)
     switch (kind) {
     case Listed::ServerGroups:
         return progId(PROGID_SERVER_GROUP_W);
-    case Listed::Calendars:
-        return progId(PROGID_CALENDAR_W);
-    case Listed::Events:
-        return progId(PROGID_EVENT_W);
-    case Listed::ScheduleEvents:
-        return Concat({progId(PROGID_EVENT_W), L" AND PX_TYPE = ", SWCharStringConv::ToString(LONG{qvEventSchedule})});
     case Listed::Users:
         return ofKind(KIND_USER);
     case Listed::Groups:
