@@ -89,8 +89,6 @@ browserTest("the wizard says what keeps it from creating", { logons: ["Ingrid So
 });
 
 browserTest("a failed filing leads on to the publication", { logons: ["Ingrid Solberg"] }, async (rig) => {
-  // Created, but not as asked.
-  rig.expectStatus(400, "cmd=new");
   await rig.logOn("Ingrid Solberg");
   const { properties, create } = await openWizard(rig, "&id=1300&catid=1500");
   await properties.getByLabel("Title").fill("Unfiled");

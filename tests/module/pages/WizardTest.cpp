@@ -150,6 +150,8 @@ TEST_F(Wizard, AFailedFilingIsToldAndLeavesThePublicationInNoCategory)
         const PageAnswer answer = Create(author, 1300, categories);
         const LONG id = Publications().back();
         EXPECT_EQ(answer.Page(), "created-but-not-filed") << categories;
+        // It is made, so that a client must not take the answer for a failure and try again.
+        EXPECT_EQ(answer.status, 200);
         EXPECT_TRUE(answer.Contains("id=" + std::to_string(id)));
         EXPECT_THAT(CategoriesOf(id), IsEmpty());
     }

@@ -186,14 +186,15 @@ public:
 
     // Instances
 
-    /// Of the objects that `ids` names, those that are instances of the page's object, with `properties`. Others are
-    /// left out, so that the IDs of a request reach no object beyond its page.
+    /// The instances that `ids` names, with `properties`, which `ids` must not leave empty. When an ID names no
+    /// instance of the page's object, the handler ends with the page that says that the object is not found, so that
+    /// the IDs of a request reach no object beyond its page and a command does only the whole of what it was asked.
     CComPtr<ISObjectCollection> FindOwnInstances(const PageContext& page, ISObjectRepository* repository,
                                                  std::wstring_view properties, const std::vector<LONG>& ids) const;
-    /// The instance that "iid" names. A value that is no ID of one of the object's instances ends the handler.
+    /// The instance that "iid" names, as FindOwnInstances finds it; a value that is no ID ends the handler too.
     CComPtr<ISInfoObject> RequireOwnInstance(const PageContext& page, ISObjectRepository* repository,
                                              std::wstring_view properties) const;
-    /// The IDs of `checked`, joined by "*" in their order, that name instances of the page's object. When none do, the
+    /// The IDs of `checked`, joined by "*" in their order, each found by FindOwnInstances. When there are none, the
     /// handler ends with the invalid-value page.
     SWCharString OwnCheckedInstances(const PageContext& page, std::wstring_view checked) const;
     BOOL HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log);

@@ -111,10 +111,10 @@ SWCharString BuildIDSetFromManagedDests(const PageContext& caller, ISIdList* rec
     return JoinIDs(stored);
 }
 
-PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository, bool required)
+PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository)
 {
     const auto read = [&](std::wstring_view field, Listed kind) {
-        std::vector<LONG> ids = ReadIDText(required ? RequiredField(page, field) : page.Posted(field).value_or(L""));
+        std::vector<LONG> ids = ReadIDText(RequiredField(page, field));
         RequireListed(page, repository, kind, field, ids);
         return ids;
     };
@@ -140,7 +140,7 @@ void SetManagedOptions(const PageContext& caller, ISObjectRepository* repository
 void UpdateSendToList(const PageContext& caller, ISObjectRepository* repository, ISIdList* recipients)
 {
     const PageContext page = caller.For("UpdateSendToList");
-    const PostedPrincipals posted = ReadPostedPrincipals(page, repository, true);
+    const PostedPrincipals posted = ReadPostedPrincipals(page, repository);
     PXSet<LONG> wanted;
     for (const std::vector<LONG>* ids : {&posted.groups, &posted.users}) {
         for (const LONG id : *ids)
