@@ -45,7 +45,7 @@ public:
     {
     }
 
-    /// The values that a user or a group holds itself. Give them all before the first walk.
+    /// The values that a user or a group holds itself. Give a group's with the group, and a user's before its walk.
     void SetOwnValues(LONG principal, const ProfileTexts& values);
 
     bool HasGroup(LONG id) const { return m_groups.contains(id); }
