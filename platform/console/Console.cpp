@@ -4,6 +4,7 @@
 #include "api/Templates.h"
 #include "com/ErrorInfo.h"
 #include "console/ObjectActions.h"
+#include "console/PageFinish.h"
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
 #include "console/SubmittedTexts.h"
@@ -128,8 +129,14 @@ Response Console::Serve(const Request& request) noexcept
     GetErrorInfo();
 
     Response response;
-    const HRESULT hr = CatchAll([&] { response = Route(request); });
-    if (FAILED(hr) && FAILED(CatchAll([&] { response = FailurePage(hr, ObjectOf(request)); }))) {
+    const HRESULT hr = CatchAll([&] {
+        response = Route(request);
+        FinishPage(response);
+    });
+    if (FAILED(hr) && FAILED(CatchAll([&] {
+            response = FailurePage(hr, ObjectOf(request));
+            FinishPage(response);
+        }))) {
         response.status = Status::InternalError;
         response.result = hr;
     }
