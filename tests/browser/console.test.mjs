@@ -162,7 +162,9 @@ browserTest("the History tab runs, pauses and resumes, and never nests the conso
   };
   await rig.logOn();
   await rig.openTab(1902, "History");
-  assert.deepEqual(await rowsOf(tab), ["No. 2010 Succeeded 2026-02-28 22:00:00 2026-02-28 22:11:00 Amira Haddadi Send to…"]);
+  // Sending a finished instance on is the platform's: the row offers nothing that leads nowhere, and the tab says so.
+  assert.deepEqual(await rowsOf(tab), ["No. 2010 Succeeded 2026-02-28 22:00:00 2026-02-28 22:11:00 Amira Haddadi"]);
+  await tab.getByText("Sending a finished instance on").waitFor();
 
   const newest = tab.locator("tbody tr").first();
   await press(tab, "Run now");
@@ -172,7 +174,7 @@ browserTest("the History tab runs, pauses and resumes, and never nests the conso
   await press(newest, "Resume");
   assert.match(await newest.innerText(), /Pending/);
 
-  for (const [name, picture] of [["Reschedule…", "reschedule"], ["No. 2010", "instance"], ["Send to…", "send-to"]]) {
+  for (const [name, picture] of [["Reschedule…", "reschedule"], ["No. 2010", "instance"]]) {
     await rig.openTab(1902, "History");
     await rig.navigation(page, () => tab.getByRole("link", { name }).click());
     await rig.screenshot(`history-${picture}`);
