@@ -69,6 +69,10 @@ browserTest("the Properties tab can be worked with the keyboard, and its scopes 
   const north = async () => (await scopeRows(tab)).find((row) => row.startsWith("Region: North"));
   assert.match(await north(), /Mikkel Aune/);
 
+  // A title of blanks is no title, which the field says before the tab is sent.
+  await tab.getByLabel("Title").fill("   ");
+  await tab.getByRole("button", { name: "Save" }).click();
+  assert.equal(await tab.getByLabel("Title").evaluate((input) => input.validationMessage), "Enter a title.");
   await tab.getByLabel("Title").fill("Typed before a list was changed");
   await tab.getByLabel("Find a user or group to leave out").fill("mikkel");
   await tab.getByRole("button", { name: "Add Mikkel Aune" }).waitFor();
