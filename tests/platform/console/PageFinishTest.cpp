@@ -59,9 +59,9 @@ TEST(PageFinish, APageGetsTheSharedHeadAndAFragmentDoesNot)
               R"(<header class="top-bar"></header><li>A</li>)");
 }
 
-class Pages : public ConsoleFixture {};
+class FinishedPages : public ConsoleFixture {};
 
-TEST_F(Pages, AreFinishedOnTheirWayOutWhoeverWroteThem)
+TEST_F(FinishedPages, AreFinishedOnTheirWayOutWhoeverWroteThem)
 {
     const std::string title = "<input " + Bound(L"title") + R"( id="title" name="title")";
     const std::pair<std::string, std::string> pages[] = {
