@@ -151,6 +151,7 @@ inline constexpr HtmlTemplate<6> HTML_CONSOLE_LOGON{19002};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_TOP_BAR{19003};
 inline constexpr HtmlTemplate<3> HTML_CONSOLE_BUTTON_LINK{19004};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_EMPTY{19005};
+inline constexpr HtmlTemplate<> HTML_CONSOLE_PAGE_HEAD{19006};
 inline constexpr HtmlTemplate<2> HTML_CONSOLE_WIZARD_ENDED{19007};
 inline constexpr HtmlTemplate<6> HTML_CONSOLE_HOME{19010};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_HOME_TABLE{19011};

@@ -5,6 +5,7 @@
 #include "com/ErrorInfo.h"
 #include "console/FormStamps.h"
 #include "console/ObjectActions.h"
+#include "console/PageFinish.h"
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
 #include "console/SubmittedTexts.h"
@@ -141,8 +142,14 @@ Response Console::Serve(const Request& request) noexcept
     GetErrorInfo();
 
     Response response;
-    const HRESULT hr = CatchAll([&] { response = Route(request); });
-    if (FAILED(hr) && FAILED(CatchAll([&] { response = FailurePage(hr, &request); }))) {
+    const HRESULT hr = CatchAll([&] {
+        response = Route(request);
+        FinishPage(response);
+    });
+    if (FAILED(hr) && FAILED(CatchAll([&] {
+            response = FailurePage(hr, &request);
+            FinishPage(response);
+        }))) {
         response.status = Status::InternalError;
         response.result = hr;
     }
@@ -182,7 +189,6 @@ Response Console::Route(const Request& request)
     if (FAILED(hr))
         response = FailurePage(hr, &request);
     response.formValues.push_back({ToUtf8(PAGE_VERSION_FIELD), std::to_string(visit.ShownVersion())});
-    StampForms(response);
     FillTopBar(visit, response);
     return response;
 }

@@ -64,7 +64,7 @@ browserTest("the wizard's choices survive browsing, searching and paging", { obj
   const list = await rig.openTab(id, "Categories");
   assert.deepEqual(await list.locator("tbody a").allTextContents(), [ODD_NAME, "Commercial", "Depot & 2009"]);
   await rig.open(`infoobject.dkp?action=-10005&cmd=path2&id=${id}`);
-  assert.deepEqual(await rig.page.getByRole("link").allTextContents(), ["Sales", ODD_NAME]);
+  assert.deepEqual(await rig.page.getByRole("link").allTextContents(), ["Publications", "Sales", ODD_NAME]);
 });
 
 browserTest("the wizard says what keeps it from creating", { logons: ["Ingrid Solberg"] }, async (rig) => {

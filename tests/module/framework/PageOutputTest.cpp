@@ -35,7 +35,7 @@ TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
         const PageAnswer answer = call.Answer();
         EXPECT_EQ(answer.Page(), name);
         EXPECT_THAT(answer.body, HasSubstr("&lt;b&gt;%2"));
-        EXPECT_THAT(answer.body, HasSubstr("/admin/static/console.css"));
+        EXPECT_THAT(answer.body, HasSubstr("/admin/static/top-bar.js"));
         EXPECT_THAT(answer.headers, ElementsAre(StartsWith("Date: "), StartsWith("Expires: "), "Pragma: No-cache",
                                                 "Cache-Control: no-cache"));
         EXPECT_EQ(write(nullptr, L""), E_POINTER);

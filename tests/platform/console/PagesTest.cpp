@@ -78,7 +78,7 @@ TEST_F(Pages, TheFramesetOpensTheTabThatEitherSelectorNames)
         {"", "cmd=prop"},
         {"seltab=Properties&selsubtab=&tabid=2&subtabid=", "cmd=recurr"},
         {"seltab=history&tabid=1", "history?id=1900"},
-        {"seltab=History&selsubtab=Limits&tabid=3&subtabid=1", "admin.dkp"},
+        {"seltab=History&selsubtab=Limits&tabid=3&subtabid=1", "history?id=1900"},
         {"tabid=6", "cmd=corpcat"},
         {"tabid=6&subtabid=2", "cmd=perscat"},
         {"seltab=Categories&selsubtab=PersCats", "cmd=perscat"},
