@@ -145,6 +145,8 @@ inline constexpr HtmlTemplate<3> HTML_CREATED_BUT_NOT_FILED{13013};
 inline constexpr HtmlTemplate<1> HTML_SCHEDULE_REFUSED{13028};
 inline constexpr HtmlTemplate<3> HTML_COM_ERROR_WITH_DETAILS{13030};
 inline constexpr HtmlTemplate<3> HTML_SYSTEM_FOLDER_LINK{13031};
+inline constexpr HtmlTemplate<3> HTML_INSTANCE_HAS_RUN{13032};
+inline constexpr HtmlTemplate<3> HTML_REFUSED{13033};
 inline constexpr HtmlTemplate<1> HTML_CONSOLE_ERROR{19000};
 inline constexpr HtmlTemplate<> HTML_CONSOLE_UNAVAILABLE{19001};
 inline constexpr HtmlTemplate<6> HTML_CONSOLE_LOGON{19002};

@@ -86,10 +86,16 @@ Response UnavailablePage()
 Status StatusOfNotice(std::string_view page) noexcept
 {
     static constexpr std::pair<std::string_view, Status> NOTICES[] = {
-        {"invalid-value", Status::BadRequest},     {"missing-post-value", Status::BadRequest},
-        {"missing-parameter", Status::BadRequest}, {"view-refused", Status::Forbidden},
-        {"delete-refused", Status::Forbidden},     {"save-rejected", Status::Forbidden},
-        {"object-changed", Status::Conflict},      {"object-error", Status::NotFound},
+        {"invalid-value", Status::BadRequest},
+        {"missing-post-value", Status::BadRequest},
+        {"missing-parameter", Status::BadRequest},
+        {"view-refused", Status::Forbidden},
+        {"delete-refused", Status::Forbidden},
+        {"save-rejected", Status::Forbidden},
+        {"object-changed", Status::Conflict},
+        {"object-error", Status::NotFound},
+        {"refused", Status::Forbidden},
+        {"instance-has-run", Status::Conflict},
     };
     const auto* found = std::ranges::find(NOTICES, page, &std::pair<std::string_view, Status>::first);
     // The other notices say that a call failed. The plug-in cannot tell whether the request or the store was at fault,

@@ -27,6 +27,15 @@ struct FileNameValues {
     SWCharString filePath;
 };
 
+/// Whose schedule a command changes.
+enum class ScheduleChange {
+    None,
+    /// The page's object: a scheduling form's submit.
+    PageObject,
+    /// The instances of the page's object that "checkedItems" names.
+    CheckedInstances,
+};
+
 class CObjectAdminPage : public CPluginAdminPage {
 public:
     using CPluginAdminPage::CPluginAdminPage;
@@ -183,6 +192,12 @@ public:
 
     // Instances
 
+    /// An instance that is running or has ended keeps the schedule that it ran with: when the command would change
+    /// the schedule of such an instance, this ends the handler with the page that says so, before anything is changed.
+    /// A reschedule passes, since it leaves the instance as it is and makes a new one.
+    void KeepRunSchedules(const PageContext& page, ScheduleChange changes) const;
+    /// Whether the instance is past pending and paused. A status that cannot be read ends the handler.
+    static bool HasRun(const PageContext& page, ISInfoObject* instance);
     /// Of the objects that `ids` names, those that are instances of the page's object, with `properties`. Others are
     /// left out, so that the IDs of a request reach no object beyond its page.
     CComPtr<ISObjectCollection> FindOwnInstances(const PageContext& page, ISObjectRepository* repository,
