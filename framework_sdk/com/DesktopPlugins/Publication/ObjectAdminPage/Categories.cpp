@@ -199,6 +199,12 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
     });
 }
 
+bool CObjectAdminPage::IsFilingCategory(LONG id, std::wstring_view kind) noexcept
+{
+    const bool isRoot = id == SEC_ID_CORPORATE_CATEGORIES || id == SEC_ID_PERSONAL_CATEGORIES;
+    return !isRoot && (kind == KIND_CATEGORY || kind == KIND_PERSONAL_CATEGORY);
+}
+
 HRESULT CObjectAdminPage::AddObjectToCategories(std::wstring_view categoryIds) const
 {
     const std::vector<LONG> ids = ReadIDs(categoryIds, L'*');

@@ -92,6 +92,9 @@ public:
     BOOL GetNewObjectCategoryProperties(IWASRequest* request, IWASErrorLog* log);
     /// Lists the categories that hold the object: its personal ones for the kind "personal", else the corporate ones.
     BOOL GetCategories(IWASRequest* request, IWASErrorLog* log, std::wstring_view kind);
+    /// Whether an object can be filed in the category: one of either kind, but not the top of the corporate or the
+    /// personal ones.
+    static bool IsFilingCategory(LONG id, std::wstring_view kind) noexcept;
     /// Files the stored object in all the categories whose IDs are joined by "*", or in none. S_FALSE without an ID.
     HRESULT AddObjectToCategories(std::wstring_view categoryIds) const;
 
