@@ -117,6 +117,53 @@ TEST_F(Pages, PagedTablesPageBackAsTheyPagedOn)
     }
 }
 
+TEST_F(Pages, HomeGoesOnFromWherePagesEndedWhateverBecameOfTheirRow)
+{
+    platform.Import(R"({"publications": )" + Entries(6000, 120, R"("name": "Row")") + "}");
+    const auto rename = [&](const wchar_t* title) {
+        return [this, title](LONG id) {
+            const auto object = platform.Open(id);
+            ASSERT_OK(object->put_Title(CComBSTR(title)));
+            ASSERT_OK(object->Save());
+        };
+    };
+    const std::pair<const char*, std::function<void(LONG)>> changes[] = {
+        {"renamed to come first", rename(L"A row")},
+        {"renamed to come last", rename(L"Zz row")},
+        {"deleted", [this](LONG id) { ASSERT_OK(platform.Open(id)->DeleteNow()); }},
+    };
+    for (const bool back : {false, true}) {
+        const char* const turn = back ? "Previous page" : "Next page";
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(std::string(what) + (back ? ", paging back" : ""));
+            const Walk before = WalkPages("home", LISTED_ID);
+            ASSERT_EQ(before.pages.size(), 3U);
+
+            // The first page's last row, or the last page's first, changes before the page beside it is asked for.
+            const PageAnswer start = client.Get(back ? before.lastUrl : "home");
+            const std::vector<std::string> shown = Matches(start, LISTED_ID);
+            const std::string boundary = back ? shown.front() : shown.back();
+            change(static_cast<LONG>(std::stol(boundary)));
+            const std::vector<std::string> next =
+                Matches(start, (R"x(href="([^"]*)" target="_self">)x" + std::string(turn)).c_str());
+            ASSERT_THAT(next, testing::SizeIs(1));
+            const Walk after = WalkPages(ToUtf8(ReplaceAll(FromUtf8(next[0]), L"&amp;", L"&")), LISTED_ID, turn);
+
+            std::map<std::string, int> times;
+            for (const auto& page : after.pages) {
+                for (const std::string& id : page)
+                    ++times[id];
+            }
+            for (const std::string& id : shown)
+                ++times[id];
+            for (const auto& page : before.pages) {
+                for (const std::string& id : page)
+                    EXPECT_TRUE(id == boundary || times[id] == 1) << id << " is shown " << times[id] << " times";
+            }
+        }
+    }
+}
+
 TEST_F(Pages, HistoryOffersOnlyWhatTheRepositoryWouldAllow)
 {
     platform.Import(R"({"instances": [{"id": 2001, "name": "Own", "parent": 1900, "owner": 1200, "status": "paused"}],
