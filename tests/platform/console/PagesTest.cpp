@@ -260,6 +260,35 @@ TEST_F(Properties, ARefusedFormSavesNothing)
     EXPECT_EQ(Tab().body, before);
 }
 
+TEST_F(Properties, OldTextsThatTheFormSendsBackDoNotBlockASave)
+{
+    const std::wstring oldTitles[] = {std::wstring(1'200, L'x'), L"Tab\u000bbed"};
+    for (const std::wstring& title : oldTitles) {
+        const std::wstring description = title + L"\nmore";
+        // Stored before the console's rules were what they are.
+        const auto object = platform.Open(PUBLICATION);
+        ASSERT_OK(object->put_Title(CComBSTR(title)));
+        ASSERT_OK(object->put_Description(CComBSTR(description)));
+        ASSERT_OK(object->Save());
+
+        const std::string shownTitle = ToUtf8(title);
+        const std::string shownDescription = ToUtf8(ReplaceAll(description, L"\n", L"\r\n"));
+        const auto save = [&](const std::string& newTitle, const char* change) {
+            return client.Post(PageClient::Command(PUBLICATION, "prop"), {{"title", newTitle},
+                                                                          {"description", shownDescription},
+                                                                          {"format", "0"},
+                                                                          {"resolution", "0"},
+                                                                          {change, "1201"}});
+        };
+        EXPECT_EQ(save(shownTitle + "y", "remove_principals").status, 400);
+        EXPECT_THAT(Stored(&ISPublication::get_Principals), testing::Contains(1201));
+        EXPECT_EQ(save(shownTitle, "remove_principals").status, 303);
+        EXPECT_THAT(Stored(&ISPublication::get_Principals), ElementsAre(1100));
+        EXPECT_EQ(save(shownTitle, "add_principals").status, 303);
+        EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).value, title);
+    }
+}
+
 TEST_F(Properties, TheTabIsSentWithoutResolvingItsRecipients)
 {
     const auto resolves = [](const LogCapture& log) {
