@@ -13,7 +13,7 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
         std::string shown;
     } steps[] = {
         {{{"serverPref", "pref"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
-        {{{"serverPref", "only"}, {"group", "night"}}, qvGroupSpecified, 1801, R"("only" data-group="1801")"},
+        {{{"serverPref", "only"}, {"group", "night"}}, qvGroupPreferred, 1801, "&quot;group&quot;"},
         {{{"serverPref", "pref"}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
         {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1800, R"("first" data-group="0")"},
         {{{"serverPref", "only"}}, qvGroupFirstAvailable, 1800, ">group<"},
@@ -36,6 +36,8 @@ TEST_F(ServerGroupTest, OnlyTheFormsChoicesAndServerGroupsAreStored)
         {{{"serverPref", "only"}, {"group", "1600"}}, "group"},
         {{{"serverPref", "pref"}, {"group", "1200"}}, "group"},
         {{{"serverPref", "only"}, {"group", "7777"}}, "group"},
+        {{{"serverPref", "pref"}, {"group", "abc"}}, "group"},
+        {{{"serverPref", "only"}, {"group", ""}}, "group"},
         {{{"serverPref", "FIRST"}, {"group", "1800"}}, "serverPref"},
         {{{"serverPref", "preferred"}, {"group", "1800"}}, "serverPref"},
         {{{"serverPref", ""}}, "serverPref"},

@@ -114,9 +114,12 @@ SWCharString BuildIDSetFromManagedDests(const PageContext& caller, ISIdList* rec
 PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository, bool required)
 {
     const auto read = [&](std::wstring_view field, Listed kind) {
-        std::vector<LONG> ids = ReadIDText(required ? RequiredField(page, field) : page.Posted(field).value_or(L""));
-        RequireListed(page, repository, kind, field, ids);
-        return ids;
+        const std::optional<std::vector<LONG>> ids =
+            ReadIDList(required ? RequiredField(page, field) : page.Posted(field).value_or(L""), L',');
+        if (!ids)
+            page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, field));
+        RequireListed(page, repository, kind, field, *ids);
+        return *ids;
     };
     PostedPrincipals posted;
     posted.groups = read(L"grouplist", Listed::Groups);
