@@ -124,7 +124,7 @@ inline constexpr HtmlTemplate<14> HTML_RECIPIENT_LIST{12062};
 inline constexpr HtmlTemplate<11> HTML_RECIPIENT_PICKER_PAGE{12063};
 inline constexpr HtmlTemplate<5> HTML_CATEGORY_ROW{12067};
 inline constexpr HtmlTemplate<7> HTML_CATEGORY_LIST{12068};
-inline constexpr HtmlTemplate<19> HTML_PAGED_CATEGORY_LIST{12069};
+inline constexpr HtmlTemplate<18> HTML_PAGED_CATEGORY_LIST{12069};
 inline constexpr HtmlTemplate<6> HTML_SINGLE_SIGN_ON{12078};
 inline constexpr HtmlTemplate<10> HTML_MAIL_BODY_SECTION{12080};
 inline constexpr HtmlTemplate<12> HTML_SCHEDULE_FOR_PAGE{12085};
