@@ -8,6 +8,7 @@
 #include "console/PageFinish.h"
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
+#include "console/StoredTexts.h"
 #include "console/SubmittedTexts.h"
 #include "console/pages/Pages.h"
 #include "console/pages/Parts.h"
@@ -160,8 +161,14 @@ Response Console::Route(const Request& request)
 {
     if (IsForeign(request))
         return ErrorPage(Status::Forbidden, LoadMessage(MSG_CONSOLE_FOREIGN_REQUEST));
-    for (const Values* values : {&request.query, &request.form}) {
-        if (const std::optional<SWCharString> refusal = RefusalOf(*values))
+    if (const std::optional<SWCharString> refusal = RefusalOf(request.query))
+        return ErrorPage(Status::BadRequest, *refusal);
+    if (std::optional<SWCharString> refusal = RefusalOf(request.form)) {
+        // A text that the object holds already is not the save's to judge.
+        const Visit visit{request, m_sessions.Find(request.cookies.Text(SESSION_COOKIE))};
+        if (visit.session)
+            refusal = RefusalOf(WithoutStoredTexts(visit, request.form));
+        if (refusal)
             return ErrorPage(Status::BadRequest, *refusal);
     }
 

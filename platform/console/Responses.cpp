@@ -98,6 +98,8 @@ Status StatusOfNotice(std::string_view page) noexcept
         {"object-error", Status::NotFound},
         // The object was made, so that a client that took this for a failure and tried again would make another.
         {"created-but-not-filed", Status::Ok},
+        {"refused", Status::Forbidden},
+        {"instance-has-run", Status::Conflict},
     };
     const auto* found = std::ranges::find(NOTICES, page, &std::pair<std::string_view, Status>::first);
     // The other notices say that a call failed. The plug-in cannot tell whether the request or the store was at fault,

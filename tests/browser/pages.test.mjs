@@ -6,8 +6,8 @@ import { browserTest, sample } from "./rig.mjs";
 
 const action = (command, query) => `infoobject.dkp?action=-10005&cmd=${command}&${query}`;
 
-// A word far wider than any window, in a title and in the name of a folder.
-const LONG_WORD = "Quarterly".repeat(300);
+// A word far wider than any window, in a title and in the name of a folder, and as long as a title may be.
+const LONG_WORD = "Quarterly".repeat(111);
 const objects = sample();
 objects.folders.push({ id: 5000, name: LONG_WORD, parent: 1300 });
 objects.publications.push({ id: 5001, name: LONG_WORD, parent: 5000, resolution: 0 });

@@ -37,7 +37,23 @@ TEST_F(Recipients, SavingKeepsTheOrderOfThoseWhoStayAndAllButOneBitOfTheOption)
         destination->SetFromPlugin(plugin);
     });
 
-    Post("set_dest", With(INBOX_FORM, {{"grouplist", "1101,1100"}, {"userlist", "1202,x,1201,1201,,1203"}}));
+    Post("set_dest", With(INBOX_FORM, {{"grouplist", "1101,1100"}, {"userlist", "1202,1201,1201"}}));
+    EXPECT_THAT(StoredRecipients(), ElementsAre(1202, 1100, 1101, 1201));
+
+    // A list that is not one of IDs, such as one with a piece left out, would lose what comes after the fault.
+    const std::pair<Fields, std::string> malformed[] = {
+        {{{"userlist", "1203,,1200"}}, "userlist"}, {{{"userlist", "1203,x"}}, "userlist"},
+        {{{"userlist", "1203,"}}, "userlist"},      {{{"grouplist", "-1100"}}, "grouplist"},
+        {{{"grouplist", ",1100"}}, "grouplist"},
+    };
+    for (const auto& [fields, named] : malformed) {
+        const PageAnswer refused = Post("set_dest", With(With(INBOX_FORM, {{"grouplist", ""}}), fields));
+        EXPECT_EQ(refused.Page(), "invalid-value") << named;
+        EXPECT_TRUE(refused.Contains("&quot;" + named + "&quot;")) << named;
+        EXPECT_EQ(Post("set_schedulefor", With({{"sched_for_others", "true"}, {"grouplist", ""}}, fields)).Page(),
+                  "invalid-value")
+            << named;
+    }
     EXPECT_THAT(StoredRecipients(), ElementsAre(1202, 1100, 1101, 1201));
     EXPECT_EQ(Get(StoredOptions<Inbox>(PROGID_MANAGED_W), &Inbox::get_DestinationOption).value, 0x03);
 
@@ -96,7 +112,7 @@ TEST_F(Recipients, ThePickerCarriesTheFormsValuesAndLeadsBackToIt)
 
 TEST_F(Recipients, ScheduleForStoresUsersBeforeGroupsWhileItIsSwitchedOn)
 {
-    const Fields form{{"sched_for_others", "TRUE"}, {"grouplist", "1100"}, {"userlist", "1203,x,1200,,1202"}};
+    const Fields form{{"sched_for_others", "TRUE"}, {"grouplist", "1100"}, {"userlist", "1203,1200"}};
     EXPECT_EQ(Post("set_schedulefor", form).Page(), "schedule-for");
     EXPECT_THAT(StoredPrincipals(), ElementsAre(1203, 1200, 1100));
 
@@ -125,7 +141,6 @@ TEST_F(Recipients, ScheduleForTakesEachPostedIDOfAUserOrGroupInTheOrderPosted)
         {{{"sched_for_others", "true"}, {"userlist", "1203,1200"}, {"grouplist", "1200,1100"}}, {1203, 1200, 1100}},
         // The list does not tell users from groups.
         {{{"sched_for_others", "true"}, {"userlist", "1100"}, {"grouplist", "1201"}}, {1100, 1201}},
-        {{{"sched_for_others", "true"}, {"userlist", "1201,,1202"}}, {1201}},
         {{{"sched_for_others", "true"}, {"grouplist", "1101"}}, {1101}},
         {{{"sched_for_others", "on"}, {"userlist", "1201"}}, {}},
         {{{"userlist", "1201"}, {"grouplist", "1101"}}, {}},

@@ -14,7 +14,6 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
         std::string shown;
     } steps[] = {
         {{{"serverPref", "pref"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
-        {{{"serverPref", "spec"}, {"group", "night"}}, qvGroupSpecified, 1801, R"("spec" data-group="1801")"},
         {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1801, R"("first" data-group="0")"},
         {{{"serverPref", "only"}, {"group", "1800"}}, qvGroupSpecified, 1800, R"("spec" data-group="1800")"},
         {{{"serverPref", "FIRST"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
@@ -34,8 +33,8 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
 TEST_F(ServerGroupTest, OnlyServerGroupsAreStored)
 {
     Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
-    // A document, a calendar, a user and an ID of nothing.
-    for (const char* group : {"1400", "1600", "1200", "7777"}) {
+    // A document, a calendar, a user, an ID of nothing and no ID.
+    for (const char* group : {"1400", "1600", "1200", "7777", "abc", ""}) {
         for (const char* choice : {"pref", "spec"}) {
             SCOPED_TRACE(std::string(choice) + " " + group);
             const PageAnswer answer = Submit("set_proc", {{"serverPref", choice}, {"group", group}});

@@ -182,6 +182,18 @@ HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view rea
     });
 }
 
+HRESULT WriteRefusedPage(IWASResponseWriter* writer, std::wstring_view reason)
+{
+    return WriteTextSecond(writer, HTML_REFUSED, reason);
+}
+
+HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, std::wstring_view historyUrl)
+{
+    return WriteUncachedPage(writer, [&](const Html& directory) {
+        return FillTemplate(HTML_INSTANCE_HAS_RUN, directory, Html(MSG_INSTANCE_HAS_RUN), Html(historyUrl));
+    });
+}
+
 HRESULT WriteTemplatePage11649(IWASResponseWriter* writer)
 {
     return WriteTemplatePage(writer, HTML_VIEW_REFUSED);

@@ -50,6 +50,10 @@ HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page);
 HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer);
 /// A save that would have overwritten another's change, with a link that opens the object anew.
 HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl);
+/// For a change that the user lacks the right to make; the console answers it with 403.
+HRESULT WriteRefusedPage(IWASResponseWriter* writer, std::wstring_view reason);
+/// For a change to the schedule of an instance that is running or has ended; the console answers it with 409.
+HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, std::wstring_view historyUrl);
 HRESULT WriteTemplatePage11649(IWASResponseWriter* writer);
 HRESULT WriteTemplatePage11650(IWASResponseWriter* writer);
 

@@ -1,3 +1,4 @@
+#include "BasicPage/RequestText.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "ObjectAdminPage/ListEdits.h"
@@ -13,12 +14,15 @@ CComPtr<ISObjectRelativeIDs> RequirePrincipals(const PageContext& page, ISInfoOb
         Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_MultiPassObjects));
 }
 
-/// The list holds users and groups alike, so either field may name either; an ID that names neither is refused.
+/// The list holds users and groups alike, so either field may name either; an ID that names neither is refused, and
+/// so is a list that is not one of IDs, which would lose what follows the fault.
 std::vector<LONG> ReadPrincipals(const PageContext& page, ISObjectRepository* repository, std::wstring_view field)
 {
-    std::vector<LONG> ids = ReadIDText(page.Posted(field).value_or(L""));
-    RequireListed(page, repository, Listed::Principals, field, ids);
-    return ids;
+    const std::optional<std::vector<LONG>> ids = ReadIDList(page.Posted(field).value_or(L""), L',');
+    if (!ids)
+        page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, field));
+    RequireListed(page, repository, Listed::Principals, field, *ids);
+    return *ids;
 }
 
 } // namespace

@@ -87,13 +87,13 @@ BOOL CObjectAdminPage::HandleSetProcessingInfo(IWASRequest* request, IWASErrorLo
         if (choice == qvGroupFirstAvailable) {
             page.Check(schedule->put_ServerGroupChoice(qvGroupFirstAvailable));
         } else {
-            if (const std::optional<LONG> group = SWCharStringConv::FromString(page.RequiredPosted(L"group"))) {
-                // The form still offers the stored group when it no longer exists.
-                if (*group != Described(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
-                    RequireListed(page, page.Require(GetRepository(m_pInfoObj)), Listed::ServerGroups, L"group",
-                                  {*group});
-                page.Check(schedule->put_ServerGroup(*group));
-            }
+            const std::optional<LONG> group = SWCharStringConv::FromString(page.RequiredPosted(L"group"));
+            if (!group)
+                page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"group"));
+            // The form still offers the stored group when it no longer exists.
+            if (*group != Described(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
+                RequireListed(page, page.Require(GetRepository(m_pInfoObj)), Listed::ServerGroups, L"group", {*group});
+            page.Check(schedule->put_ServerGroup(*group));
             page.Check(schedule->put_ServerGroupChoice(choice));
         }
         return FinishSchedulingSubmit(page, [&] { return HandleGetProcessingInfo(request, log); });

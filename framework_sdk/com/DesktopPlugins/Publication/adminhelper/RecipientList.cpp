@@ -114,9 +114,11 @@ SWCharString BuildIDSetFromManagedDests(const PageContext& caller, ISIdList* rec
 PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository)
 {
     const auto read = [&](std::wstring_view field, Listed kind) {
-        std::vector<LONG> ids = ReadIDText(RequiredField(page, field));
-        RequireListed(page, repository, kind, field, ids);
-        return ids;
+        const std::optional<std::vector<LONG>> ids = ReadIDList(RequiredField(page, field), L',');
+        if (!ids)
+            page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, field));
+        RequireListed(page, repository, kind, field, *ids);
+        return *ids;
     };
     PostedPrincipals posted;
     posted.groups = read(L"grouplist", Listed::Groups);
