@@ -95,6 +95,22 @@ TEST_F(PageOutput, AFailureIsReportedWithItsPlaceAndEndsWithTheChosenPage)
     }
 }
 
+TEST_F(PageOutput, AHandlerGoesNoFurtherThanItsEndAlsoWhenThatIsCaught)
+{
+    const PageCall call(client);
+    bool wentOn = false;
+    const BOOL written = ServePage(call.request, call.log, "Handler", [&](const PageContext& page) {
+        const HRESULT caught = CatchAll([&] { page.FailInvalidValue(L"No."); });
+        wentOn = true;
+        EXPECT_EQ(caught, E_UNEXPECTED);
+        return page.Write(L"went on");
+    });
+    EXPECT_TRUE(wentOn);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(call.Answer().Page(), "invalid-value");
+    EXPECT_FALSE(call.Answer().Contains("went on"));
+}
+
 TEST_F(PageOutput, AFailedWriteIsReportedAndAnswersZero)
 {
     const PageCall call(client);

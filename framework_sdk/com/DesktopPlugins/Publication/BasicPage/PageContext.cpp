@@ -5,8 +5,13 @@
 #include "vklib/ErrorReporter.h"
 
 #include <new>
+#include <utility>
 
 namespace {
+
+/// The end of the handler that the thread serves, once it has one. A handler that serves another page in its body
+/// nests its own.
+thread_local std::optional<PageEnded>* t_ended = nullptr;
 
 /// The console fails the read of a value that is absent. A lack of memory must not pass for that.
 std::optional<SWCharString> IfPresent(Result<SWCharString> read)
@@ -19,6 +24,12 @@ std::optional<SWCharString> IfPresent(Result<SWCharString> read)
 }
 
 } // namespace
+
+void PageContext::EndedAlready()
+{
+    if (t_ended && *t_ended)
+        throw **t_ended;
+}
 
 CComPtr<IWASResponseWriter> PageContext::Writer(Where where) const
 {
@@ -91,6 +102,7 @@ bool PageContext::IsEmbedded(Where where) const
 
 UrlInfo PageContext::Url() const
 {
+    EndedAlready();
     SWCharString missingName;
     std::optional<UrlInfo> info = GetInfoFromURL(m_request, missingName);
     if (!info)
@@ -100,6 +112,7 @@ UrlInfo PageContext::Url() const
 
 SWCharString PageContext::Directory() const
 {
+    EndedAlready();
     SWCharString missingName;
     std::optional<SWCharString> directory = GetDirectoryFromURL(m_request, missingName);
     if (!directory)
@@ -157,7 +170,7 @@ void PageContext::Fail(HRESULT hr, OnFailure how, Where where) const
         break;
     }
     Report(LoadMessage(MSG_INTERFACE_FAILURE), where);
-    throw PageEnded{FALSE, hr};
+    End(E_FAIL, hr);
 }
 
 void PageContext::FailWithText(std::wstring_view text, HRESULT cause) const
@@ -183,7 +196,11 @@ void PageContext::FailInvalidValue(std::wstring_view message) const
 
 void PageContext::End(HRESULT written, HRESULT cause)
 {
-    throw PageEnded{SUCCEEDED(written) ? TRUE : FALSE, cause};
+    EndedAlready();
+    const PageEnded end{SUCCEEDED(written) ? TRUE : FALSE, cause};
+    if (t_ended)
+        *t_ended = end;
+    throw end;
 }
 
 namespace {
@@ -192,10 +209,22 @@ namespace {
 LONG Serve(IWASRequest* request, IWASErrorLog* log, const char* function, FunctionRef<LONG(const PageContext&)> body,
            LONG PageEnded::*ended)
 {
+    std::optional<PageEnded> end;
+    std::optional<PageEnded>* const outer = std::exchange(t_ended, &end);
+    const auto restore = [&] { t_ended = outer; };
     try {
-        return body(PageContext(request, log, function));
-    } catch (const PageEnded& end) {
-        return end.*ended;
+        const LONG answer = body(PageContext(request, log, function));
+        restore();
+        // Something caught the end, and the handler went on; it can have written nothing since.
+        if (!SVerify(!end, "!end", SourceLocation::Current()))
+            return (*end).*ended;
+        return answer;
+    } catch (const PageEnded& caught) {
+        restore();
+        return caught.*ended;
+    } catch (...) {
+        restore();
+        throw;
     }
 }
 

@@ -16,7 +16,9 @@
 #include "api/Messages.h"
 #include "vklib/FunctionRef.h"
 
-/// The end of a handler that cannot go on. Its error page, if it has one, is written.
+/// The end of a handler that cannot go on. Its error page, if it has one, is written. Once a handler has ended, every
+/// further use of its context ends it again, so that a handler cannot go on after its end even when something caught
+/// that: a CatchAll inside the body, say.
 struct PageEnded {
     /// The handler's answer: whether a page was written.
     BOOL answer;
@@ -98,6 +100,7 @@ public:
     /// Passes a success code through, and ends the handler on a failure.
     HRESULT Check(HRESULT hr, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const
     {
+        EndedAlready();
         if (FAILED(hr))
             Fail(hr, how, where);
         return hr;
@@ -122,6 +125,9 @@ public:
     [[noreturn]] static void End(HRESULT written, HRESULT cause = E_FAIL);
 
 private:
+    /// Throws the handler's end again when it has one.
+    static void EndedAlready();
+
     IWASRequest* m_request;
     IWASErrorLog* m_log;
     const char* m_function;
