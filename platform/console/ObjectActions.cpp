@@ -29,8 +29,9 @@ Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
             (unknownCommand ? ErrorPage(StatusOf(hr), LoadMessage(MSG_CONSOLE_NO_SUCH_COMMAND)) : FailurePage(hr)).body;
         response.headers.clear();
     }
-    response.status =
-        SUCCEEDED(hr) && IsErrorNotice(response.body) ? StatusOfNotice(PageName(response.body)) : StatusOf(hr);
+    // A page that the plug-in wrote has set its own status.
+    if (FAILED(hr))
+        response.status = StatusOf(hr);
     response.result = hr;
     return response;
 }

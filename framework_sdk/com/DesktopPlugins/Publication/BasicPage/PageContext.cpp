@@ -131,6 +131,12 @@ BOOL PageContext::Write(const Markup& html, Where where) const
     return SUCCEEDED(WritePage(Writer(where), html, m_log, m_function, where));
 }
 
+BOOL PageContext::WriteNotice(PageStatus status, const Markup& html, Where where) const
+{
+    SetPageStatus(Facet<IWASResponseHeader>(where), status);
+    return Write(html, where);
+}
+
 BOOL PageContext::Redirect(std::wstring_view url, Where where) const
 {
     return SUCCEEDED(WriteRedirect(Writer(where), url, m_log, m_function, where));

@@ -89,6 +89,8 @@ public:
 
     void PreventCaching() const;
     BOOL Write(const Markup& html, Where where = Where::Current()) const;
+    /// For a whole page that tells that the request was refused or failed, or did only a part of what it asked.
+    BOOL WriteNotice(PageStatus status, const Markup& html, Where where = Where::Current()) const;
     BOOL Redirect(std::wstring_view url, Where where = Where::Current()) const;
 
     // Failures.

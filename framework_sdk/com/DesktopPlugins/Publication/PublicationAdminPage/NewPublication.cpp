@@ -81,8 +81,10 @@ BOOL CPublicationAdminPage::HandleCreateNewPublication(IWASRequest* request, IWA
         if (const HRESULT filed = CatchAll([&] { return AddObjectToCategories(categories); }); FAILED(filed)) {
             const Html reason(page.ReportResult(filed));
             page.PreventCaching();
-            return page.Write(FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
-                                           Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
+            return page.WriteNotice(
+                PageStatus::Failed,
+                FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
+                             Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
         }
         return HandleOpenObject(request, log, id, L"prop");
     });
