@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::wstring_view TAB_STRIP_SUFFIX = L"_tab";
 
-bool ChangesRepository(std::wstring_view command) noexcept
-{
-    return command == L"new" || command == L"run" || command == L"pause" || command == L"resume" ||
-           command.starts_with(L"set_");
-}
-
 Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
 {
     const auto request = MakeObject<PluginRequest>(visit.request, visit.session);
@@ -72,7 +66,7 @@ bool EndsQuickSchedule(const Request& request, const Response& response) noexcep
 {
     const Values& query = request.query;
     const bool lastStep = query.Has(L"qschedrun") || (query.Has(L"reschedmod") && !LeadsToNextStep(request));
-    return lastStep && ChangesRepository(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
+    return lastStep && ChangesObjects(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
 }
 
 /// A step that ends in an error notice, whatever it had changed by then, leaves the kept object as it was before it.
@@ -112,7 +106,7 @@ Response ServeObjectAction(const Visit& visit)
 {
     const Values& query = visit.request.query;
     const std::wstring_view command = query.Text(L"cmd");
-    if (ChangesRepository(command) && visit.request.method != Method::Post)
+    if (ChangesObjects(command) && visit.request.method != Method::Post)
         return PostOnlyPage();
 
     const LONG action = query.Number(L"action");

@@ -3,6 +3,7 @@
 CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
 {
     using Page = CPublicationAdminPage;
+    // A command that changes objects is named as ChangesObjects says, so that the console takes it only by POST.
     const std::pair<const wchar_t*, Handler> commands[] = {
         // Frames, the new-publication wizard and categories
         {L"path2", &Page::HandleGetBreadCrumb2},
