@@ -5,13 +5,8 @@
 #include "vklib/ErrorReporter.h"
 
 #include <new>
-#include <utility>
 
 namespace {
-
-/// The end of the handler that the thread serves, once it has one. A handler that serves another page in its body
-/// nests its own.
-thread_local std::optional<PageEnded>* t_ended = nullptr;
 
 /// The console fails the read of a value that is absent. A lack of memory must not pass for that.
 std::optional<SWCharString> IfPresent(Result<SWCharString> read)
@@ -25,10 +20,10 @@ std::optional<SWCharString> IfPresent(Result<SWCharString> read)
 
 } // namespace
 
-void PageContext::EndedAlready()
+void PageContext::EndedAlready() const
 {
-    if (t_ended && *t_ended)
-        throw **t_ended;
+    if (m_ended && *m_ended)
+        throw **m_ended;
 }
 
 CComPtr<IWASResponseWriter> PageContext::Writer(Where where) const
@@ -200,12 +195,12 @@ void PageContext::FailInvalidValue(std::wstring_view message) const
     End(WriteInvalidValuePage(Writer(), message), E_INVALIDARG);
 }
 
-void PageContext::End(HRESULT written, HRESULT cause)
+void PageContext::End(HRESULT written, HRESULT cause) const
 {
     EndedAlready();
     const PageEnded end{SUCCEEDED(written) ? TRUE : FALSE, cause};
-    if (t_ended)
-        *t_ended = end;
+    if (m_ended)
+        *m_ended = end;
     throw end;
 }
 
@@ -216,21 +211,14 @@ LONG Serve(IWASRequest* request, IWASErrorLog* log, const char* function, Functi
            LONG PageEnded::*ended)
 {
     std::optional<PageEnded> end;
-    std::optional<PageEnded>* const outer = std::exchange(t_ended, &end);
-    const auto restore = [&] { t_ended = outer; };
     try {
-        const LONG answer = body(PageContext(request, log, function));
-        restore();
+        const LONG answer = body(PageContext(request, log, function, &end));
         // Something caught the end, and the handler went on; it can have written nothing since.
         if (!SVerify(!end, "!end", SourceLocation::Current()))
             return (*end).*ended;
         return answer;
     } catch (const PageEnded& caught) {
-        restore();
         return caught.*ended;
-    } catch (...) {
-        restore();
-        throw;
     }
 }
 

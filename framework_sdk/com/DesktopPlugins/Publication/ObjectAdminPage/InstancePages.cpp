@@ -73,7 +73,7 @@ CComPtr<ISInfoObject> CObjectAdminPage::RequireOwnInstance(const PageContext& pa
     }
     const auto found = FindOwnInstances(page, repository, properties, {*id});
     if (page.Require(GetCount(found)) < 1)
-        PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(idText)));
+        page.End(WriteErrorPageBSTR(page.Writer(), CComBSTR(idText)));
     CComPtr<ISInfoObject> instance = GetItemAt(found, 1).value;
     if (!SVerify(instance != nullptr, "false"))
         page.FailGeneric(LoadMessage(MSG_INTERFACE_FAILURE));
