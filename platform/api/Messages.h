@@ -98,6 +98,8 @@ inline constexpr Message<> MSG_INTERFACE_FAILURE{42254};
 inline constexpr Message<> MSG_SUBOBJECT_NOT_CREATED{42256};
 inline constexpr Message<> MSG_NO_LOGON_SESSION{42261};
 inline constexpr Message<1> MSG_GROUPS_TANGLED{42262};
+/// The version of the stored layout, and why it could not be upgraded.
+inline constexpr Message<2> MSG_NOT_UPGRADED{42263};
 inline constexpr Message<> MSG_OUT_OF_MEMORY{42502};
 inline constexpr Message<> MSG_VALUE_OUT_OF_RANGE{42503};
 inline constexpr Message<> MSG_NO_LIST_VIEW{42504};

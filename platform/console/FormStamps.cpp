@@ -68,8 +68,9 @@ std::string HiddenFields(const std::vector<Header>& values)
 
 bool IsHtml(const Response& response) noexcept
 {
-    return std::ranges::none_of(response.headers, [](const Header& header) {
-        return EqualsNoCase(FromUtf8(header.name), L"Content-Type") && !header.value.starts_with("text/html");
+    constexpr std::string_view TYPE = "content-type";
+    return std::ranges::none_of(response.headers, [&](const Header& header) {
+        return std::ranges::equal(header.name, TYPE, {}, Lower) && !header.value.starts_with("text/html");
     });
 }
 

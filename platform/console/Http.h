@@ -100,7 +100,5 @@ struct Response {
 
 /// The data-page attribute by which every whole page names its purpose; empty without one.
 std::string_view PageName(std::string_view html) noexcept;
-/// Whether the page tells that something could not be done.
-bool IsErrorNotice(std::string_view html) noexcept;
 
 } // namespace console

@@ -15,12 +15,6 @@ constexpr std::wstring_view TAB_STRIP_SUFFIX = L"_tab";
 /// The hidden field in which the forms of a quick schedule's steps name its run.
 constexpr wchar_t QUICK_SCHEDULE_RUN[] = L"qschedkey";
 
-bool ChangesRepository(std::wstring_view command) noexcept
-{
-    return command == L"new" || command == L"run" || command == L"pause" || command == L"resume" ||
-           command.starts_with(L"set_");
-}
-
 Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
 {
     const auto request = MakeObject<PluginRequest>(visit.request, visit.session);
@@ -33,8 +27,9 @@ Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
             (unknownCommand ? ErrorPage(StatusOf(hr), LoadMessage(MSG_CONSOLE_NO_SUCH_COMMAND)) : FailurePage(hr)).body;
         response.headers.clear();
     }
-    response.status =
-        SUCCEEDED(hr) && IsErrorNotice(response.body) ? StatusOfNotice(PageName(response.body)) : StatusOf(hr);
+    // A page that the plug-in wrote has set its own status.
+    if (FAILED(hr))
+        response.status = StatusOf(hr);
     response.result = hr;
     // Whichever page said so, a save that came too late leads back to the tab that it was sent from.
     if (hr == E_OBJECT_CHANGED || PageName(response.body) == "object-changed") {
@@ -82,7 +77,7 @@ std::wstring SendingOf(const Request& request)
 Response ServeCreation(const Visit& visit)
 {
     // A script that sends no page's version may mean each sending.
-    const bool sent = visit.request.method == Method::Post && ChangesRepository(visit.request.query.Text(L"cmd")) &&
+    const bool sent = visit.request.method == Method::Post && ChangesObjects(visit.request.query.Text(L"cmd")) &&
                       visit.request.form.Has(PAGE_VERSION_FIELD);
     std::wstring sending = sent ? SendingOf(visit.request) : L"";
     if (const std::optional<LONG> made = sent ? visit.session->MadeBy(sending) : std::nullopt)
@@ -116,7 +111,7 @@ bool EndsQuickSchedule(const Request& request, const Response& response) noexcep
 {
     const Values& query = request.query;
     const bool lastStep = query.Has(L"qschedrun") || (query.Has(L"reschedmod") && !LeadsToNextStep(request));
-    return lastStep && ChangesRepository(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
+    return lastStep && ChangesObjects(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
 }
 
 /// A step that ends in an error notice, whatever it had changed by then, leaves the kept object as it was before it.
@@ -163,7 +158,7 @@ Response ServeObjectAction(const Visit& visit)
 {
     const Values& query = visit.request.query;
     const std::wstring_view command = query.Text(L"cmd");
-    if (ChangesRepository(command) && visit.request.method != Method::Post)
+    if (ChangesObjects(command) && visit.request.method != Method::Post)
         return PostOnlyPage();
 
     const LONG action = query.Number(L"action");

@@ -7,8 +7,6 @@
 #include "console/pages/Parts.h"
 #include "vklib/ErrorReporter.h"
 
-#include <algorithm>
-
 namespace console {
 namespace {
 
@@ -83,28 +81,6 @@ Response PostOnlyPage()
 Response UnavailablePage()
 {
     return Page(FillTemplate(HTML_CONSOLE_UNAVAILABLE));
-}
-
-Status StatusOfNotice(std::string_view page) noexcept
-{
-    static constexpr std::pair<std::string_view, Status> NOTICES[] = {
-        {"invalid-value", Status::BadRequest},
-        {"missing-post-value", Status::BadRequest},
-        {"missing-parameter", Status::BadRequest},
-        {"view-refused", Status::Forbidden},
-        {"delete-refused", Status::Forbidden},
-        {"save-rejected", Status::Forbidden},
-        {"object-changed", Status::Conflict},
-        {"object-error", Status::NotFound},
-        // The object was made, so that a client that took this for a failure and tried again would make another.
-        {"created-but-not-filed", Status::Ok},
-        {"refused", Status::Forbidden},
-        {"instance-has-run", Status::Conflict},
-    };
-    const auto* found = std::ranges::find(NOTICES, page, &std::pair<std::string_view, Status>::first);
-    // The other notices say that a call failed. The plug-in cannot tell whether the request or the store was at fault,
-    // and what a request names is the likelier cause.
-    return found == std::end(NOTICES) ? Status::BadRequest : found->second;
 }
 
 } // namespace console

@@ -160,7 +160,7 @@ private:
         const auto path = ReadFolderPath(shown.object);
         if (!path) {
             m_page.Report(LoadMessage(MSG_INTERFACE_FAILURE));
-            PageContext::End(WriteGenericErrorPage(m_page.Writer()));
+            m_page.End(WriteGenericErrorPage(m_page.Writer()));
         }
         for (const PathLevel& level : path.value)
             add({level.id, level.name});

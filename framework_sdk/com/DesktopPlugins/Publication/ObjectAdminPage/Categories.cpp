@@ -183,8 +183,7 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
         const LONG matches = page.Require(Get(found, &ISObjectCollection::get_ResultCount));
         auto categories = GetItems(found);
         if (!categories)
-            PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))),
-                             categories.hr);
+            page.End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))), categories.hr);
         if (clause.reversed)
             std::ranges::reverse(categories.value);
 

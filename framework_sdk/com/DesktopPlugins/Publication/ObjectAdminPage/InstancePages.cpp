@@ -66,7 +66,7 @@ CComPtr<ISObjectCollection> CObjectAdminPage::FindOwnInstances(const PageContext
         instances.insert(page.Require(Get(instance, &ISInfoObject::get_ID)));
     for (const LONG id : wanted) {
         if (!instances.contains(id))
-            PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))));
+            page.End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))));
     }
     return found;
 }

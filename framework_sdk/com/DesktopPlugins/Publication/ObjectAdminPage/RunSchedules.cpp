@@ -8,7 +8,7 @@ namespace {
 [[noreturn]] void RefuseChange(const PageContext& page, LONG publication)
 {
     const SWCharString history = BuildInfoObjectActionURL(ACTION_INSTANCES, UrlQuery().With(L"id", publication));
-    PageContext::End(WriteInstanceHasRunPage(page.Writer(), history), E_ACCESSDENIED);
+    page.End(WriteInstanceHasRunPage(page.Writer(), history), E_ACCESSDENIED);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
 {
     using Page = CPublicationAdminPage;
+    // A command that changes objects is named as ChangesObjects says, so that the console takes it only by POST.
     constexpr ScheduleChange OBJECT = ScheduleChange::PageObject;
     constexpr ScheduleChange CHECKED = ScheduleChange::CheckedInstances;
     const std::pair<const wchar_t*, Command> commands[] = {

@@ -22,10 +22,9 @@ void RequireOfferedFolder(const PageContext& page, ISObjectRepository* repositor
     if (!folder || !IsOfferedFolder(page.Require(Get(folder, &ISInfoObject::get_ProgID)), KIND_MASK_OTHER))
         page.FailInvalidValue(LoadMessage(MSG_NOT_A_FOLDER, shownId));
     if (!MayAddTo(folder))
-        PageContext::End(
-            WriteRefusedPage(page.Writer(), LoadMessage(MSG_MAY_NOT_ADD_TO_FOLDER,
-                                                        page.Require(Get(folder, &ISInfoObject::get_Title)))),
-            E_ACCESSDENIED);
+        page.End(WriteRefusedPage(page.Writer(), LoadMessage(MSG_MAY_NOT_ADD_TO_FOLDER,
+                                                             page.Require(Get(folder, &ISInfoObject::get_Title)))),
+                 E_ACCESSDENIED);
 }
 
 /// Each of the categories must be one that the category frame offers, and open to the user.
@@ -52,8 +51,7 @@ void RequireFilingCategories(const PageContext& page, ISObjectRepository* reposi
             page.FailInvalidValue(LoadMessage(MSG_NOT_A_CATEGORY, L"categories", SWCharStringConv::ToString(id)));
         if (!MayEdit(category->second)) {
             const SWCharString title = page.Require(Get(category->second, &ISInfoObject::get_Title));
-            PageContext::End(WriteRefusedPage(page.Writer(), LoadMessage(MSG_MAY_NOT_FILE_IN_CATEGORY, title)),
-                             E_ACCESSDENIED);
+            page.End(WriteRefusedPage(page.Writer(), LoadMessage(MSG_MAY_NOT_FILE_IN_CATEGORY, title)), E_ACCESSDENIED);
         }
     }
 }
@@ -144,8 +142,10 @@ BOOL CPublicationAdminPage::HandleCreateNewPublication(IWASRequest* request, IWA
         if (const HRESULT filed = CatchAll([&] { return AddObjectToCategories(categories); }); FAILED(filed)) {
             const Html reason(page.ReportResult(filed));
             page.PreventCaching();
-            return page.Write(FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
-                                           Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
+            return page.WriteNotice(
+                PageStatus::Failed,
+                FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
+                             Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
         }
         return HandleOpenObject(request, log, id, L"prop");
     });
