@@ -38,9 +38,10 @@ Response FailurePage(HRESULT hr, const Request* request)
 {
     const SWCharString reason = GetCOMError(hr);
     if (hr == E_OBJECT_CHANGED && request) {
+        // The page that the plug-in wrote in its place may have taken the error's description with it.
         const SWCharString tab = TabOf(request->referer.value_or(request->target));
-        Response response =
-            Page(FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(reason), Html(tab)), StatusOf(hr));
+        Response response = Page(
+            FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(MSG_OBJECT_CHANGED), Html(tab)), StatusOf(hr));
         response.result = hr;
         return response;
     }
