@@ -27,11 +27,14 @@ browserTest("a wrong password is refused, and a logon that has ended takes the w
   await page.getByRole("button", { name: "Log off" }).click();
   await rig.shown("logon");
 
+  // A save after the session ended stores nothing, says so, and leads back to its tab.
+  rig.expectStatus(403, "cmd=prop");
   await rig.logOn();
   const tab = await rig.openTab(1900);
   await page.context().clearCookies();
   await tab.getByRole("button", { name: "Save" }).click();
-  await page.waitForURL("**/logon?next=*");
+  await page.waitForURL("**/logon?next=*&ended");
+  await page.getByText("Your session had ended, so nothing was saved.").waitFor();
   await page.getByLabel("User name").fill("Administrator");
   await page.getByLabel("Password").fill(PASSWORD);
   await page.getByRole("button", { name: "Log on" }).click();
