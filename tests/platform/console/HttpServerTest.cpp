@@ -134,7 +134,7 @@ TEST_F(Server, SlowClientsHoldNoOtherRequestUp)
     trickle.join();
 }
 
-TEST_F(Server, RefusesConnectionsPastTheBoundAtOnce)
+TEST_F(Server, ConnectionsThatSendNothingShutNoBrowserOut)
 {
     std::vector<Socket> silent;
     for (std::size_t opening = 0; opening < HttpServer::MAX_CONNECTIONS_PER_ADDRESS; ++opening)
@@ -143,13 +143,10 @@ TEST_F(Server, RefusesConnectionsPastTheBoundAtOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     const Clock::time_point sent = Clock::now();
-    EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"),
-                testing::AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1"), HasSubstr("console-error")));
-    EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
-
-    silent.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"), HasSubstr("By region"));
+    EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
+    EXPECT_THAT(Rest(silent.front()),
+                testing::AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1"), HasSubstr("console-error")));
 }
 
 TEST_F(Server, GuessingAPasswordIsSlowedDown)
