@@ -84,6 +84,8 @@ inline constexpr Message<> MSG_CONSOLE_TOO_MANY_CONNECTIONS{19101};
 inline constexpr Message<1> MSG_CONSOLE_TOO_MANY_LOGONS{19102};
 inline constexpr Message<2> MSG_CONSOLE_TEXT_TOO_LONG{19103};
 inline constexpr Message<1> MSG_CONSOLE_CONTROL_CHARACTER{19104};
+inline constexpr Message<1> MSG_CONSOLE_LINE_END{19105};
+inline constexpr Message<> MSG_CONSOLE_LOGONS_BUSY{19106};
 /// The kinds of submitted text, in the order of console::TextKind.
 inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19117};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};
