@@ -87,7 +87,7 @@ inline constexpr Message<1> MSG_CONSOLE_CONTROL_CHARACTER{19104};
 inline constexpr Message<1> MSG_CONSOLE_LINE_END{19105};
 inline constexpr Message<> MSG_CONSOLE_LOGONS_BUSY{19106};
 /// The kinds of submitted text, in the order of console::TextKind.
-inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19117};
+inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19119};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};
 inline constexpr Message<> MSG_OBJECT_CHANGED{19910};
 inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};
