@@ -32,9 +32,10 @@ private:
     std::array<unsigned char, 32> m_key{};
 };
 
-/// Each hash takes a few dozen MiB and the time of a logon, so only this many are worked out at a time in a process;
-/// any more wait their turn.
-inline constexpr int HASHES_AT_ONCE = 2;
+/// Each hash takes 64 MiB and the time of a logon, so only this many are worked out at a time in a process; any more
+/// wait their turn. The console checks fewer logons of unknown browsers at a time than this, so that a known one finds
+/// a turn free.
+inline constexpr int HASHES_AT_ONCE = 4;
 
 /// A salted Argon2id hash with its parameters, in printable ASCII.
 std::string HashPassword(std::wstring_view password);
