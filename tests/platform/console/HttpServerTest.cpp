@@ -174,11 +174,12 @@ TEST_F(Server, GuessingAPasswordIsSlowedDown)
     EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Try again in"),
                                         HasSubstr("value=\"Nina\""), HasSubstr("name=\"password\"")));
 
-    EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
+    // Asked at once, while the last guess's wait lasts.
     const std::string early = logOn("Nina", "right");
     std::smatch wait;
     ASSERT_TRUE(std::regex_search(early, wait, std::regex("\r\nRetry-After: ([0-9]+)\r\n"))) << early;
     EXPECT_THAT(early, StartsWith("HTTP/1.1 429"));
+    EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
     std::this_thread::sleep_for(std::chrono::seconds(std::stoi(wait.str(1))));
     EXPECT_THAT(logOn("Nina", "right"),
                 testing::AllOf(StartsWith("HTTP/1.1 303"), HasSubstr("Set-Cookie: jsessionid=")));

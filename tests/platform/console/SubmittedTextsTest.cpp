@@ -25,7 +25,7 @@ TEST(SubmittedTexts, EachKindHasItsLongestText)
         {L"keywords", 2'000},
         {L"variable", 1'000},
         {L"find", 1'000},
-        {L"searchtext", 1'000},
+        {L"findthis", 1'000},
         {L"userlist", 4'194'304},
         {L"subject_fail_hidden", 1'000},
         {L"msg", 50'000},
