@@ -165,8 +165,10 @@ std::string HashPassword(std::wstring_view password)
 bool VerifyPassword(const std::string& hash, std::wstring_view password)
 {
     StartSodium();
+    // Made before either is checked, so that making it costs the first check of a known name as much as of another.
+    const std::string& standIn = StandInHash();
     const bool real = hash.starts_with(crypto_pwhash_argon2id_STRPREFIX);
-    const std::string& checked = real ? hash : StandInHash();
+    const std::string& checked = real ? hash : standIn;
     const std::string bytes = ToUtf8(password);
     const HashingTurn turn;
     return crypto_pwhash_str_verify(checked.c_str(), bytes.data(), bytes.size()) == 0 && real;
