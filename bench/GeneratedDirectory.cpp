@@ -37,8 +37,12 @@ GeneratedDirectory::GeneratedDirectory(const DirectoryShape& shape)
         AddDiamonds(shape.diamonds);
     else if (shape.tangle > 0)
         AddTangle(shape.tangle);
+    else if (shape.ring > 0)
+        AddRing(shape.ring);
     else
         AddGroupTree(shape.users / USERS_PER_GROUP);
+    for (LONG spare = 0; spare < shape.spareGroups; ++spare)
+        Add(PROGID_USER_GROUP_W, Numbered(L"Spare", spare));
     AddUsers(shape);
     AddPublication();
     Commit();
@@ -71,25 +75,43 @@ void GeneratedDirectory::AddDiamonds(LONG count)
     }
 }
 
-// The groups come first, so that each can name all the others.
-void GeneratedDirectory::AddTangle(LONG count)
+// The groups come first, so that each can name the others.
+std::vector<CComPtr<ISUserGroupObject>>
+GeneratedDirectory::AddLinkedGroups(LONG count, FunctionRef<bool(std::size_t member, std::size_t parent)> isParent)
 {
     std::vector<CComPtr<ISUserGroupObject>> groups;
     for (LONG index = 0; index < count; ++index) {
         const auto object = Add(PROGID_USER_GROUP_W, Numbered(L"Group", index));
         groups.push_back(GetInterface<ISUserGroupObject>(object).OrThrow());
         m_groups.push_back(IDOf(object));
-        const auto values = Get(groups.back(), &ISUserGroupObject::get_ProfileValues).OrThrow();
-        if (index > 0)
-            ThrowIfFailed(values->Add(m_profiles[REGION], CComBSTR(Numbered(L"Region", index))));
     }
     for (std::size_t member = 0; member < groups.size(); ++member) {
         const auto parents = Get(groups[member], &ISUserGroupObject::get_ParentGroups).OrThrow();
         for (std::size_t parent = 0; parent < groups.size(); ++parent) {
-            if (parent != member)
+            if (isParent(member, parent))
                 ThrowIfFailed(parents->Add(m_groups[parent]));
         }
     }
+    return groups;
+}
+
+void GeneratedDirectory::AddTangle(LONG count)
+{
+    const auto groups = AddLinkedGroups(count, [](std::size_t member, std::size_t parent) { return parent != member; });
+    for (LONG index = 1; index < count; ++index) {
+        const auto values =
+            Get(groups[static_cast<std::size_t>(index)], &ISUserGroupObject::get_ProfileValues).OrThrow();
+        ThrowIfFailed(values->Add(m_profiles[REGION], CComBSTR(Numbered(L"Region", index))));
+    }
+}
+
+void GeneratedDirectory::AddRing(LONG count)
+{
+    const auto size = static_cast<std::size_t>(count);
+    const auto groups =
+        AddLinkedGroups(count, [&](std::size_t member, std::size_t parent) { return parent == (member + 1) % size; });
+    const auto values = Get(groups[size / 2], &ISUserGroupObject::get_ProfileValues).OrThrow();
+    ThrowIfFailed(values->Add(m_profiles[REGION], CComBSTR(L"Everywhere")));
 }
 
 void GeneratedDirectory::AddUsers(const DirectoryShape& shape)
@@ -102,6 +124,8 @@ void GeneratedDirectory::AddUsers(const DirectoryShape& shape)
             ThrowIfFailed(groups->Add(m_groups.back()));
         } else if (shape.tangle > 0) {
             ThrowIfFailed(groups->Add(m_groups.front()));
+        } else if (shape.ring > 0) {
+            ThrowIfFailed(groups->Add(m_groups[static_cast<std::size_t>(index % shape.ring)]));
         } else {
             const std::size_t home = static_cast<std::size_t>(index / USERS_PER_GROUP);
             const std::size_t reach = shape.scattered ? m_groups.size() - 1 : FAN_OUT;

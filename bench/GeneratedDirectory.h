@@ -4,6 +4,7 @@
 
 #include "api/Directory.h"
 #include "support/TestPlatform.h"
+#include "vklib/FunctionRef.h"
 
 #include <compare>
 
@@ -20,6 +21,11 @@ struct DirectoryShape {
     /// in a tree of fan-out 10, and each user belongs to two: one shared with its neighbours by ID, and one picked at
     /// random.
     LONG tangle = 0;
+    /// When not 0, and without diamonds or a tangle, the groups are that many in a ring, each a member of the next and
+    /// the last of the first, with a value on the one halfway round, and user N is in group N modulo the ring.
+    LONG ring = 0;
+    /// Groups with no members and no values, beside the others.
+    LONG spareGroups = 0;
 
     // NOLINTNEXTLINE(modernize-use-nullptr): the check mistakes the generated comparisons with 0
     friend auto operator<=>(const DirectoryShape&, const DirectoryShape&) = default;
@@ -43,7 +49,11 @@ public:
 private:
     void AddGroupTree(LONG count);
     void AddDiamonds(LONG count);
+    /// `count` groups, each a member of those that `isParent` names by place.
+    std::vector<CComPtr<ISUserGroupObject>>
+    AddLinkedGroups(LONG count, FunctionRef<bool(std::size_t member, std::size_t parent)> isParent);
     void AddTangle(LONG count);
+    void AddRing(LONG count);
     void AddUsers(const DirectoryShape& shape);
     void AddPublication();
 

@@ -2,16 +2,20 @@
 #include "GeneratedDirectory.h"
 #include "Measure.h"
 
-#include "support/PageClient.h"
+#include "support/Forms.h"
 
 #include <nlohmann/json.hpp>
 
+#include <regex>
 #include <stdexcept>
 
 namespace {
 
 constexpr DirectoryShape SMALL{.users = 2'000};
 constexpr DirectoryShape LARGE{.users = 100'000};
+/// With as many users, about 5,000 groups and about 100.
+constexpr DirectoryShape MANY_GROUPS{.users = 2'000, .spareGroups = 4'980};
+constexpr DirectoryShape FEW_GROUPS{.users = 2'000, .spareGroups = 80};
 constexpr double LIMIT = 2;
 /// A request is too short to be timed alone.
 constexpr int REQUESTS_PER_TRIAL = 10;
@@ -87,6 +91,26 @@ public:
         Send(client, {PageClient::Command(PUBLICATION, "set_schedulefor"), recipients}, "User 1<");
     }
 
+    /// The seconds of one save from the Schedule tab, sent with the version of the page that showed it, as a
+    /// browser sends it. Each changes the number of retries, so that each commits.
+    double TimeSave()
+    {
+        PageClient client(m_platform);
+        double seconds = 0;
+        for (int i = 0; i < REQUESTS_PER_TRIAL; ++i) {
+            const PageAnswer page = client.Get(PageClient::Command(PUBLICATION, "recurr"));
+            std::smatch version;
+            if (!std::regex_search(page.body, version, std::regex(R"re(name="pageversion" value="([0-9]+)")re")))
+                throw std::runtime_error("the Schedule tab's form carries no version");
+            const Fields form =
+                RecurrenceFields({{"retryCount", std::to_string(++m_saves % 9)}, {"pageversion", version.str(1)}});
+            seconds += ProcessorSeconds([&] {
+                Send(client, {PageClient::Command(PUBLICATION, "set_recurr"), form}, "recurrence");
+            });
+        }
+        return seconds / REQUESTS_PER_TRIAL;
+    }
+
     /// The seconds of one request.
     double Time(const PageRequest& request, std::string_view expected, Before before)
     {
@@ -123,12 +147,24 @@ private:
 };
 
 /// `expected` is a text that the page must hold, so that no error page is timed in its place.
-void Page(benchmark::State& state, const PageRequest& request, std::string_view expected)
+void PageIn(benchmark::State& state, const DirectoryShape& large, const DirectoryShape& small,
+            const PageRequest& request, std::string_view expected)
 {
     const auto before = static_cast<Before>(state.range());
-    const auto large = [&] { return Site::Of(LARGE).Time(request, expected, before); };
-    const auto small = [&] { return Site::Of(SMALL).Time(request, expected, before); };
-    Compare(state, large, small, LIMIT);
+    const auto inLarge = [&] { return Site::Of(large).Time(request, expected, before); };
+    const auto inSmall = [&] { return Site::Of(small).Time(request, expected, before); };
+    Compare(state, inLarge, inSmall, LIMIT);
+}
+
+void Page(benchmark::State& state, const PageRequest& request, std::string_view expected)
+{
+    PageIn(state, LARGE, SMALL, request, expected);
+}
+
+void Save(benchmark::State& state)
+{
+    Compare(
+        state, [] { return Site::Of(LARGE).TimeSave(); }, [] { return Site::Of(SMALL).TimeSave(); }, LIMIT);
 }
 
 void EachBefore(benchmark::internal::Benchmark* benchmark)
@@ -178,5 +214,8 @@ BENCHMARK_CAPTURE(Page, PickUsers, Picker("add_users"), "User 1<")->Apply(EachBe
 BENCHMARK_CAPTURE(Page, PickUsersNextPage, PickerAfter("User 5", "1"), "User 50<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickFilteredUsers, Picker("add_users", "User 1999"), "User 1999<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickGroups, Picker("groups"), "Group 1<")->Apply(EachBefore);
+BENCHMARK_CAPTURE(PageIn, PickAmong5000Groups, MANY_GROUPS, FEW_GROUPS, Picker("groups"), "Group 1<")
+    ->Apply(EachBefore);
+BENCHMARK(Save)->Apply(AsComparison);
 
 } // namespace

@@ -19,6 +19,8 @@ constexpr DirectoryShape TANGLE_13{.users = 1, .tangle = 13};
 constexpr DirectoryShape TANGLE_14{.users = 1, .tangle = 14};
 /// Past the bound of the work that a resolution may do.
 constexpr DirectoryShape TANGLE_24{.users = 1, .tangle = 24};
+constexpr DirectoryShape RING_200{.users = 200, .ring = 200};
+constexpr DirectoryShape RING_3000{.users = 3'000, .ring = 3'000};
 
 void CheckRecipients(ISScopes* scopes, LONG expected)
 {
@@ -94,6 +96,7 @@ BENCHMARK_CAPTURE(Scopes, DiamondsAgainst10k, DIAMONDS, SMALL, 1)->Apply(BothTyp
 BENCHMARK_CAPTURE(Scopes, TangleOf13Against10k, TANGLE_13, SMALL, 10)->Apply(BothTypes);
 BENCHMARK_CAPTURE(Scopes, TangleOf14Against10k, TANGLE_14, SMALL, 10)->Apply(BothTypes);
 BENCHMARK_CAPTURE(FailingScopes, TangleOf24Against10k, TANGLE_24, SMALL, 10)->Apply(BothTypes);
+BENCHMARK_CAPTURE(Scopes, RingOf3000Against200, RING_3000, RING_200, 30)->Apply(BothTypes);
 BENCHMARK_CAPTURE(Scopes, OwnValuesAgainstShared, OWN_VALUES, MEDIUM, 4)->Apply(BothTypes);
 BENCHMARK_CAPTURE(Scopes, MillionAgainst100k, LARGE, MEDIUM, 12)->Apply(BothTypes);
 BENCHMARK_CAPTURE(Scopes, LocalMillionAgainst100k, LARGE_LOCAL, MEDIUM_LOCAL, 15)->Apply(BothTypes);

@@ -78,6 +78,19 @@ struct ISObjectRepository : IUnknown {
     virtual HRESULT get_LogonSession(ISLogonSession** session) noexcept = 0;
 };
 
+/// What a page showed of the repository. A form sent from a page is judged against what that page showed, not
+/// against what its request reads anew: a commit refuses, with E_OBJECT_CHANGED, to overwrite or delete what another
+/// commit changed after it. The console keeps the version in the forms that it serves.
+struct ISPageVersions : IUnknown {
+    static constexpr IID iid = Guid(L"{9B6E2D41-7C3A-4F58-A1E0-3D85C2B7F614}");
+
+    /// A repository of the same logon, for one request. What it hands out counts as read at `version` when that is
+    /// older than the read; a negative version stands for none.
+    virtual HRESULT OpenAsShown(LONG version, ISObjectRepository** repository) noexcept = 0;
+    /// The version that what this repository has handed out shows, its own commits included.
+    virtual HRESULT get_ShownVersion(LONG* version) noexcept = 0;
+};
+
 struct ISLogonUserInfo : IUnknown {
     static constexpr IID iid = Guid(L"{C0321D60-9C95-493A-B91B-33A140E93A4A}");
 

@@ -10,6 +10,14 @@ struct IWASRequest : IUnknown {
 
 inline constexpr LONG WAS_LOG_WARNING = 2;
 
+/// Whether the value of "cmd" names a command that changes objects, which a console takes only by POST: a name that
+/// begins with "set_", or one of the four older ones that create, run, pause and resume.
+constexpr bool ChangesObjects(std::wstring_view command) noexcept
+{
+    return command == L"new" || command == L"run" || command == L"pause" || command == L"resume" ||
+           command.starts_with(L"set_");
+}
+
 struct IWASErrorLog : IUnknown {
     static constexpr IID iid = Guid(L"{63082DC0-5404-11D3-A6AE-00A0C9EE6E6B}");
 

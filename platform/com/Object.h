@@ -6,6 +6,7 @@
 #pragma once
 
 #include "com/Boundary.h"
+#include "com/ReferenceCount.h"
 #include "com/Unknown.h"
 
 #include <atomic>
@@ -51,25 +52,6 @@ private:
     {
         return static_cast<Interface*>(static_cast<Face*>(object));
     }
-};
-
-/// An object's count of references.
-class ReferenceCount {
-public:
-    ULONG Increment() noexcept { return m_count.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-    /// At 0 the count is parked far away from 0, so that references taken and given back while the object is
-    /// being destroyed cannot destroy it again.
-    ULONG Decrement() noexcept
-    {
-        const ULONG left = m_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0)
-            m_count.store(0xC0000001, std::memory_order_relaxed);
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_count = 0;
 };
 
 class CComObjectRoot {

@@ -9,7 +9,8 @@
 
 #include <tuple>
 
-/// A call's HRESULT and its value. After a failure the value is zero, empty or null.
+/// A call's HRESULT and its value. After a failure the value is zero, empty or null, which says nothing: read it only
+/// after a success, or through Or, which names what stands for it.
 template <class T>
 struct [[nodiscard]] Result {
     HRESULT hr = E_FAIL;

@@ -3,9 +3,12 @@
 #include "api/Messages.h"
 #include "api/Templates.h"
 #include "com/ErrorInfo.h"
+#include "console/FormStamps.h"
 #include "console/ObjectActions.h"
+#include "console/PageFinish.h"
 #include "console/Responses.h"
 #include "console/StaticFiles.h"
+#include "console/StoredTexts.h"
 #include "console/SubmittedTexts.h"
 #include "console/pages/Pages.h"
 #include "console/pages/Parts.h"
@@ -95,19 +98,31 @@ std::wstring_view DeepLink(const Request& request)
 }
 
 /// The form, and why the last attempt was refused, if it was. The name stays, and the password is to be typed again.
+/// `next` is where the logon leads; the request names it when it is empty.
 Response LogonPage(const Request& request, std::wstring_view user, const std::optional<SWCharString>& refusal = {},
-                   Status status = Status::Forbidden)
+                   Status status = Status::Forbidden, std::wstring_view next = {})
 {
     const bool refused = refusal.has_value();
     return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden"), Mark(!refused, L"autofocus"),
-                             Mark(refused, L"autofocus"), Html(DeepLink(request)), Html(refusal.value_or(L""))),
+                             Mark(refused, L"autofocus"), Html(next.empty() ? DeepLink(request) : next),
+                             Html(refusal.value_or(L""))),
                 refused ? status : Status::Ok);
 }
 
-/// The object that a request is about, if it names one.
-std::optional<LONG> ObjectOf(const Request& request) noexcept
+/// Set on the logon page's address when a form was sent after the session had ended: the page says that nothing was
+/// saved. A page in a frame moves the logon to the whole window, and keeps the flag.
+constexpr wchar_t SESSION_ENDED[] = L"ended";
+
+std::optional<SWCharString> EndedNote(const Request& request)
 {
-    return SWCharStringConv::FromString(request.query.Text(L"id"));
+    return request.query.Has(SESSION_ENDED) ? std::optional(LoadMessage(MSG_CONSOLE_SESSION_ENDED)) : std::nullopt;
+}
+
+/// A form that comes without a live session stores nothing. The logon says so, and leads back to the tab that sent it.
+Response SessionEnded(const Request& request)
+{
+    const SWCharString tab = TabOf(request.referer.value_or(request.target));
+    return LogonPage(request, L"", LoadMessage(MSG_CONSOLE_SESSION_ENDED), Status::Forbidden, tab);
 }
 
 /// The form again, since the name or the address may log on once the wait is over.
@@ -155,8 +170,14 @@ Response Console::Serve(const Request& request) noexcept
     GetErrorInfo();
 
     Response response;
-    const HRESULT hr = CatchAll([&] { response = Route(request); });
-    if (FAILED(hr) && FAILED(CatchAll([&] { response = FailurePage(hr, ObjectOf(request)); }))) {
+    const HRESULT hr = CatchAll([&] {
+        response = Route(request);
+        FinishPage(response);
+    });
+    if (FAILED(hr) && FAILED(CatchAll([&] {
+            response = FailurePage(hr, &request);
+            FinishPage(response);
+        }))) {
         response.status = Status::InternalError;
         response.result = hr;
     }
@@ -167,8 +188,14 @@ Response Console::Route(const Request& request)
 {
     if (IsForeign(request))
         return ErrorPage(Status::Forbidden, LoadMessage(MSG_CONSOLE_FOREIGN_REQUEST));
-    for (const Values* values : {&request.query, &request.form}) {
-        if (const std::optional<SWCharString> refusal = RefusalOf(*values))
+    if (const std::optional<SWCharString> refusal = RefusalOf(request.query))
+        return ErrorPage(Status::BadRequest, *refusal);
+    if (std::optional<SWCharString> refusal = RefusalOf(request.form)) {
+        // A text that the object holds already is not the save's to judge.
+        const Visit visit{request, m_sessions.Find(request.cookies.Text(SESSION_COOKIE))};
+        if (visit.session)
+            refusal = RefusalOf(WithoutStoredTexts(visit, request.form));
+        if (refusal)
             return ErrorPage(Status::BadRequest, *refusal);
     }
 
@@ -180,18 +207,22 @@ Response Console::Route(const Request& request)
         return file ? std::move(*file) : notFound();
     }
     if (path == "/logon")
-        return request.method == Method::Post ? LogOn(request) : LogonPage(request, L"");
+        return request.method == Method::Post ? LogOn(request) : LogonPage(request, L"", EndedNote(request));
     if (path == "/logoff")
         return request.method == Method::Post ? LogOff(request) : PostOnlyPage();
 
-    const Visit visit{request, m_sessions.Find(request.cookies.Text(SESSION_COOKIE))};
-    if (!visit.session)
+    std::shared_ptr<WebSession> session = m_sessions.Find(request.cookies.Text(SESSION_COOKIE));
+    if (!session && request.method == Method::Post)
+        return SessionEnded(request);
+    if (!session)
         return GoToLogon(request);
+    const Visit visit(request, std::move(session));
     const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
     Response response;
     const HRESULT hr = CatchAll([&] { response = page == std::end(PAGES) ? notFound() : page->serve(visit); });
     if (FAILED(hr))
-        response = FailurePage(hr, ObjectOf(request));
+        response = FailurePage(hr, &request);
+    response.formValues.push_back({ToUtf8(PAGE_VERSION_FIELD), std::to_string(visit.ShownVersion())});
     FillTopBar(visit, response);
     return response;
 }

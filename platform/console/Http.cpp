@@ -95,11 +95,6 @@ Request::Request(Method requestMethod, std::string_view requestTarget) : method(
     query = Values::FromUrlEncoded(requestTarget);
 }
 
-bool IsErrorNotice(std::string_view html) noexcept
-{
-    return html.find("<main class=\"notice error\"") != std::string_view::npos;
-}
-
 std::string_view PageName(std::string_view html) noexcept
 {
     constexpr std::string_view attribute = "data-page=\"";

@@ -89,6 +89,8 @@ struct Response {
     /// HTML in UTF-8, unless a Content-Type header says otherwise.
     std::string body;
     std::vector<Header> headers;
+    /// Hidden fields that each form of the page that is posted gets, by name and value.
+    std::vector<Header> formValues;
 
     // These two are not sent.
     /// What the plug-in answered, or the failure that kept the request from being served.
@@ -98,7 +100,5 @@ struct Response {
 
 /// The data-page attribute by which every whole page names its purpose; empty without one.
 std::string_view PageName(std::string_view html) noexcept;
-/// Whether the page tells that something could not be done.
-bool IsErrorNotice(std::string_view html) noexcept;
 
 } // namespace console

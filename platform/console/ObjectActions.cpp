@@ -1,6 +1,8 @@
 #include "console/ObjectActions.h"
 
 #include "api/Messages.h"
+#include "api/Templates.h"
+#include "console/FormStamps.h"
 #include "console/PluginRequest.h"
 #include "console/Responses.h"
 #include "console/pages/Pages.h"
@@ -10,12 +12,8 @@ namespace console {
 namespace {
 
 constexpr std::wstring_view TAB_STRIP_SUFFIX = L"_tab";
-
-bool ChangesRepository(std::wstring_view command) noexcept
-{
-    return command == L"new" || command == L"run" || command == L"pause" || command == L"resume" ||
-           command.starts_with(L"set_");
-}
+/// The hidden field in which the forms of a quick schedule's steps name its run.
+constexpr wchar_t QUICK_SCHEDULE_RUN[] = L"qschedkey";
 
 Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
 {
@@ -29,10 +27,26 @@ Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
             (unknownCommand ? ErrorPage(StatusOf(hr), LoadMessage(MSG_CONSOLE_NO_SUCH_COMMAND)) : FailurePage(hr)).body;
         response.headers.clear();
     }
-    response.status =
-        SUCCEEDED(hr) && IsErrorNotice(response.body) ? StatusOfNotice(PageName(response.body)) : StatusOf(hr);
+    // A page that the plug-in wrote has set its own status.
+    if (FAILED(hr))
+        response.status = StatusOf(hr);
     response.result = hr;
+    // Whichever page said so, a save that came too late leads back to the tab that it was sent from.
+    if (hr == E_OBJECT_CHANGED || PageName(response.body) == "object-changed") {
+        response = FailurePage(E_OBJECT_CHANGED, &visit.request);
+        response.result = hr;
+    }
     return response;
+}
+
+/// A step of a quick schedule that finds nothing kept has lost what the steps before it chose.
+Response WizardEnded(const Visit& visit, LONG id)
+{
+    const UrlQuery again =
+        visit.request.query.Has(L"reschedmod") ? UrlQuery().With(L"reschedmod", L"true") : UrlQuery();
+    return Page(FillTemplate(HTML_CONSOLE_WIZARD_ENDED, Html(MSG_CONSOLE_WIZARD_ENDED),
+                             Html(L"/admin/" + CommandUrl(id, L"quickschedframe", again))),
+                Status::Conflict);
 }
 
 CComPtr<ISInfoObject> NewObject(const Visit& visit)
@@ -48,6 +62,32 @@ CComPtr<ISInfoObject> NewObject(const Visit& visit)
     if (folder != 0)
         ThrowIfFailed(object->put_ParentID(folder));
     return object;
+}
+
+/// A form's address and all its values, the version of its page among them: what tells one sending of it from another.
+std::wstring SendingOf(const Request& request)
+{
+    std::wstring sending = FromUtf8(request.target);
+    for (const auto& [name, value] : request.form)
+        sending += Concat({L"\n", name, L"=", value});
+    return sending;
+}
+
+/// A form that makes an object makes it once: sent again, with Back or a second click, it leads to what it made.
+Response ServeCreation(const Visit& visit)
+{
+    // A script that sends no page's version may mean each sending.
+    const bool sent = visit.request.method == Method::Post && ChangesObjects(visit.request.query.Text(L"cmd")) &&
+                      visit.request.form.Has(PAGE_VERSION_FIELD);
+    std::wstring sending = sent ? SendingOf(visit.request) : L"";
+    if (const std::optional<LONG> made = sent ? visit.session->MadeBy(sending) : std::nullopt)
+        return Redirect(CommandUrl(*made, L"tabf", UrlQuery().With(L"tab", L"prop")));
+
+    const CComPtr<ISInfoObject> object = NewObject(visit);
+    Response response = HandToPlugin(visit, object, ACTION_NEW_OBJECT);
+    if (sent && response.status < Status::BadRequest)
+        visit.session->NoteMade(std::move(sending), IdOf(object));
+    return response;
 }
 
 bool LeadsToNextStep(const Request& request) noexcept
@@ -71,7 +111,7 @@ bool EndsQuickSchedule(const Request& request, const Response& response) noexcep
 {
     const Values& query = request.query;
     const bool lastStep = query.Has(L"qschedrun") || (query.Has(L"reschedmod") && !LeadsToNextStep(request));
-    return lastStep && ChangesRepository(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
+    return lastStep && ChangesObjects(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
 }
 
 /// A step that ends in an error notice, whatever it had changed by then, leaves the kept object as it was before it.
@@ -91,6 +131,11 @@ Response ServeQuickSchedule(const Visit& visit, LONG id, LONG action)
 {
     QuickSchedules& wizards = visit.session->Wizards();
     std::shared_ptr<QuickSchedules::Kept> kept = wizards.Find(id);
+    // Every form of a step names its run; one that names another, or none that is kept, has lost its earlier steps.
+    const std::optional<std::wstring_view> run =
+        visit.request.method == Method::Post ? visit.request.form.Find(QUICK_SCHEDULE_RUN) : std::nullopt;
+    if (run && (!kept || kept->run != *run))
+        return WizardEnded(visit, id);
     if (!kept) {
         const CComPtr<ISInfoObject> object = visit.Open(id);
         if (!IsPublication(object))
@@ -102,6 +147,8 @@ Response ServeQuickSchedule(const Visit& visit, LONG id, LONG action)
     Response response = TryStep(visit, *kept, action);
     if (EndsQuickSchedule(visit.request, response))
         wizards.Drop(id);
+    else
+        response.formValues.push_back({ToUtf8(QUICK_SCHEDULE_RUN), ToUtf8(kept->run)});
     return response;
 }
 
@@ -111,12 +158,12 @@ Response ServeObjectAction(const Visit& visit)
 {
     const Values& query = visit.request.query;
     const std::wstring_view command = query.Text(L"cmd");
-    if (ChangesRepository(command) && visit.request.method != Method::Post)
+    if (ChangesObjects(command) && visit.request.method != Method::Post)
         return PostOnlyPage();
 
     const LONG action = query.Number(L"action");
     if (action == ACTION_NEW_OBJECT)
-        return HandToPlugin(visit, NewObject(visit), action);
+        return ServeCreation(visit);
 
     const LONG id = query.Number(L"id");
     if (IsRootFolder(id))

@@ -11,6 +11,8 @@ namespace console {
 namespace {
 
 constexpr LONG CODE_PAGE_UTF8 = 65001;
+/// Not sent as it is: a plug-in's page says with it what it tells of its request.
+constexpr std::string_view STATUS_HEADER = "Status";
 
 /// A plug-in takes any failure of such a read for "absent", so it is no call that an interceptor may fail.
 HRESULT CopyIfPresent(std::optional<std::wstring_view> value, BSTR* out) noexcept
@@ -126,7 +128,16 @@ HRESULT PluginRequest::AddHeader(BSTR line) noexcept
         const std::size_t colon = text.find(": ");
         if (colon == 0 || colon == std::string::npos)
             throw ComError(E_INVALIDARG);
-        SetHeader(text.substr(0, colon), text.substr(colon + 2));
+        const std::string name = text.substr(0, colon);
+        const std::string value = text.substr(colon + 2);
+        if (name != STATUS_HEADER) {
+            SetHeader(name, value);
+            return;
+        }
+        const std::optional<LONG> status = SWCharStringConv::FromString(FromUtf8(value));
+        if (!status || *status < 200 || *status > 599)
+            throw ComError(E_INVALIDARG);
+        m_response.status = static_cast<Status>(*status);
     });
 }
 

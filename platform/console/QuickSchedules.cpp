@@ -1,5 +1,7 @@
 #include "console/QuickSchedules.h"
 
+#include "console/RandomToken.h"
+
 #include <algorithm>
 
 namespace console {
@@ -18,6 +20,7 @@ std::shared_ptr<QuickSchedules::Kept> QuickSchedules::Keep(LONG id, LONG openedF
 
     auto kept = std::make_shared<Kept>();
     kept->object = std::move(object);
+    kept->run = RandomToken(8);
     m_entries.push_back({id, openedFrom, kept});
     if (m_entries.size() > MAX_OBJECTS)
         m_entries.erase(m_entries.begin());

@@ -4,6 +4,8 @@
 
 #include "api/InfoObject.h"
 
+#include <string>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,6 +21,9 @@ public:
         /// Held for the whole of a request that uses the object.
         std::mutex turn;
         CComPtr<ISInfoObject> object;
+        /// Names this run of the wizard in the forms of its steps, so that a form of an earlier run, which another
+        /// window ended or started again, cannot use the object of this one.
+        std::wstring run;
     };
 
     /// The object that is kept under the ID; null when there is none.

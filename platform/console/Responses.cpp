@@ -3,10 +3,9 @@
 #include "api/Constants.h"
 #include "api/Messages.h"
 #include "api/Templates.h"
+#include "console/pages/Pages.h"
 #include "console/pages/Parts.h"
 #include "vklib/ErrorReporter.h"
-
-#include <algorithm>
 
 namespace console {
 namespace {
@@ -35,13 +34,14 @@ Response ErrorPage(Status status, std::wstring_view reason)
     return response;
 }
 
-Response FailurePage(HRESULT hr, std::optional<LONG> object)
+Response FailurePage(HRESULT hr, const Request* request)
 {
     const SWCharString reason = GetCOMError(hr);
-    if (hr == E_OBJECT_CHANGED && object) {
-        Response response =
-            Page(FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(reason), Html(FramesetUrl(*object))),
-                 StatusOf(hr));
+    if (hr == E_OBJECT_CHANGED && request) {
+        // The page that the plug-in wrote in its place may have taken the error's description with it.
+        const SWCharString tab = TabOf(request->referer.value_or(request->target));
+        Response response = Page(
+            FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(MSG_OBJECT_CHANGED), Html(tab)), StatusOf(hr));
         response.result = hr;
         return response;
     }
@@ -65,6 +65,7 @@ Status StatusOf(HRESULT hr) noexcept
     case E_ITEM_NOT_FOUND:
         return Status::NotFound;
     case E_OBJECT_CHANGED:
+    case E_TOO_MANY_DOCUMENTS: // Two saves that each added a document.
         return Status::Conflict;
     default:
         return SUCCEEDED(hr) ? Status::Ok : Status::InternalError;
@@ -81,20 +82,6 @@ Response PostOnlyPage()
 Response UnavailablePage()
 {
     return Page(FillTemplate(HTML_CONSOLE_UNAVAILABLE));
-}
-
-Status StatusOfNotice(std::string_view page) noexcept
-{
-    static constexpr std::pair<std::string_view, Status> NOTICES[] = {
-        {"invalid-value", Status::BadRequest},     {"missing-post-value", Status::BadRequest},
-        {"missing-parameter", Status::BadRequest}, {"view-refused", Status::Forbidden},
-        {"delete-refused", Status::Forbidden},     {"save-rejected", Status::Forbidden},
-        {"object-changed", Status::Conflict},      {"object-error", Status::NotFound},
-    };
-    const auto* found = std::ranges::find(NOTICES, page, &std::pair<std::string_view, Status>::first);
-    // The other notices say that a call failed. The plug-in cannot tell whether the request or the store was at fault,
-    // and what a request names is the likelier cause.
-    return found == std::end(NOTICES) ? Status::BadRequest : found->second;
 }
 
 } // namespace console

@@ -11,12 +11,9 @@ Response Redirect(std::wstring_view url);
 
 Response ErrorPage(Status status, std::wstring_view reason);
 /// The error page of a failed call, with the text of the thread's error info. A change that was refused because
-/// another had come first links to the object's page, which reads it anew.
-Response FailurePage(HRESULT hr, std::optional<LONG> object = std::nullopt);
+/// another had come first links to the tab that `request`'s form was on, which reads the object anew.
+Response FailurePage(HRESULT hr, const Request* request = nullptr);
 Status StatusOf(HRESULT hr) noexcept;
-/// The status of a plug-in's page that says that a request was refused or failed, by the page's name, so that no
-/// refusal is answered as a success.
-Status StatusOfNotice(std::string_view page) noexcept;
 /// Refuses a GET of something that changes the repository.
 Response PostOnlyPage();
 /// Stands for every page of the platform that the stand-in does not have.

@@ -55,6 +55,8 @@ constexpr Fields FIELDS[] = {
     // Where a list or a search goes on from, and how it searches: IDs, numbers and choices.
     {TextKind::Other, L"curcat folder pagenav pageId indexId indexPage prevOrNext startid startId startKind endId "
                       L"endKind totalObjs field condition searchnow "},
+    // What the console adds to its forms: the version of the page, and the run of a quick schedule.
+    {TextKind::Other, L"pageversion qschedkey "},
 };
 
 /// Of a field's name, so much is shown.

@@ -2,12 +2,19 @@
 
 #include "api/Messages.h"
 #include "api/Publication.h"
+#include "console/FormStamps.h"
 
 namespace console {
 
-CComPtr<ISObjectRepository> Visit::Repository() const
+Visit::Visit(const Request& visited, std::shared_ptr<WebSession> user) : request(visited), session(std::move(user))
 {
-    return GetRepository(session->Logon()).OrThrow();
+    const auto versions = GetInterface<ISPageVersions>(GetRepository(session->Logon()).OrThrow()).OrThrow();
+    m_repository = Get(versions, &ISPageVersions::OpenAsShown, PostedVersion(request).value_or(LONG{-1})).OrThrow();
+}
+
+LONG Visit::ShownVersion() const
+{
+    return Get(GetInterface<ISPageVersions>(m_repository).OrThrow(), &ISPageVersions::get_ShownVersion).OrThrow();
 }
 
 Objects Visit::Query(std::wstring_view query) const

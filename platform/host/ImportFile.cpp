@@ -2,6 +2,7 @@
 
 #include "api/Access.h"
 #include "com/Date.h"
+#include "console/SubmittedTexts.h"
 #include "host/StoredObjects.h"
 #include "repository/Kinds.h"
 #include "vklib/Strings.h"
@@ -61,6 +62,36 @@ void Name(const Json& value)
         throw Mismatch{"must not be empty"};
 }
 
+/// A text that the console would take in its field of that name, so that what is imported can be shown, paged by and
+/// saved again like what a user typed.
+Shape ConsoleText(std::wstring_view field)
+{
+    return [field](const Json& value) {
+        Text(value);
+        const std::wstring text = FromUtf8(value.get_ref<const std::string&>());
+        console::Values values;
+        values.Add(std::wstring(field), text);
+        if (!console::RefusalOf(values))
+            return;
+        const console::TextRule rule = console::RuleOf(field);
+        if (text.size() > rule.longest)
+            throw Mismatch{"must be at most " + std::to_string(rule.longest) + " characters long"};
+        throw Mismatch{rule.lines ? "must not hold a control character other than a tab or a line end"
+                                  : "must not hold a control character other than a tab"};
+    };
+}
+
+/// The console's field for a text that no form of its own edits.
+constexpr wchar_t ANY_FIELD[] = L"";
+
+Shape Both(Shape first, Shape second)
+{
+    return [first = std::move(first), second = std::move(second)](const Json& value) {
+        first(value);
+        second(value);
+    };
+}
+
 void Time(const Json& value)
 {
     if (!value.is_string() || !ParseTime(value))
@@ -79,7 +110,7 @@ void SettingValue(const Json& value)
     if (value.is_number())
         Number(-LARGEST, LARGEST)(value);
     else
-        Text(value);
+        ConsoleText(ANY_FIELD)(value);
 }
 
 /// A value of the stored form: a text, a number, or an object that stands for a nested bag.
@@ -152,7 +183,7 @@ std::vector<Key> OwnKeys(const ImportFile& file, Role role)
             throw Mismatch{"must not hold more than one document"};
     };
     const Key groups{"groups", ListOf(Reference(file, "a group", {Role::Group}))};
-    const Key values{"values", MapOf(profileKey, Text)};
+    const Key values{"values", MapOf(profileKey, ConsoleText(ANY_FIELD))};
     const Key folder{"parent",
                      Reference(file, "a folder", {Role::Folder}, {0, SEC_ID_ROOT_FOLDER, SEC_ID_USER_FOLDERS})};
 
@@ -162,7 +193,7 @@ std::vector<Key> OwnKeys(const ImportFile& file, Role role)
     case Role::Group:
         return {groups, values};
     case Role::User:
-        return {groups, values, {"password", Text}, {"settings", MapOf(SettingName, SettingValue)}};
+        return {groups, values, {"password", ConsoleText(L"password")}, {"settings", MapOf(SettingName, SettingValue)}};
     case Role::Folder:
         return {folder, {"kind", OneOf({"Folder", "FavoritesFolder", "ObjectPackage"})}};
     case Role::Document:
@@ -187,8 +218,9 @@ std::vector<Key> OwnKeys(const ImportFile& file, Role role)
                 {"principals", ListOf(Principal(file))},
                 {"excluded", ListOf(Principal(file))},
                 {"categories", ListOf(Reference(file, "a category", {Role::Category}))},
-                {"targets",
-                 ListOf(Record({{"profile", profile, Key::Required}, {"document", document}, {"variable", Text}}))},
+                {"targets", ListOf(Record({{"profile", profile, Key::Required},
+                                           {"document", document},
+                                           {"variable", ConsoleText(L"variable")}}))},
                 {"stored", StoredForm()}};
     case Role::Instance:
         return {{"parent", Reference(file, "a publication", {Role::Publication}), Key::Required},
@@ -197,9 +229,9 @@ std::vector<Key> OwnKeys(const ImportFile& file, Role role)
                 {"start", Time},
                 {"end", Time},
                 {"next", Time},
-                {"machine", Text},
-                {"error", Text},
-                {"file", Text}};
+                {"machine", ConsoleText(ANY_FIELD)},
+                {"error", ConsoleText(ANY_FIELD)},
+                {"file", ConsoleText(ANY_FIELD)}};
     default:
         return {};
     }
@@ -207,9 +239,10 @@ std::vector<Key> OwnKeys(const ImportFile& file, Role role)
 
 Shape EntryShape(const ImportFile& file, Role role)
 {
+    // A user's name is the one that logs on.
     std::vector<Key> keys = {{"id", Anything, Key::Required},
-                             {"name", Name, Key::Required},
-                             {"description", Text},
+                             {"name", Both(Name, ConsoleText(role == Role::User ? L"user" : L"title")), Key::Required},
+                             {"description", ConsoleText(L"desc")},
                              {"owner", Reference(file, "a user", {Role::User})}};
     std::ranges::move(OwnKeys(file, role), std::back_inserter(keys));
     return Record(std::move(keys));

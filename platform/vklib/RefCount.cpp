@@ -4,12 +4,12 @@ inline namespace VKLib301 {
 
 void CRefCount::addRef() const noexcept
 {
-    m_references.fetch_add(1, std::memory_order_relaxed);
+    m_references.Increment();
 }
 
 void CRefCount::release() const noexcept
 {
-    if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_references.Decrement() == 0)
         delete this;
 }
 

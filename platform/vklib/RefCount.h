@@ -1,7 +1,8 @@
 // Intrusive reference counting for objects that are not components. The count is thread-safe.
 #pragma once
 
-#include <atomic>
+#include "com/ReferenceCount.h"
+
 #include <utility>
 
 inline namespace VKLib301 {
@@ -20,7 +21,7 @@ protected:
     virtual ~CRefCount() = default;
 
 private:
-    mutable std::atomic<int> m_references = 1;
+    mutable ReferenceCount m_references{1};
 };
 
 /// Owns one reference to a CRefCount object, or none.

@@ -69,6 +69,10 @@ browserTest("the Properties tab can be worked with the keyboard, and its scopes 
   const north = async () => (await scopeRows(tab)).find((row) => row.startsWith("Region: North"));
   assert.match(await north(), /Mikkel Aune/);
 
+  // A title of blanks is no title, which the field says before the tab is sent.
+  await tab.getByLabel("Title").fill("   ");
+  await tab.getByRole("button", { name: "Save" }).click();
+  assert.equal(await tab.getByLabel("Title").evaluate((input) => input.validationMessage), "Enter a title.");
   await tab.getByLabel("Title").fill("Typed before a list was changed");
   await tab.getByLabel("Find a user or group to leave out").fill("mikkel");
   await tab.getByRole("button", { name: "Add Mikkel Aune" }).waitFor();
@@ -162,7 +166,9 @@ browserTest("the History tab runs, pauses and resumes, and never nests the conso
   };
   await rig.logOn();
   await rig.openTab(1902, "History");
-  assert.deepEqual(await rowsOf(tab), ["No. 2010 Succeeded 2026-02-28 22:00:00 2026-02-28 22:11:00 Amira Haddadi Send to…"]);
+  // Sending a finished instance on is the platform's: the row offers nothing that leads nowhere, and the tab says so.
+  assert.deepEqual(await rowsOf(tab), ["No. 2010 Succeeded 2026-02-28 22:00:00 2026-02-28 22:11:00 Amira Haddadi"]);
+  await tab.getByText("Sending a finished instance on").waitFor();
 
   const newest = tab.locator("tbody tr").first();
   await press(tab, "Run now");
@@ -172,7 +178,7 @@ browserTest("the History tab runs, pauses and resumes, and never nests the conso
   await press(newest, "Resume");
   assert.match(await newest.innerText(), /Pending/);
 
-  for (const [name, picture] of [["Reschedule…", "reschedule"], ["No. 2010", "instance"], ["Send to…", "send-to"]]) {
+  for (const [name, picture] of [["Reschedule…", "reschedule"], ["No. 2010", "instance"]]) {
     await rig.openTab(1902, "History");
     await rig.navigation(page, () => tab.getByRole("link", { name }).click());
     await rig.screenshot(`history-${picture}`);

@@ -108,6 +108,23 @@ browserTest("dates are written and checked as the locale has them", { browser: {
   assert.equal(await field(tab, "Start hour").inputValue(), "17");
 });
 
+browserTest("a run once at a start that has passed says beside the start that it starts at once", async (rig) => {
+  const tab = await openScheduleTab(rig, STOCK);
+  await choose(rig, tab, "Run", "Once");
+  const passed = tab.getByRole("status").getByText("This time has passed, so the run starts at once.");
+  await field(tab, "Start date").fill("12/29/1999");
+  await passed.waitFor();
+  await rig.screenshot("schedule-once-passed");
+  await field(tab, "Start date").fill("12/29/2999");
+  await passed.waitFor({ state: "hidden" });
+
+  await field(tab, "Start date").fill("12/29/1999");
+  await choose(rig, tab, "When", "At once");
+  assert.equal(await passed.count(), 0);
+  await choose(rig, tab, "When", "At the start time");
+  await passed.waitFor();
+});
+
 browserTest("a calendar is previewed year by year and scheduled", async (rig) => {
   const tab = await openScheduleTab(rig, STOCK);
   await choose(rig, tab, "Run", "By a calendar");

@@ -64,7 +64,7 @@ browserTest("the wizard's choices survive browsing, searching and paging", { obj
   const list = await rig.openTab(id, "Categories");
   assert.deepEqual(await list.locator("tbody a").allTextContents(), [ODD_NAME, "Commercial", "Depot & 2009"]);
   await rig.open(`infoobject.dkp?action=-10005&cmd=path2&id=${id}`);
-  assert.deepEqual(await rig.page.getByRole("link").allTextContents(), ["Sales", ODD_NAME]);
+  assert.deepEqual(await rig.page.getByRole("link").allTextContents(), ["Publications", "Sales", ODD_NAME]);
 });
 
 browserTest("the wizard says what keeps it from creating", { logons: ["Ingrid Solberg"] }, async (rig) => {
@@ -88,17 +88,20 @@ browserTest("the wizard says what keeps it from creating", { logons: ["Ingrid So
   await eventually(() => assert.match(rig.page.url(), /AdminFrameset\.jsp/));
 });
 
-browserTest("a failed filing leads on to the publication", { logons: ["Ingrid Solberg"] }, async (rig) => {
-  // Created, but not as asked.
-  rig.expectStatus(400, "cmd=new");
+browserTest("a category that may not be used is refused before anything is made", { logons: ["Ingrid Solberg"] }, async (rig) => {
+  rig.expectStatus(403, "cmd=new");
   await rig.logOn("Ingrid Solberg");
-  const { properties, create } = await openWizard(rig, "&id=1300&catid=1500");
+  const { properties, buttons, create } = await openWizard(rig, "&id=1300&catid=1500");
   await properties.getByLabel("Title").fill("Unfiled");
   await create();
-  await rig.shown("created-but-not-filed");
-  await rig.screenshot("wizard-not-filed");
-  await properties.getByRole("link", { name: "Open the publication" }).click();
-  await rig.page.getByRole("heading", { name: "Unfiled" }).waitFor();
+  await rig.shown("refused");
+  await properties.getByText("You may not file objects in the category").waitFor();
+  await rig.screenshot("wizard-refused-category");
+  await properties.getByRole("link", { name: "Go back" }).click();
+  await properties.getByLabel("Title").waitFor();
+  await buttons.getByRole("link", { name: "Cancel" }).click();
+  await rig.shown("home");
+  await rig.page.getByText("Unfiled").waitFor({ state: "detached" });
 });
 
 browserTest("cancelling the wizard leads home", async (rig) => {

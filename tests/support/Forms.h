@@ -3,6 +3,16 @@
 
 #include "support/PageClient.h"
 
+#include <regex>
+
+/// The page as its plug-in or page wrote it, without the hidden fields that the console adds to each of its forms,
+/// which change with every save.
+inline std::string WithoutConsoleFields(const std::string& body)
+{
+    static const std::regex added(R"re(<input type="hidden" name="(pageversion|qschedkey)" value="[0-9a-f]*">)re");
+    return std::regex_replace(body, added, "");
+}
+
 /// `form` with these fields added or replaced.
 inline Fields With(Fields form, const Fields& changes)
 {
@@ -18,6 +28,23 @@ inline Fields RecurrenceFields(const Fields& changes = {})
                          {"StartYear", "2031"}, {"StartMonth", "3"}, {"StartDay", "5"},         {"StartHour", "14"},
                          {"StartMinute", "30"}, {"EndYear", "2032"}, {"EndMonth", "11"},        {"EndDay", "9"},
                          {"EndHour", "8"},      {"EndMinute", "15"}, {"updatesamepage", "true"}};
+    return With(form, changes);
+}
+
+/// A whole notification form: the audit and both mails switched on, each field of a mail holding its own name.
+inline Fields NotificationFields(const Fields& changes = {})
+{
+    Fields form{{"auditnotifyenabled", "true"},
+                {"auditsucceed", "true"},
+                {"auditfail", "true"},
+                {"emailnotifyenabled", "true"},
+                {"emailnotifybasedonsuccess", "true"},
+                {"emailnotifybasedonfail", "true"}};
+    for (const std::string when : {"_success_hidden", "_fail_hidden"}) {
+        form["server_default" + when] = "false";
+        for (const std::string name : {"sender", "to", "cc", "subject", "msg"})
+            form[name + when] = name;
+    }
     return With(form, changes);
 }
 

@@ -41,10 +41,14 @@ public:
                                 [&](Call&) { return ISScheduableContainer<Kind>::Initialize(object, isNew); });
     }
 
+    /// Refuses the save of an object whose upgrade failed, which would store parts of two layouts.
     HRESULT PrepareForCommit(VARIANT_BOOL scheduling) noexcept override
     {
         return this->TracedCall("ICategoryContent::PrepareForCommit", Traced(In(TraceVariantBool, scheduling)),
-                                [&](Call&) { return CategoriesPrepareForCommit(this->m_pInfoObject); });
+                                [&](Call&) {
+                                    RETURN_IF_FAILED(m_upgrade.CheckSave());
+                                    return CategoriesPrepareForCommit(this->m_pInfoObject);
+                                });
     }
 
     HRESULT AfterCommit(VARIANT_BOOL scheduling) noexcept override
@@ -55,9 +59,15 @@ public:
 
     HRESULT UpdateInfoObject(LONG version) noexcept override
     {
-        return this->TracedCall("ICategoryContent::UpdateInfoObject", Traced(version),
-                                [&](Call&) { return UpgradeSchedulingInfo(version); });
+        return this->TracedCall("ICategoryContent::UpdateInfoObject", Traced(version), [&](Call&) {
+            const HRESULT hr = UpgradeSchedulingInfo(version);
+            m_upgrade.Note(version, hr);
+            return hr;
+        });
     }
+
+    /// How the upgrade of the stored object went, if it had one.
+    const UpgradeRecord& Upgrade() const noexcept { return m_upgrade; }
 
 protected:
     /// The body of a list's getter: creates the collection on the first request and keeps it in `kept`.
@@ -96,4 +106,5 @@ private:
 
     CComPtr<ISObjectRelativeIDs> m_pCorporateCategories;
     CComPtr<ISObjectRelativeIDs> m_pPersonalCategories;
+    UpgradeRecord m_upgrade;
 };

@@ -1,65 +1,100 @@
 #include "common/DestinationUpgrade.h"
 
 #include "api/Access.h"
+#include "api/Messages.h"
 #include "api/Scheduling.h"
 #include "common/propbagutil.h"
+#include "vklib/ErrorReporter.h"
 #include "vklib/Scrambler.h"
+
+#include <mutex>
 
 namespace {
 
 constexpr LONG FIRST_VERSION_WITH_SCRAMBLED_PASSWORD = 801;
 constexpr LONG LAST_VERSION_WITH_SCRAMBLED_PASSWORD = 999;
-constexpr wchar_t FIRST_ITEM[] = L"1";
 constexpr wchar_t MASKED_PASSWORD[] = L"********";
 
-/// Makes `destination` the only item of the schedule's new list of destinations, and answers that list.
-BagResult MoveIntoList(ISPropertyCollection* schedule, ISPropertyItem* destination)
+bool ScramblesPasswords(LONG version) noexcept
 {
-    if (const auto settings = Get(destination, &ISPropertyItem::get_Properties); !settings)
-        return {settings.hr};
-    BagResult list = AddNestedBag(schedule, WP_PX_DESTINATIONS_W);
-    if (!list)
-        return list;
-
-    const auto fill = [&] {
-        RETURN_IF_FAILED(list.value->Add(CComBSTR(WP_PX_TOTAL_W), CComVariant(1), qvPropFlagNone, nullptr));
-        const auto value = Get(destination, &ISPropertyItem::get_Value);
-        RETURN_IF_FAILED(value.hr);
-        const auto flags = Get(destination, &ISPropertyItem::get_Flags);
-        RETURN_IF_FAILED(flags.hr);
-        return list.value->Add(CComBSTR(FIRST_ITEM), value.value, flags.value, nullptr);
-    };
-    if (const HRESULT hr = fill(); FAILED(hr))
-        return {hr};
-    // Kept, the old destination would go on holding the password in its old form.
-    if (const HRESULT hr = schedule->Delete(CComVariant(WP_PX_DESTINATION_W)); FAILED(hr))
-        return {hr};
-    return list;
+    return version >= FIRST_VERSION_WITH_SCRAMBLED_PASSWORD && version <= LAST_VERSION_WITH_SCRAMBLED_PASSWORD;
 }
 
-HRESULT MovePasswordIntoCredential(ISPropertyCollection* destinations)
+/// The number of destinations in a list; none when it has no count yet.
+Result<LONG> CountOf(ISPropertyCollection* list)
 {
-    const BagResult destination = GetNestedBag(destinations, FIRST_ITEM);
-    RETURN_IF_FAILED(destination.hr);
-    const BagResult options = GetNestedBag(destination.value, WP_PX_DEST_SCHEDULEOPTIONS_W);
-    RETURN_IF_FAILED(options.hr);
-    const auto password = GetItem(options.value, WP_PX_PASSWORD_W);
-    if (password.hr == E_ITEM_NOT_FOUND)
-        return S_OK;
+    const auto total = GetValue(list, WP_PX_TOTAL_W);
+    if (total.hr == E_ITEM_NOT_FOUND)
+        return {S_OK, 0};
+    if (!total)
+        return {total.hr};
+    CComVariant count = total.value;
+    const HRESULT hr = count.ChangeType(VT_I4);
+    return {hr, SUCCEEDED(hr) ? count.lVal : 0};
+}
 
-    auto scrambled = Then(password, &ISPropertyItem::get_Value);
-    RETURN_IF_FAILED(scrambled.hr);
-    RETURN_IF_FAILED(scrambled.value.ChangeType(VT_BSTR));
+/// Appends `destination` to the schedule's list of destinations, which it makes when there is none, and removes the
+/// single one. What the list held stays in front.
+HRESULT MoveIntoList(ISPropertyCollection* schedule, ISPropertyItem* destination)
+{
+    // A destination that holds no settings cannot be one of the list's.
+    const HRESULT settings = Get(destination, &ISPropertyItem::get_Properties).hr;
+    if (settings == E_NOINTERFACE)
+        return ReportBrenlowError(GUID_NULL, ISVersionedInfoObject::iid, MSG_DESTINATION_INCOMPLETE, {}, E_INVALIDARG);
+    RETURN_IF_FAILED(settings);
+    const auto value = Get(destination, &ISPropertyItem::get_Value);
+    RETURN_IF_FAILED(value.hr);
+    const auto flags = Get(destination, &ISPropertyItem::get_Flags);
+    RETURN_IF_FAILED(flags.hr);
+
+    const BagResult list = OpenNestedBag(schedule, WP_PX_DESTINATIONS_W, true);
+    RETURN_IF_FAILED(list.hr);
+    const Result<LONG> count = CountOf(list.value);
+    RETURN_IF_FAILED(count.hr);
+    const LONG position = count.value + 1;
+    RETURN_IF_FAILED(
+        list.value->Add(CComBSTR(SWCharStringConv::ToString(position)), value.value, flags.value, nullptr));
+    RETURN_IF_FAILED(list.value->Add(CComBSTR(WP_PX_TOTAL_W), CComVariant(position), qvPropFlagNone, nullptr));
+    // Kept, the old destination would go on holding the password in its old form.
+    return schedule->Delete(CComVariant(WP_PX_DESTINATION_W));
+}
+
+/// Moves a destination's password into its encrypted credential, and leaves the mask in its place. A destination
+/// without options or without a password has nothing to move, and one that holds the mask has been moved already.
+HRESULT MovePasswordIntoCredential(ISPropertyCollection* destination, LONG version)
+{
+    const BagResult options = GetNestedBag(destination, WP_PX_DEST_SCHEDULEOPTIONS_W);
+    if (!options)
+        return UnlessMissing(options.hr);
+    const auto password = GetItem(options.value, WP_PX_PASSWORD_W);
+    if (!password)
+        return UnlessMissing(password.hr);
+
+    auto stored = Then(password, &ISPropertyItem::get_Value);
+    RETURN_IF_FAILED(stored.hr);
+    RETURN_IF_FAILED(stored.value.ChangeType(VT_BSTR));
+    const std::wstring_view text = BstrView(stored.value.bstrVal);
+    if (text == MASKED_PASSWORD)
+        return S_OK;
     const auto flags = Get(password.value, &ISPropertyItem::get_Flags);
     RETURN_IF_FAILED(flags.hr);
-    SWCharString credential;
-    SScrambler::DecryptPasswordDB(BstrView(scrambled.value.bstrVal), credential);
 
+    // Older versions kept the password as it was typed, and newer ones only the credential.
+    SWCharString credential(text);
+    if (ScramblesPasswords(version))
+        SScrambler::DecryptPasswordDB(text, credential);
+    const auto existing = GetItem(options.value, WP_PX_CRED_KEY_W);
+    if (existing.hr == E_ITEM_NOT_FOUND) {
+        RETURN_IF_FAILED(options.value->Add(CComBSTR(WP_PX_CRED_KEY_W), CComVariant(credential),
+                                            flags.value | CWireObject::ePropHidden | qvPropFlagEncrypted, nullptr));
+    } else {
+        RETURN_IF_FAILED(existing.hr);
+    }
     // The password is masked only once the credential is safe, so that a failure cannot lose it.
-    RETURN_IF_FAILED(options.value->Add(CComBSTR(WP_PX_CRED_KEY_W), CComVariant(credential),
-                                        flags.value | CWireObject::ePropHidden | qvPropFlagEncrypted, nullptr));
     RETURN_IF_FAILED(password.value->put_Value(CComVariant(MASKED_PASSWORD)));
 
+    if (!ScramblesPasswords(version))
+        return S_OK;
     if (const HRESULT found = GetItem(options.value, WP_PX_SMTP_ENABLEATTACHMENTS_W).hr; found != E_ITEM_NOT_FOUND)
         return found;
     return options.value->Add(CComBSTR(WP_PX_SMTP_ENABLEATTACHMENTS_W), CComVariant(true), qvPropFlagNone, nullptr);
@@ -78,10 +113,53 @@ HRESULT UpgradeDestination(ISInfoObject* object, LONG version)
     const auto destination = GetItem(schedule.value, WP_PX_DESTINATION_W);
     if (!destination)
         return UnlessMissing(destination.hr);
-    const BagResult destinations = MoveIntoList(schedule.value, destination.value);
-    RETURN_IF_FAILED(destinations.hr);
+    RETURN_IF_FAILED(MoveIntoList(schedule.value, destination.value));
 
-    if (version < FIRST_VERSION_WITH_SCRAMBLED_PASSWORD || version > LAST_VERSION_WITH_SCRAMBLED_PASSWORD)
-        return S_OK;
-    return MovePasswordIntoCredential(destinations.value);
+    const BagResult list = GetNestedBag(schedule.value, WP_PX_DESTINATIONS_W);
+    RETURN_IF_FAILED(list.hr);
+    const Result<LONG> count = CountOf(list.value);
+    RETURN_IF_FAILED(count.hr);
+    for (LONG position = 1; position <= count.value; ++position) {
+        const BagResult item = GetNestedBag(list.value, SWCharStringConv::ToString(position));
+        RETURN_IF_FAILED(UnlessMissing(item.hr));
+        if (item)
+            RETURN_IF_FAILED(MovePasswordIntoCredential(item.value, version));
+    }
+    return S_OK;
+}
+
+void UpgradeRecord::Note(LONG version, HRESULT hr)
+{
+    std::optional<Failure> failure;
+    if (FAILED(hr))
+        failure = Failure{version, hr, GetCOMError(hr)};
+    const std::scoped_lock lock(m_lock);
+    m_failure = std::move(failure);
+}
+
+std::optional<UpgradeRecord::Failure> UpgradeRecord::Failed() const
+{
+    const std::scoped_lock lock(m_lock);
+    return m_failure;
+}
+
+SWCharString UpgradeRecord::Refusal() const
+{
+    const std::optional<Failure> failure = Failed();
+    return failure ? LoadMessage(MSG_NOT_UPGRADED, SWCharStringConv::ToString(failure->version), failure->reason)
+                   : SWCharString();
+}
+
+HRESULT UpgradeRecord::CheckSave() const noexcept
+{
+    return CatchAll([&] {
+        const std::optional<Failure> failure = Failed();
+        if (!failure)
+            return S_OK;
+        PXArray<SWCharString> inserts;
+        inserts.Add(SWCharStringConv::ToString(failure->version));
+        inserts.Add(failure->reason);
+        return ReportBrenlowError(GUID_NULL, ISVersionedInfoObject::iid, MSG_NOT_UPGRADED.number, inserts,
+                                  E_UNEXPECTED);
+    });
 }

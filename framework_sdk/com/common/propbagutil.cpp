@@ -89,6 +89,14 @@ HRESULT ReadBag(ISPropertyCollection* bag, bool withTransient, Properties& prope
     }
 }
 
+/// Adds a property with an empty nested bag, in place of any of that name, and answers the bag. Only a copy, which
+/// fills the bag at once, may put a bag over what was there.
+BagResult AddNestedBag(ISPropertyCollection* bag, std::wstring_view name, QvPropFlags flags)
+{
+    const auto item = Get(bag, &ISPropertyCollection::Add, CComBSTR(name), CComVariant(L""), flags);
+    return Then(item, &ISPropertyItem::get_Properties);
+}
+
 HRESULT WriteBag(ISPropertyCollection* bag, const Properties& properties)
 {
     for (const Property& property : properties) {
@@ -118,12 +126,6 @@ HRESULT EmptyBag(ISPropertyCollection* bag) noexcept
 
 } // namespace
 
-BagResult AddNestedBag(ISPropertyCollection* bag, std::wstring_view name, QvPropFlags flags)
-{
-    const auto item = Get(bag, &ISPropertyCollection::Add, CComBSTR(name), CComVariant(L""), flags);
-    return Then(item, &ISPropertyItem::get_Properties);
-}
-
 BagResult OpenNestedBag(ISPropertyCollection* bag, std::wstring_view name, bool create, QvPropFlags flags)
 {
     const auto item = GetItem(bag, name);
@@ -148,21 +150,14 @@ HRESULT CopyCredentialProperties(ISPropertyCollection* destination, ISPropertyCo
     return WriteBag(destination, credentials);
 }
 
-HRESULT CopyPropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient)
+HRESULT CopyPropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient,
+                        CopyInto into)
 {
     if (!destination || !source)
         return S_OK;
     Properties properties;
     RETURN_IF_FAILED(ReadBag(source, copyTransient, properties));
-    return WriteBag(destination, properties);
-}
-
-HRESULT ReplacePropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient)
-{
-    if (!destination || !source)
-        return E_POINTER;
-    Properties properties;
-    RETURN_IF_FAILED(ReadBag(source, copyTransient, properties));
-    RETURN_IF_FAILED(EmptyBag(destination));
+    if (into == CopyInto::Emptied)
+        RETURN_IF_FAILED(EmptyBag(destination));
     return WriteBag(destination, properties);
 }

@@ -23,10 +23,8 @@ constexpr HRESULT UnlessNoBag(HRESULT hr) noexcept
     return hr == E_NOINTERFACE ? S_OK : UnlessMissing(hr);
 }
 
-/// Adds a property with an empty nested bag, in place of any of that name, and answers the bag.
-BagResult AddNestedBag(ISPropertyCollection* bag, std::wstring_view name, QvPropFlags flags = qvPropFlagBag);
-
-/// The nested bag of a property. A missing one is added with `flags` on request, and E_ITEM_NOT_FOUND otherwise.
+/// The nested bag of a property, as it is: what it holds stays. A missing one is added empty with `flags` on request,
+/// and E_ITEM_NOT_FOUND otherwise; a property that holds no bag is a failure either way.
 BagResult OpenNestedBag(ISPropertyCollection* bag, std::wstring_view name, bool create,
                         QvPropFlags flags = qvPropFlagBag);
 
@@ -42,9 +40,16 @@ bool DeleteAllProperties(ISPropertyCollection* bag) noexcept;
 /// Copies those of PX_CRED_KEY and PX_CUSTOM_CRED_KEY that are encrypted, and hides the copies.
 HRESULT CopyCredentialProperties(ISPropertyCollection* destination, ISPropertyCollection* source);
 
-/// Copies every property with its flags, nested bags and credentials included. A transient property that is not a bag
-/// is copied only on request. A null bag is nothing to do; a failure leaves what has been copied.
-HRESULT CopyPropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient);
+/// What a copy does with the properties that the destination holds already.
+enum class CopyInto {
+    /// Each copied property takes the place of its namesake, a nested bag included; the others stay.
+    Keeping,
+    /// None of them stays.
+    Emptied,
+};
 
-/// As CopyPropertyBag, into an emptied destination. The source is read first, so the two may be views of one bag.
-HRESULT ReplacePropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient);
+/// Copies every property with its flags, nested bags and credentials included. A transient property that is not a bag
+/// is copied only on request. The source is read whole before the destination changes, so the two may be views of
+/// one bag. A null bag is nothing to do; a failure leaves what has been copied.
+HRESULT CopyPropertyBag(ISPropertyCollection* destination, ISPropertyCollection* source, bool copyTransient,
+                        CopyInto into = CopyInto::Keeping);

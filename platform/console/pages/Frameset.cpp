@@ -20,11 +20,6 @@ struct Tab {
     std::span<const Tab> subTabs;
 };
 
-constexpr Tab HISTORY_TABS[] = {
-    {L"0", L"Instances", MSG_CONSOLE_TAB_INSTANCES, {}, L"history"},
-    {L"1", L"Limits", MSG_CONSOLE_TAB_LIMITS, {}, L"admin.dkp"},
-};
-
 constexpr Tab CATEGORY_TABS[] = {
     {L"1", L"CorpCats", MSG_CONSOLE_TAB_CORPORATE, L"corpcat"},
     {L"2", L"PersCats", MSG_CONSOLE_TAB_PERSONAL, L"perscat"},
@@ -33,7 +28,9 @@ constexpr Tab CATEGORY_TABS[] = {
 constexpr Tab TABS[] = {
     {L"1", L"Properties", MSG_CONSOLE_TAB_PROPERTIES, L"prop"},
     {L"2", L"Schedule", MSG_CONSOLE_TAB_SCHEDULE, L"recurr"},
-    {L"3", L"History", MSG_CONSOLE_TAB_HISTORY, {}, {}, HISTORY_TABS},
+    // The platform's instance limits are a part of this tab that the console does not have: a link to them opens the
+    // instances, and the tab says so.
+    {L"3", L"History", MSG_CONSOLE_TAB_HISTORY, {}, L"history"},
     {L"4", L"Destination", MSG_CONSOLE_TAB_DESTINATION, L"dest"},
     {L"5", L"Notification", MSG_CONSOLE_TAB_NOTIFICATION, L"notification"},
     {L"7", L"ScheduleFor", MSG_CONSOLE_TAB_SCHEDULE_FOR, L"schedulefor"},
@@ -62,20 +59,38 @@ Markup Links(std::span<const Tab> tabs, const Tab* current, const UrlQuery& base
     return links;
 }
 
+constexpr wchar_t HOME_PAGE[] = L"/admin/home";
+
 SWCharString ContentUrl(const Tab& tab, LONG id)
 {
     return tab.command.empty() ? UrlQuery().With(L"id", id).After(tab.page) : CommandUrl(id, tab.command);
 }
 
-/// Nothing for the top folder, and for one that the user may not view.
-Markup FolderCrumb(const Visit& visit, LONG folder)
+Markup Crumb(Result<CComVariant> id, Result<CComVariant> name)
 {
+    return FillTemplate(HTML_CONSOLE_CRUMB, Html(FolderUrl(AsLong(std::move(id).OrThrow()).value_or(0))),
+                        Html(AsText(std::move(name).OrThrow()).value_or(L"")));
+}
+
+/// The folders above the folder, from the top one down, and the folder itself, as the plug-in's pages show them.
+/// Nothing for the top folder, and for one that the user may not view.
+Markup FolderCrumbs(const Visit& visit, LONG folder)
+{
+    using SWCharStringConv::ToString;
     if (IsRootFolder(folder))
         return {};
-    const Objects found =
-        visit.Query(L"SELECT PX_NAME FROM DX_INFOOBJECTS WHERE PX_ID = " + SWCharStringConv::ToString(folder));
-    return found.empty() ? Markup()
-                         : FillTemplate(HTML_CONSOLE_CRUMB, Html(FolderUrl(folder)), Html(TitleOf(found.front())));
+    const Objects found = visit.Query(L"SELECT PX_NAME, PX_PATH FROM DX_INFOOBJECTS WHERE PX_ID = " + ToString(folder));
+    if (found.empty())
+        return {};
+    const auto path = Then(Get(found.front(), &ISInfoObject::get_Properties), &ISPropertyCollection::get_Item,
+                           CComVariant(WP_PX_PATH_W));
+    const CComPtr<ISPropertyCollection> levels = Then(path, &ISPropertyItem::get_Properties).OrThrow();
+    Markup crumbs;
+    for (LONG level = AsLong(GetValue(levels, WP_PX_NUM_FOLDERS_W).OrThrow()).value_or(0); level > 0; --level) {
+        const SWCharString suffix = ToString(level);
+        crumbs += Crumb(GetValue(levels, WP_PX_FOLDER_ID_W + suffix), GetValue(levels, WP_PX_FOLDER_NAME_W + suffix));
+    }
+    return crumbs + FillTemplate(HTML_CONSOLE_CRUMB, Html(FolderUrl(folder)), Html(TitleOf(found.front())));
 }
 
 } // namespace
@@ -99,10 +114,34 @@ Response ServeFrameset(const Visit& visit)
                                       ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(CommandUrl(id, L"quickschedframe")),
                                                      Html(MSG_CONSOLE_QUICK_SCHEDULE), Markup(L"_top"))
                                       : Markup();
-    return Page(FillTemplate(HTML_CONSOLE_FRAMESET, Html(ShownTitle(object)), FolderCrumb(visit, parent),
+    return Page(FillTemplate(HTML_CONSOLE_FRAMESET, Html(ShownTitle(object)), FolderCrumbs(visit, parent),
                              scheduleButton, Links(TABS, &tab, base, L"seltab"),
                              Links(tab.subTabs, &content, base.With(L"seltab", tab.name), L"selsubtab"),
                              Html(content.label), Html(ContentUrl(content, id))));
+}
+
+SWCharString TabOf(std::string_view page)
+{
+    const std::size_t path = page.find("/admin/");
+    const Request shown(Method::Get,
+                        path == std::string_view::npos ? std::string_view("/admin/home") : page.substr(path));
+    std::optional<LONG> id;
+    if (FAILED(CatchAll([&] { id = shown.query.OptionalNumber(L"id"); })) || !id)
+        return HOME_PAGE;
+
+    const std::wstring_view command = shown.query.Text(L"cmd");
+    const auto shows = [&](const Tab& tab) {
+        return shown.path == "/admin/history" ? tab.page == L"history" : !command.empty() && tab.command == command;
+    };
+    UrlQuery selection = UrlQuery().With(L"id", *id);
+    for (const Tab& tab : TABS) {
+        const auto sub = std::ranges::find_if(tab.subTabs, shows);
+        if (shows(tab) || sub != tab.subTabs.end())
+            selection = selection.With(L"seltab", tab.name);
+        if (sub != tab.subTabs.end())
+            selection = selection.With(L"selsubtab", sub->name);
+    }
+    return selection.After(L"/admin/AdminFrameset.jsp");
 }
 
 Response ServeTabStrip(LONG id, std::wstring_view command)

@@ -44,23 +44,21 @@ Html Time(ISInfoObject* instance, std::wstring_view property)
     return Html(sicVariantDateToSString(OrUnset(GetProperty(instance, property))));
 }
 
+/// What the user may do with an instance that is still to run. A finished one is sent on by the platform's send-to
+/// page, which this console does not have, so it offers nothing.
 Markup Actions(const Visit& visit, LONG publication, LONG instance, const StatusLook& look)
 {
-    const auto link = [](const SWCharString& url, Message<> label) {
-        return FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(url), Html(label), Markup(L"_top"));
-    };
-    if (look.status == qvStatusSuccess)
-        return link(CommandUrl(publication, L"sendtofrm", UrlQuery().With(L"checkedItems", instance)),
-                    MSG_CONSOLE_SEND_TO);
     // Rescheduling needs this right too, since it deletes the instance.
     if (look.command.empty() || !HasRight(visit, instance, RIGHT_EDIT))
         return {};
 
     Markup actions = FillTemplate(HTML_CONSOLE_INSTANCE_BUTTON, Html(CommandUrl(publication, look.command)), instance,
                                   Html(look.commandLabel));
-    if (HasRight(visit, instance, RIGHT_SCHEDULE))
-        actions += link(CommandUrl(instance, L"quickschedframe", UrlQuery().With(L"reschedmod", L"true")),
-                        MSG_CONSOLE_RESCHEDULE);
+    if (HasRight(visit, instance, RIGHT_SCHEDULE)) {
+        actions += FillTemplate(HTML_CONSOLE_BUTTON_LINK,
+                                Html(CommandUrl(instance, L"quickschedframe", UrlQuery().With(L"reschedmod", L"true"))),
+                                Html(MSG_CONSOLE_RESCHEDULE), Markup(L"_top"));
+    }
     return actions;
 }
 

@@ -18,6 +18,8 @@ struct Selection {
     PagePosition position;
 };
 
+/// Those of a page, by title and ID. The page goes on from the place where its boundary row was shown, which need not
+/// be where that row is now, or be there at all.
 Excerpt ReadPublications(const Visit& visit, const Selection& selection)
 {
     SWCharString filter = Concat({L"PX_KIND = ", Literal(KIND_PUBLICATION), L" AND PX_INSTANCE = 0"});
@@ -28,7 +30,7 @@ Excerpt ReadPublications(const Visit& visit, const Selection& selection)
     const PagePosition& position = selection.position;
     const std::wstring_view beyond = position.back ? L"<" : L">";
     if (position.from) {
-        const SWCharString title = Literal(TitleOf(visit.Open(*position.from)));
+        const SWCharString title = Literal(position.title);
         filter += Concat({L" AND (PX_NAME ", beyond, L" ", title, L" OR (PX_NAME = ", title, L" AND PX_ID ", beyond,
                           L" ", ToString(*position.from), L"))"});
     }
@@ -72,7 +74,7 @@ Response ServeHome(const Visit& visit)
     const Excerpt found = ReadPublications(visit, selection);
 
     const UrlQuery same = UrlQuery().With(L"folder", selection.folder).With(L"find", selection.find);
-    const Markup pager = Pager(same, L"home", selection.position, found);
+    const Markup pager = Pager(same, L"home", selection.position, found, TableOrder::ByTitle);
     const Markup list = found.objects.empty()
                             ? FillTemplate(HTML_CONSOLE_EMPTY, Html(selection.find.empty() ? MSG_CONSOLE_NO_PUBLICATIONS
                                                                                            : MSG_CONSOLE_NO_MATCH))

@@ -140,14 +140,20 @@ void FillTopBar(const Visit& visit, Response& response)
 
 PagePosition PositionOf(const Values& query)
 {
+    const SWCharString title(query.Text(L"title"));
     if (const std::optional<LONG> after = query.OptionalNumber(L"after"))
-        return {after, false};
+        return {after, title, false};
     const std::optional<LONG> before = query.OptionalNumber(L"before");
-    return {before, before.has_value()};
+    return {before, title, before.has_value()};
 }
 
-Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown)
+Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown,
+             TableOrder order)
 {
+    const auto at = [&](std::wstring_view direction, ISInfoObject* row) {
+        const UrlQuery place = same.With(direction, IdOf(row));
+        return order == TableOrder::ByTitle ? place.With(L"title", TitleOf(row)) : place;
+    };
     const auto link = [&](bool shownHere, const UrlQuery& query, Message<> text) {
         return shownHere ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(query.After(page)), Html(text), Markup(L"_self"))
                          : Markup();
@@ -157,8 +163,8 @@ Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& p
     const bool earlier = any && (position.back ? shown.more : position.from.has_value());
     const bool later = any && (position.back || shown.more);
     return link(position.from.has_value(), same, MSG_CONSOLE_FIRST_PAGE) +
-           link(earlier, any ? same.With(L"before", IdOf(shown.objects.front())) : same, MSG_CONSOLE_PREVIOUS_PAGE) +
-           link(later, any ? same.With(L"after", IdOf(shown.objects.back())) : same, MSG_CONSOLE_NEXT_PAGE);
+           link(earlier, any ? at(L"before", shown.objects.front()) : same, MSG_CONSOLE_PREVIOUS_PAGE) +
+           link(later, any ? at(L"after", shown.objects.back()) : same, MSG_CONSOLE_NEXT_PAGE);
 }
 
 } // namespace console

@@ -79,16 +79,23 @@ Markup SavedNote(const Visit& visit, std::wstring_view card);
 void FillTopBar(const Visit& visit, Response& response);
 /// Where a page of a table that is read in the order of a key begins: at the start, or at the row after the one
 /// with the ID `from` (the way of "Next page"), or, paging back, at the row before it (the way of "Previous page").
-/// A request says so with "after" or "before".
+/// A request says so with "after" or "before". A table that is sorted by title first also carries that row's title in
+/// "title", as it was shown: the row may have been renamed or deleted since, and the page must still go on from the
+/// place where it stood, so that no row that stayed is left out or shown twice.
 struct PagePosition {
     std::optional<LONG> from;
+    SWCharString title;
     bool back = false;
 };
 PagePosition PositionOf(const Values& query);
 
+/// How a paged table is sorted: by ID alone, or by title and then ID.
+enum class TableOrder { ById, ByTitle };
+
 /// The links below a page of such a table: to the first page, the page before and the page after. `same` is the
 /// address of the table without its position, and `shown` the page in the table's order, `more` meaning that the
 /// query found more rows past it in the direction that it read.
-Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown);
+Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown,
+             TableOrder order = TableOrder::ById);
 
 } // namespace console

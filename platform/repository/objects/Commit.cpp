@@ -81,12 +81,12 @@ Entry Prepare(Session& session, CommitMode mode, InfoObject& object)
 }
 
 /// Each change is worked out, checked and written before the next, so a large commit never holds them all.
-void StoreAll(Session& session, std::deque<Entry>& entries, Ids deletions)
+void StoreAll(Session& session, std::deque<Entry>& entries, const std::vector<Deletion>& deletions)
 {
     Transaction transaction(session.GetStore(), Transaction::Mode::Write);
     Authorization authorization(transaction, session.User());
-    for (const LONG id : deletions)
-        authorization.CheckDeletion(id);
+    for (const Deletion& deletion : deletions)
+        authorization.CheckDeletion(deletion.id);
     for (const Entry& entry : entries) {
         if (!entry.object->StoredId() && !entry.object->IsStandIn())
             authorization.ExpectNew(entry.object->GivenId());
@@ -107,9 +107,12 @@ void StoreAll(Session& session, std::deque<Entry>& entries, Ids deletions)
             authorization.CheckChange(change);
             writer.Write(change);
         }
+        receipt.stamp = transaction.WriteStamp();
         entry.receipt = std::move(receipt);
     }
-    writer.Commit(std::move(deletions));
+    const LONG before = transaction.Stamp();
+    if (writer.Commit(deletions))
+        session.Committed(before, before + 1);
 }
 
 /// The commit stands, whatever goes wrong here.
@@ -128,13 +131,13 @@ void Finish(Entry& entry, CommitMode mode) noexcept
 
 void Commit(Session& session, CommitMode mode, const Objects& objects, const Objects& deleted)
 {
-    Ids deletions;
+    std::vector<Deletion> deletions;
     std::vector<CComPtr<ISDesktopPluginEx>> deletedPlugins;
     for (const CComPtr<InfoObject>& object : deleted) {
         const std::optional<LONG> id = object->StoredId();
         if (!id || object->IsStandIn())
             continue;
-        deletions.push_back(*id);
+        deletions.push_back({*id, Required(object->SeenSoFar())});
         if (CComPtr<ISDesktopPluginEx> plugin = PluginOf(*object)) {
             ThrowIfFailed(plugin->PrepareForDelete());
             deletedPlugins.push_back(std::move(plugin));
@@ -148,7 +151,7 @@ void Commit(Session& session, CommitMode mode, const Objects& objects, const Obj
             entries.push_back(Prepare(session, mode, *object));
     }
 
-    StoreAll(session, entries, std::move(deletions));
+    StoreAll(session, entries, deletions);
     for (Entry& entry : entries) {
         if (entry.receipt)
             Finish(entry, mode);

@@ -1,6 +1,7 @@
 // The object's state: its bag, its baseline, and its links to the collection and the plug-in.
 #include "repository/objects/InfoObject.h"
 
+#include "api/Messages.h"
 #include "com/Result.h"
 #include "repository/objects/Collection.h"
 #include "repository/objects/PluginHost.h"
@@ -68,7 +69,8 @@ InfoObject::InfoObject(Session& session, const Kind& kind, LONG id) noexcept
 InfoObject::InfoObject(Session& session, std::shared_ptr<const Page> page, std::size_t row,
                        std::weak_ptr<Collection> collection) noexcept
     : m_session(&session), m_kind(*page->IdentityAt(row).kind), m_page(std::move(page)), m_row(row),
-      m_id(m_page->IdentityAt(row).id), m_isNew(false), m_collection(std::move(collection))
+      m_id(m_page->IdentityAt(row).id), m_isNew(false), m_seen{session.SeenAt(m_page->Stamp())},
+      m_collection(std::move(collection))
 {
 }
 
@@ -241,6 +243,7 @@ CComPtr<InfoObject> InfoObject::MakeCopy(Session& session, bool standIn)
     }
     copy->m_loadedAll = m_loadedAll;
     copy->m_upgraded = m_upgraded;
+    copy->m_seen = m_seen;
     return copy;
 }
 
@@ -267,11 +270,21 @@ Change InfoObject::PendingChange(Receipt* receipt)
     return change;
 }
 
+std::optional<Seen> InfoObject::SeenSoFar() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_isNew ? std::nullopt : std::optional(m_seen);
+}
+
 void InfoObject::Stored(Receipt receipt) noexcept
 {
+    bool wasStored = false;
     {
         const std::lock_guard lock(m_mutex);
         m_id = receipt.id;
+        if (m_isNew)
+            m_seen.stamp = receipt.stamp;
+        wasStored = !m_isNew;
         m_isNew = false;
         m_baseline.reset();
         m_committedBaseline = std::move(receipt.baseline);
@@ -282,6 +295,12 @@ void InfoObject::Stored(Receipt receipt) noexcept
             m_passwordHash.reset();
     }
 
+    // Without its own stamp the object takes its own commit for another's, and is refused rather than loses anything.
+    CatchAll([&] {
+        const std::lock_guard lock(m_mutex);
+        if (wasStored)
+            m_seen.own.push_back(receipt.stamp);
+    });
     // Edits that stay behind when memory is short are made again by the next commit, to no effect.
     CatchAll([&] {
         m_content->Remove(WP_PX_NEWOBJECT_W);
@@ -304,11 +323,12 @@ void InfoObject::NoteWhatWasRead(Change& change) const
     };
     const auto note = [&](std::wstring_view name) {
         if (wasRead(name))
-            change.read.push_back({std::wstring(name), change.baseline->Find(name)});
+            change.read.emplace_back(name);
     };
     for (const Property& property : change.written)
         note(property.name);
     std::ranges::for_each(change.removed, note);
+    change.seen = m_seen;
 }
 
 HRESULT InfoObject::QueryOtherInterface(REFIID riid, void** ppv) noexcept
@@ -334,6 +354,9 @@ BagPtr InfoObject::ReadStored(Selection selection) const
 {
     const LONG id = Required(StoredId());
     Transaction transaction(m_session->GetStore());
+    // An object that was read, and is gone, was deleted by another commit since.
+    if (!ReadIdentity(transaction.Data(), id))
+        throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), id);
     return Page(transaction, {&id, 1}, std::move(selection)).BagAt(0);
 }
 

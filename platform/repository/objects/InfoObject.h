@@ -74,6 +74,8 @@ public:
         std::vector<std::wstring> editedLists;
         std::size_t grants = 0;
         std::optional<std::string> passwordHash;
+        /// The stamp of the commit that stored the change.
+        LONG stamp = 0;
     };
 
     /// True when it surely has no changes.
@@ -82,6 +84,8 @@ public:
     LONG GivenId() const;
     /// What a commit would do now. `receipt` may be null.
     Change PendingChange(Receipt* receipt = nullptr);
+    /// What the object has seen of the store; nothing while it is new.
+    std::optional<Seen> SeenSoFar() const;
     /// Notes that the receipt's change is stored, and empties the pending lists.
     void Stored(Receipt receipt) noexcept;
 
@@ -158,6 +162,8 @@ private:
     mutable std::mutex m_mutex;
     LONG m_id;
     bool m_isNew;
+    /// What a stored object has seen of the store.
+    Seen m_seen;
     BagPtr m_content;
     /// Never changed, only replaced. It is built when needed, from what the last commit left or else from the page's
     /// row. A blank object has none.

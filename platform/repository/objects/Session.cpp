@@ -132,6 +132,43 @@ HRESULT Session::get_LogonSession(ISLogonSession** session) noexcept
     return Answer(session, [&] { return CComPtr(this); });
 }
 
+HRESULT Session::OpenAsShown(LONG version, ISObjectRepository** repository) noexcept
+{
+    return Answer(repository, [&] {
+        return CComPtr<ISObjectRepository>(
+            MakeObject<Session>(m_store, m_user, version < 0 ? std::nullopt : std::optional(version)));
+    });
+}
+
+HRESULT Session::get_ShownVersion(LONG* version) noexcept
+{
+    return Answer(version, [&] {
+        const std::lock_guard lock(m_mutex);
+        if (!m_current) {
+            Transaction transaction(*m_store);
+            m_current = transaction.Stamp();
+        }
+        // A page that only read may show what the form sent back, as it was on the page that it came from.
+        return m_shown && !m_committed ? std::min(*m_shown, *m_current) : *m_current;
+    });
+}
+
+Seen Session::SeenAt(LONG readStamp)
+{
+    const std::lock_guard lock(m_mutex);
+    m_current = std::min(m_current.value_or(readStamp), readStamp);
+    return {std::min(m_shown.value_or(readStamp), readStamp), {}};
+}
+
+void Session::Committed(LONG before, LONG stamp)
+{
+    const std::lock_guard lock(m_mutex);
+    // When another commit came between what was read and this one, what was read stays the version.
+    if (!m_current || *m_current == before)
+        m_current = stamp;
+    m_committed = true;
+}
+
 std::wstring Session::UserProperty(std::wstring_view name) const
 {
     Transaction transaction(*m_store);

@@ -3,6 +3,7 @@
 
 #include "api/Repository.h"
 #include "com/Object.h"
+#include "repository/store/Change.h"
 #include "repository/store/Store.h"
 
 namespace repository {
@@ -10,13 +11,22 @@ namespace repository {
 /// The locale of every session and object: English (United States).
 inline constexpr LCID PLATFORM_LOCALE = 0x0409;
 
-class Session
-    : public Implements<ISLogonSession, ISLogonUserInfo, ISRightsChecker, ISPluginManager, ISObjectRepository> {
+class Session : public Implements<ISLogonSession, ISLogonUserInfo, ISRightsChecker, ISPluginManager, ISObjectRepository,
+                                  ISPageVersions> {
 public:
-    Session(std::shared_ptr<Store> store, LONG user) noexcept : m_store(std::move(store)), m_user(user) {}
+    /// `shown` is the version of the page that a request's form was sent from; nothing outside a request.
+    Session(std::shared_ptr<Store> store, LONG user, std::optional<LONG> shown = std::nullopt) noexcept
+        : m_store(std::move(store)), m_user(user), m_shown(shown)
+    {
+    }
 
     Store& GetStore() const noexcept { return *m_store; }
     LONG User() const noexcept { return m_user; }
+
+    /// What an object read at that stamp has seen, and a note that something was read so.
+    Seen SeenAt(LONG readStamp);
+    /// Notes that this session's commit moved the store from one stamp to the next.
+    void Committed(LONG before, LONG stamp);
 
     HRESULT get_UserInfo(ISLogonUserInfo** user) noexcept override;
     HRESULT get_Locale(LCID* locale) noexcept override;
@@ -40,11 +50,20 @@ public:
     HRESULT NewCollection(ISObjectCollection** collection) noexcept override;
     HRESULT get_LogonSession(ISLogonSession** session) noexcept override;
 
+    HRESULT OpenAsShown(LONG version, ISObjectRepository** repository) noexcept override;
+    HRESULT get_ShownVersion(LONG* version) noexcept override;
+
 private:
     std::wstring UserProperty(std::wstring_view name) const;
 
     const std::shared_ptr<Store> m_store;
     const LONG m_user;
+    const std::optional<LONG> m_shown;
+
+    mutable std::mutex m_mutex;
+    /// The oldest stamp of what was read, and then of what its own commits left when nothing came between.
+    std::optional<LONG> m_current;
+    bool m_committed = false;
 };
 
 } // namespace repository

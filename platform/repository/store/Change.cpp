@@ -43,6 +43,11 @@ std::wstring ItemText(const Property& item)
 
 } // namespace
 
+bool Seen::IsNewer(LONG commit) const noexcept
+{
+    return commit > stamp && std::ranges::find(own, commit) == own.end();
+}
+
 bool IsPendingList(std::wstring_view name) noexcept
 {
     return After(PENDING_ADD_PREFIX, name) || After(PENDING_DELETE_PREFIX, name);

@@ -20,11 +20,16 @@ struct Grant {
     LONG right;
 };
 
-/// A property as an object read it. A commit that overwrites the property expects to find it stored so.
-struct ReadProperty {
-    std::wstring name;
-    /// Nothing when the object read it as missing.
-    std::optional<Property> value;
+/// What a stored object had seen of the store when it was read, so that a commit can tell what changed after.
+struct Seen {
+    /// The stamp of the last commit that the object's reader was shown. A form carries it from the page that showed
+    /// the object, so it may be older than the read.
+    LONG stamp = 0;
+    /// The stamps of the object's own commits since, which it has seen too.
+    std::vector<LONG> own;
+
+    /// Whether a commit with that stamp came after what was seen.
+    bool IsNewer(LONG commit) const noexcept;
 };
 
 struct Change {
@@ -49,9 +54,11 @@ struct Change {
     std::vector<Property> written;
     std::vector<std::wstring> removed;
     std::vector<ListEdit> lists;
-    /// Of what a stored object writes or removes, the properties that it had read, as it read them. Lists that are
-    /// edited through their pending lists are not among them, since their edits merge.
-    std::vector<ReadProperty> read;
+    /// Of what a stored object writes or removes, the properties that it had read. Lists that are edited through
+    /// their pending lists are not among them, since their edits merge.
+    std::vector<std::wstring> read;
+    /// Nothing for a new object.
+    std::optional<Seen> seen;
     std::vector<Grant> grants;
     std::optional<std::string> passwordHash;
     /// The object as its plug-in upgraded it from the stored layout when it was handed out; null when it was not.

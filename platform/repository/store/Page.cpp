@@ -121,7 +121,8 @@ BagPtr IdentityBag(const Identity& identity)
     return bag;
 }
 
-Page::Page(Transaction& transaction, std::span<const LONG> ids, Selection selection) : m_selection(std::move(selection))
+Page::Page(Transaction& transaction, std::span<const LONG> ids, Selection selection)
+    : m_selection(std::move(selection)), m_stamp(transaction.Stamp())
 {
     if (ids.empty())
         return;

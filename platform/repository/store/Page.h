@@ -53,6 +53,8 @@ public:
     explicit Page(LONG count);
 
     std::size_t Size() const noexcept { return m_rows.size(); }
+    /// The stamp of the last commit that the page's objects show.
+    LONG Stamp() const noexcept { return m_stamp; }
     const Selection& Selected() const noexcept { return m_selection; }
     const Identity& IdentityAt(std::size_t row) const noexcept { return m_rows[row].identity; }
     /// Nothing unless the row has that link property, and it was selected.
@@ -84,6 +86,7 @@ private:
     void ComputeOwnersAndPaths(Database& database);
 
     Selection m_selection;
+    LONG m_stamp = 0;
     std::vector<Row> m_rows;
     std::vector<LinkColumn> m_columns;
 };

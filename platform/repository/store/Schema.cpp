@@ -13,20 +13,30 @@ namespace repository {
 namespace {
 
 constexpr LONG APPLICATION_ID = 0x56414E54;
-constexpr LONG SCHEMA_VERSION = 1;
+constexpr LONG SCHEMA_VERSION = 2;
 constexpr std::uintmax_t LARGEST_CHECKED_FILE = std::uintmax_t{4} << 20;
 
 // `name_key` and a text's `comparable` are sort keys. The index on kinds descends because that is how the lists of
 // users and groups are ordered. IDs that the store gives out start far above those that people choose in import files.
+// Each commit has a stamp, one more than the last one's, which it leaves on the objects and properties that it writes;
+// `stamps` holds it for the properties that are kept in `objects` and for those that it removed. A save can then tell
+// what changed after the version that its page showed.
 constexpr char TABLES[] = R"(
     CREATE TABLE objects (
         id INTEGER PRIMARY KEY, kind TEXT NOT NULL, parent INTEGER NOT NULL, owner INTEGER NOT NULL,
-        instance INTEGER NOT NULL, updated INTEGER NOT NULL, name TEXT NOT NULL, name_key BLOB NOT NULL);
+        instance INTEGER NOT NULL, updated INTEGER NOT NULL, name TEXT NOT NULL, name_key BLOB NOT NULL,
+        stamp INTEGER NOT NULL DEFAULT 0);
     CREATE INDEX objects_by_kind ON objects (kind DESC, name_key);
     CREATE INDEX objects_by_parent ON objects (parent, name_key);
     CREATE TABLE properties (
         object INTEGER NOT NULL, name TEXT NOT NULL, comparable, data BLOB NOT NULL,
+        stamp INTEGER NOT NULL DEFAULT 0,
         PRIMARY KEY (object, name)) WITHOUT ROWID;
+    CREATE TABLE stamps (
+        object INTEGER NOT NULL, name TEXT NOT NULL, stamp INTEGER NOT NULL,
+        PRIMARY KEY (object, name)) WITHOUT ROWID;
+    CREATE TABLE clock (stamp INTEGER NOT NULL);
+    INSERT INTO clock VALUES (0);
     CREATE TABLE grants (
         object INTEGER NOT NULL, access INTEGER NOT NULL, principal INTEGER NOT NULL,
         PRIMARY KEY (object, access, principal)) WITHOUT ROWID;
@@ -34,6 +44,21 @@ constexpr char TABLES[] = R"(
     CREATE TABLE passwords (object INTEGER PRIMARY KEY, hash TEXT NOT NULL);
     CREATE TABLE id_counter (next INTEGER NOT NULL);
     INSERT INTO id_counter VALUES (10000000);
+)";
+
+/// A store of the first version has no stamps yet. What it holds counts as written before any page was shown.
+constexpr LONG FIRST_SCHEMA_VERSION = 1;
+constexpr char ADD_STAMPS[] = R"(
+    BEGIN IMMEDIATE;
+    ALTER TABLE objects ADD COLUMN stamp INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE properties ADD COLUMN stamp INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE stamps (
+        object INTEGER NOT NULL, name TEXT NOT NULL, stamp INTEGER NOT NULL,
+        PRIMARY KEY (object, name)) WITHOUT ROWID;
+    CREATE TABLE clock (stamp INTEGER NOT NULL);
+    INSERT INTO clock VALUES (0);
+    PRAGMA user_version = 2;
+    COMMIT;
 )";
 
 struct PlatformObject {
@@ -103,7 +128,7 @@ void Populate(Database database)
         database.ExecuteScript(ToUtf8(ReplaceAll(linkTable, L"@", FromUtf8(table->name))));
 
     for (const PlatformObject& object : PLATFORM_OBJECTS) {
-        database.Execute("INSERT INTO objects VALUES (?, ?, ?, ?, 0, unixepoch(), ?, ?)", object.id,
+        database.Execute("INSERT INTO objects VALUES (?, ?, ?, ?, 0, unixepoch(), ?, ?, 0)", object.id,
                          ToUtf8(FindKind(object.kind)->name), object.parent, SEC_ID_ADMINISTRATOR, ToUtf8(object.name),
                          SortKey(object.name));
     }
@@ -127,6 +152,8 @@ void CheckStore(Database& database, std::uintmax_t fileSize)
 {
     if (database.Select("PRAGMA application_id").Column() != Ids{APPLICATION_ID})
         ThrowDamagedStore(L"the file is not a repository");
+    if (database.Select("PRAGMA user_version").Column() == Ids{FIRST_SCHEMA_VERSION})
+        database.ExecuteScript(ADD_STAMPS);
     if (database.Select("PRAGMA user_version").Column() != Ids{SCHEMA_VERSION})
         throw ComError(E_FAIL, L"The store was made by another version of this program.");
     if (database.Select("SELECT id FROM objects WHERE id = ?", SEC_ID_ROOT_FOLDER).Column().empty())

@@ -92,8 +92,10 @@ Transaction::Transaction(Store& store, Mode mode) : m_store(store), m_lock(store
     Data().Execute(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
     try {
         const LONG version = Data().Select("PRAGMA data_version").Column().at(0);
-        if (std::exchange(store.m_dataVersion, version) != version)
+        if (std::exchange(store.m_dataVersion, version) != version) {
             store.Forget();
+            store.m_stamp = Data().Select("SELECT stamp FROM clock").Column().at(0);
+        }
     } catch (...) {
         Data().RollBack();
         throw;
@@ -124,12 +126,16 @@ IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()>
     return ids;
 }
 
-void Transaction::Commit(bool changesDirectory)
+void Transaction::Commit(bool changesDirectory, std::optional<LONG> stamp)
 {
     m_store.m_ofAllObjects.Forget();
     if (changesDirectory)
         m_store.m_ofDirectory.Forget();
+    if (stamp)
+        Data().Execute("UPDATE clock SET stamp = ?", *stamp);
     Data().Execute("COMMIT");
+    if (stamp)
+        m_store.m_stamp = *stamp;
 }
 
 } // namespace repository

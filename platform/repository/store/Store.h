@@ -6,6 +6,7 @@
 #include "vklib/FunctionRef.h"
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace repository {
@@ -46,6 +47,8 @@ private:
     Database m_database;
     /// Changes when another connection has written.
     LONG m_dataVersion = 0;
+    /// The stamp of the last commit, read again when another connection has written.
+    LONG m_stamp = 0;
     Memory m_ofDirectory;
     Memory m_ofAllObjects;
 
@@ -72,8 +75,13 @@ public:
     /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
     IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
 
-    /// Durable when it returns.
-    void Commit(bool changesDirectory);
+    /// The stamp of the last commit that this view holds: what it shows is the store as that commit left it.
+    LONG Stamp() const noexcept { return m_store.m_stamp; }
+    /// The stamp that a writer leaves on what it writes, and that its commit makes the store's.
+    LONG WriteStamp() const noexcept { return m_store.m_stamp + 1; }
+
+    /// Durable when it returns. A commit that writes objects passes its write stamp.
+    void Commit(bool changesDirectory, std::optional<LONG> stamp = std::nullopt);
 
 private:
     Store& m_store;

@@ -2,6 +2,7 @@
 
 #include "api/Messages.h"
 #include "com/Boundary.h"
+#include "repository/bag/ListView.h"
 #include "repository/store/Codec.h"
 #include "vklib/Strings.h"
 
@@ -59,26 +60,47 @@ bool Same(const std::optional<Property>& left, const Property* right)
     return left && right ? SameContent(*left, *right) : !left && !right;
 }
 
-/// A property that another commit stored after the object read it would be lost without a word, unless this commit
-/// writes the same. What is stored is read as the object read it, with the defaults that a read shows, and before
-/// this change writes anything.
-void CheckUnchangedSinceRead(Transaction& transaction, const Change& change)
+[[noreturn]] void RefuseAsChanged(LONG id)
 {
-    Selection selection;
-    for (const ReadProperty& read : change.read) {
-        if (IsWrittenWhole(*change.kind, read.name))
-            selection.names.push_back(read.name);
-    }
-    if (selection.names.empty())
+    throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), id);
+}
+
+/// The stamp of the last commit that wrote or removed the property; nothing when none did since stamps are kept.
+std::optional<LONG> StampOf(Database& data, LONG id, const std::string& key)
+{
+    Statement row =
+        data.Select("SELECT ifnull(max(stamp), -1) FROM (SELECT stamp FROM properties WHERE object = ? AND name = ? "
+                    "UNION ALL SELECT stamp FROM stamps WHERE object = ? AND name = ?)",
+                    id, key, id, key);
+    const LONG stamp = row.Step() ? row.Long(0) : -1;
+    return stamp < 0 ? std::nullopt : std::optional(stamp);
+}
+
+/// A property that another commit stored or removed after the object's reader saw it would be lost without a word,
+/// unless this commit leaves it as it is stored. The stamps tell, so only such a property has to be read.
+void CheckUnchangedSinceSeen(Transaction& transaction, const Change& change)
+{
+    if (!change.seen)
         return;
-    const BagPtr stored = Page(transaction, {&change.id, 1}, std::move(selection)).BagAt(0);
-    for (const ReadProperty& read : change.read) {
-        if (!IsWrittenWhole(*change.kind, read.name))
+    Database& data = transaction.Data();
+    for (const std::wstring& name : change.read) {
+        if (!IsWrittenWhole(*change.kind, name))
             continue;
-        const std::optional<Property> now = stored->Find(read.name);
-        if (!Same(now, read.value ? &*read.value : nullptr) && !Same(now, change.Written(read.name)))
-            throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), change.id);
+        const std::optional<LONG> stamp = StampOf(data, change.id, PropertyKey(name));
+        if (!stamp || !change.seen->IsNewer(*stamp))
+            continue;
+        const std::optional<Property> now = IsInIdentity(name)
+                                                ? IdentityBag(Required(ReadIdentity(data, change.id)))->Find(name)
+                                                : ReadStoredProperty(transaction, change.id, name);
+        if (!Same(now, change.Written(name)))
+            RefuseAsChanged(change.id);
     }
+}
+
+/// Leaves the commit's stamp on a property that the properties table does not keep.
+void Stamp(Database& data, LONG id, std::wstring_view name, LONG stamp)
+{
+    data.Execute("REPLACE INTO stamps VALUES (?, ?, ?)", id, PropertyKey(name), stamp);
 }
 
 /// The edits of several clients may merge into more than a limit allows, though each of them kept it.
@@ -142,13 +164,21 @@ std::vector<LinkEdit> LinkEditsOf(const Change& change)
 void Writer::Write(const Change& change)
 {
     if (!change.isNew && ReadIdentity(m_data, change.id))
-        CheckUnchangedSinceRead(m_transaction, change);
+        CheckUnchangedSinceSeen(m_transaction, change);
     WriteIdentity(change);
     if (change.kind->table == query::Table::SystemObjects)
         m_changesDirectory = true;
-    for (const std::wstring& name : change.removed)
+    for (const std::wstring& name : change.removed) {
         m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, PropertyKey(name));
+        Stamp(m_data, change.id, name, m_stamp);
+    }
 
+    if (!change.isNew) {
+        for (const Property& property : change.written) {
+            if (IsInIdentity(property.name))
+                Stamp(m_data, change.id, property.name, m_stamp);
+        }
+    }
     const auto isOrdinary = [&](std::wstring_view name) { return IsOrdinary(*change.kind, name); };
     const auto write = [&](const Property& property) {
         CheckLimit(change, property);
@@ -171,15 +201,23 @@ void Writer::Write(const Change& change)
     m_references.push_back({change.id, placed, LinkEditsOf(change), change.grants});
 }
 
-void Writer::Commit(Ids deletions)
+bool Writer::Commit(const std::vector<Deletion>& deletions)
 {
     if (m_references.empty() && deletions.empty())
-        return;
+        return false;
     for (const References& references : m_references)
         WriteReferences(references);
-    if (!deletions.empty())
-        Delete(std::move(deletions));
-    m_transaction.Commit(m_changesDirectory);
+    Ids ids;
+    for (const Deletion& deletion : deletions) {
+        Statement stored = m_data.Select("SELECT stamp FROM objects WHERE id = ?", deletion.id);
+        if (!stored.Step() || deletion.seen.IsNewer(stored.Long(0)))
+            RefuseAsChanged(deletion.id);
+        ids.push_back(deletion.id);
+    }
+    if (!ids.empty())
+        Delete(std::move(ids));
+    m_transaction.Commit(m_changesDirectory, m_stamp);
+    return true;
 }
 
 void Writer::WriteIdentity(const Change& change)
@@ -187,8 +225,9 @@ void Writer::WriteIdentity(const Change& change)
     std::optional<Identity> identity = ReadIdentity(m_data, change.id);
     if (change.isNew && (identity || change.id < FIRST_FREE_ID))
         Refuse(E_ITEM_ALREADY_PRESENT, change.id, L"cannot be added: its ID is taken or reserved");
+    // Deleted after it was read, and perhaps replaced.
     if (!change.isNew && (!identity || identity->kind != change.kind))
-        Refuse(E_ITEM_NOT_FOUND, change.id, L"is no longer in the repository");
+        RefuseAsChanged(change.id);
     if (change.isNew)
         identity = Identity{change.id, change.kind, change.kind->rootFolder, m_user};
     CheckFixedProperties(change);
@@ -198,17 +237,17 @@ void Writer::WriteIdentity(const Change& change)
     if (!name)
         Refuse(DISP_E_TYPEMISMATCH, change.id, L"has a name that is no text");
     const LONG parent = change.WrittenLong(WP_PX_PARENTID_W).value_or(identity->parent);
-    m_data.Execute("REPLACE INTO objects VALUES (?, ?, ?, ?, ?, unixepoch(), ?, ?)", change.id,
+    m_data.Execute("REPLACE INTO objects VALUES (?, ?, ?, ?, ?, unixepoch(), ?, ?, ?)", change.id,
                    ToUtf8(change.kind->name), parent, change.WrittenLong(WP_PX_OWNERID_W).value_or(identity->owner),
                    LONG{change.WrittenLong(WP_PX_INSTANCE_W).value_or(identity->instance) != 0}, ToUtf8(*name),
-                   SortKey(*name));
+                   SortKey(*name), m_stamp);
     m_places[change.id] = {change.kind, parent};
 }
 
 void Writer::WriteProperty(LONG id, const Property& property)
 {
-    m_data.Execute("REPLACE INTO properties VALUES (?, ?, ?, ?)", id, PropertyKey(property.name),
-                   ComparableValue(property), Encode(property, m_transaction.Key()));
+    m_data.Execute("REPLACE INTO properties VALUES (?, ?, ?, ?, ?)", id, PropertyKey(property.name),
+                   ComparableValue(property), Encode(property, m_transaction.Key()), m_stamp);
 }
 
 void Writer::WriteReferences(const References& references)
@@ -261,6 +300,7 @@ void Writer::Delete(Ids ids)
     };
     erase("objects", "id");
     erase("properties", "object");
+    erase("stamps", "object");
     erase("passwords", "object");
     erase("grants", "object");
     erase("grants", "principal");

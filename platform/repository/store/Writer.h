@@ -19,6 +19,12 @@ struct LinkEdit {
 
 std::vector<LinkEdit> LinkEditsOf(const Change& change);
 
+/// An object to delete, and what its deleter had seen of it: it is deleted only as it was then.
+struct Deletion {
+    LONG id;
+    Seen seen;
+};
+
 /// The stored property of an object, unless that is a link or a part of its identity.
 std::optional<Property> ReadStoredProperty(Transaction& transaction, LONG id, std::wstring_view name);
 
@@ -31,8 +37,10 @@ public:
 
     /// A change may refer to objects that are written after it.
     void Write(const Change& change);
-    /// Completes the changes, deletes the objects with their descendants, and commits unless there was nothing to do.
-    void Commit(Ids deletions);
+    /// Completes the changes, deletes the objects with their descendants, and commits unless there was nothing to do,
+    /// which it answers with false. An object that another commit changed or deleted after its deleter saw it is
+    /// refused with E_OBJECT_CHANGED.
+    bool Commit(const std::vector<Deletion>& deletions);
 
 private:
     /// What has to wait until all objects are there.
@@ -61,6 +69,8 @@ private:
     Transaction& m_transaction;
     Database& m_data;
     const LONG m_user;
+    /// What this commit leaves on what it writes.
+    const LONG m_stamp = m_transaction.WriteStamp();
     bool m_changesDirectory = false;
     std::deque<References> m_references;
     std::unordered_map<LONG, Place> m_places;

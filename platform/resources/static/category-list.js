@@ -1,7 +1,6 @@
 // Links, sorts and pages the list of an object's categories.
 const { categoryUrl, ownUrl } = document.querySelector("main").dataset;
 const form = document.forms.position;
-const windowNumber = Number(form?.elements.indexPage.value);
 
 for (const link of document.querySelectorAll("a[data-category]")) link.href = categoryUrl + link.dataset.category;
 
@@ -25,7 +24,6 @@ for (const button of document.querySelectorAll("[data-go]")) {
     if (go !== "page") {
       setKeys("index", button.dataset);
       form.elements.prevOrNext.value = go;
-      form.elements.indexPage.value = Math.max(0, windowNumber + (go === "next" ? 1 : -1));
     }
     form.submit();
   });

@@ -1,6 +1,9 @@
 // Reached inside a frame, because the logon expired, the logon takes the whole window and leads back to what the
-// window showed.
+// window showed. In a frame the page can only show a refusal when a form was sent after the session had ended, and the
+// whole window says so too.
 if (window !== window.top) {
   const shown = window.top.location;
-  window.top.location.replace(`/logon?next=${encodeURIComponent(shown.pathname + shown.search)}`);
+  const ended = !document.querySelector(".banner.error").hidden;
+  const next = `next=${encodeURIComponent(shown.pathname + shown.search)}`;
+  window.top.location.replace(`/logon?${next}${ended ? "&ended" : ""}`);
 }

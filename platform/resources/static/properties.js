@@ -1,4 +1,6 @@
 // The Properties tab: its search boxes, its scopes, and the heading that the window shows above it.
+import "./text-fields.js";
+
 const TYPING_PAUSE_MS = 150;
 
 function attachPicker(picker) {

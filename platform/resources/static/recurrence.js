@@ -1,6 +1,6 @@
 // The recurrence form. The server writes only the fields of one pattern, so choosing another loads the form again.
 // What was typed travels in that URL: the server shows the pattern, the retries and the dates, this script the rest.
-import { checkDates, dateFields } from "./schedule-dates.js";
+import { checkDates, dateFields, startHasPassed } from "./schedule-dates.js";
 import { form, inQuickSchedule } from "./schedule-form.js";
 import { choose } from "./transfer.js";
 
@@ -59,8 +59,17 @@ function reload(control, changes = {}) {
   location.replace(url);
 }
 
+// A run once at a start that has passed is due at once, which the user is told before scheduling it.
+const ONCE_AT_THE_START = 3;
+
+function showPassedStart() {
+  const atStart = type.value === "o" && Number(variant?.value) === ONCE_AT_THE_START;
+  if (byId("start-passed")) byId("start-passed").hidden = !(atStart && startHasPassed());
+}
+
 function check() {
   checkDates();
+  showPassedStart();
   type.setCustomValidity(byId("no-calendars") ? "There is no calendar to follow. Choose another pattern." : "");
   byId("monday")?.setCustomValidity(byId("weekdays").querySelector(":checked") ? "" : "Choose at least one day.");
   const noInterval = Number(byId("hours")?.value) === 0 && Number(byId("minutes").value) === 0;
@@ -69,6 +78,7 @@ function check() {
 
 showStored();
 showTyped();
+showPassedStart();
 
 type.addEventListener("change", () => reload(type, { interval: intervalCode(type.value === "o" ? 3 : 1) }));
 for (const control of [variant, withEvents, calendar]) control?.addEventListener("change", () => reload(control));

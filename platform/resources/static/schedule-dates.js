@@ -47,6 +47,12 @@ export function dateFields() {
   return moments.flatMap(fieldsOf);
 }
 
+/** Whether the start that is shown lies before this minute. The browser runs beside the console, on one clock. */
+export function startHasPassed() {
+  const start = moments.find((moment) => moment.name === "Start")?.read();
+  return Boolean(start) && new Date(start.Year, start.Month - 1, start.Day, start.Hour, start.Minute + 1) <= new Date();
+}
+
 /** Marks a date that does not exist, and an end that lies before the start, as not valid. */
 export function checkDates() {
   const [start, end] = moments.map((moment) => {

@@ -1,18 +1,12 @@
 // Sends the wizard's one form, with what was chosen in the other frames.
+import "./text-fields.js";
 import { offerWhileShown, wizard } from "./wizard.js";
 
 const form = document.forms.object;
-const { title, categories } = form.elements;
+const { categories } = form.elements;
 let sent = false;
 
-const checkTitle = () => title.setCustomValidity(title.value.trim() ? "" : "Enter a title.");
-title.addEventListener("input", checkTitle);
-checkTitle();
-
-addEventListener("pageshow", () => {
-  sent = false;
-  checkTitle();
-});
+addEventListener("pageshow", () => (sent = false));
 
 form.addEventListener("submit", (event) => {
   const { folder } = wizard;

@@ -27,9 +27,23 @@ protected:
         return facts;
     }
 
+    /// Sets the status behind the pages' back.
+    void SetStatus(LONG instance, QvScheduleStatus status) const
+    {
+        Edit(instance, [&](Schedule* schedule) {
+            const auto bag = Get(schedule, &Schedule::get_Properties).OrThrow();
+            ThrowIfFailed(GetItem(bag, WP_PX_SCHEDULE_STATUS_W).OrThrow()->put_Value(CComVariant(LONG{status})));
+        });
+    }
+
+    /// What the run's page says of the destination that the form gives it. A run keeps the destination that it ran
+    /// with, so the form is sent while it is still pending.
     std::string DeliveryOf(LONG instance, const Fields& form)
     {
+        const QvScheduleStatus status = Get(ScheduleOf(m_platform.Open(instance)), &Schedule::get_Status).OrThrow();
+        SetStatus(instance, qvStatusPending);
         EXPECT_EQ(m_client.Post(PageClient::Command(instance, "set_dest"), form).Page(), "destination");
+        SetStatus(instance, status);
         return Facts(instance)["Destination"];
     }
 };

@@ -37,7 +37,23 @@ TEST_F(Recipients, SavingKeepsTheOrderOfThoseWhoStayAndAllButOneBitOfTheOption)
         destination->SetFromPlugin(plugin);
     });
 
-    Post("set_dest", With(INBOX_FORM, {{"grouplist", "1101,1100"}, {"userlist", "1202,x,1201,1201,,1203"}}));
+    Post("set_dest", With(INBOX_FORM, {{"grouplist", "1101,1100"}, {"userlist", "1202,1201,1201"}}));
+    EXPECT_THAT(StoredRecipients(), ElementsAre(1202, 1100, 1101, 1201));
+
+    // A list that is not one of IDs, such as one with a piece left out, would lose what comes after the fault.
+    const std::pair<Fields, std::string> malformed[] = {
+        {{{"userlist", "1203,,1200"}}, "userlist"}, {{{"userlist", "1203,x"}}, "userlist"},
+        {{{"userlist", "1203,"}}, "userlist"},      {{{"grouplist", "-1100"}}, "grouplist"},
+        {{{"grouplist", ",1100"}}, "grouplist"},
+    };
+    for (const auto& [fields, named] : malformed) {
+        const PageAnswer refused = Post("set_dest", With(With(INBOX_FORM, {{"grouplist", ""}}), fields));
+        EXPECT_EQ(refused.Page(), "invalid-value") << named;
+        EXPECT_TRUE(refused.Contains("&quot;" + named + "&quot;")) << named;
+        EXPECT_EQ(Post("set_schedulefor", With({{"sched_for_others", "true"}, {"grouplist", ""}}, fields)).Page(),
+                  "invalid-value")
+            << named;
+    }
     EXPECT_THAT(StoredRecipients(), ElementsAre(1202, 1100, 1101, 1201));
     EXPECT_EQ(Get(StoredOptions<Inbox>(PROGID_MANAGED_W), &Inbox::get_DestinationOption).value, 0x03);
 
@@ -96,7 +112,7 @@ TEST_F(Recipients, ThePickerCarriesTheFormsValuesAndLeadsBackToIt)
 
 TEST_F(Recipients, ScheduleForStoresUsersBeforeGroupsWhileItIsSwitchedOn)
 {
-    const Fields form{{"sched_for_others", "TRUE"}, {"grouplist", "1100"}, {"userlist", "1203,x,1200,,1202"}};
+    const Fields form{{"sched_for_others", "TRUE"}, {"grouplist", "1100"}, {"userlist", "1203,1200"}};
     EXPECT_EQ(Post("set_schedulefor", form).Page(), "schedule-for");
     EXPECT_THAT(StoredPrincipals(), ElementsAre(1203, 1200, 1100));
 
@@ -118,6 +134,24 @@ TEST_F(Recipients, ScheduleForStoresUsersBeforeGroupsWhileItIsSwitchedOn)
     EXPECT_TRUE(Show("schedulefor").Contains(R"(data-for-others="false")"));
 }
 
+TEST_F(Recipients, ScheduleForTakesEachPostedIDOfAUserOrGroupInTheOrderPosted)
+{
+    const std::pair<Fields, std::vector<LONG>> cases[] = {
+        // An ID in both lists is added from each, and the platform's list keeps it once.
+        {{{"sched_for_others", "true"}, {"userlist", "1203,1200"}, {"grouplist", "1200,1100"}}, {1203, 1200, 1100}},
+        // The list does not tell users from groups.
+        {{{"sched_for_others", "true"}, {"userlist", "1100"}, {"grouplist", "1201"}}, {1100, 1201}},
+        {{{"sched_for_others", "true"}, {"grouplist", "1101"}}, {1101}},
+        {{{"sched_for_others", "on"}, {"userlist", "1201"}}, {}},
+        {{{"userlist", "1201"}, {"grouplist", "1101"}}, {}},
+    };
+    for (const auto& [form, stored] : cases) {
+        SCOPED_TRACE(testing::PrintToString(form));
+        EXPECT_EQ(Post("set_schedulefor", form).Page(), "schedule-for");
+        EXPECT_EQ(StoredPrincipals(), stored);
+    }
+}
+
 TEST_F(Recipients, EachListStoresOnlyTheUsersOrTheGroupsThatItOffers)
 {
     const Fields inbox = With(INBOX_FORM, {{"grouplist", "1101"}, {"userlist", "1202"}});
@@ -125,18 +159,25 @@ TEST_F(Recipients, EachListStoresOnlyTheUsersOrTheGroupsThatItOffers)
     ASSERT_EQ(Post("set_dest", inbox).Page(), "destination");
     ASSERT_EQ(Post("set_schedulefor", scheduleFor).Page(), "schedule-for");
 
-    // A group among the users, a user among the groups, a document, a calendar and an ID of nothing.
-    const std::pair<Fields, std::string> cases[] = {
-        {{{"userlist", "1201,1100"}}, "userlist"}, {{{"grouplist", "1100,1200"}}, "grouplist"},
-        {{{"userlist", "1400"}}, "userlist"},      {{{"grouplist", "1600"}}, "grouplist"},
-        {{{"userlist", "7777"}}, "userlist"},
+    // A group among the inbox's users, a user among its groups; and for either form a document, a calendar and an ID
+    // of nothing.
+    const struct {
+        Fields fields;
+        std::string named;
+        bool scheduleForToo;
+    } cases[] = {
+        {{{"userlist", "1201,1100"}}, "userlist", false}, {{{"grouplist", "1100,1200"}}, "grouplist", false},
+        {{{"userlist", "1400"}}, "userlist", true},       {{{"grouplist", "1600"}}, "grouplist", true},
+        {{{"userlist", "7777"}}, "userlist", true},
     };
-    for (const auto& [fields, named] : cases) {
-        SCOPED_TRACE(testing::PrintToString(fields));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.fields));
         for (const auto& [command, form] : {std::pair{"set_dest", inbox}, {"set_schedulefor", scheduleFor}}) {
-            const PageAnswer answer = Post(command, With(form, fields));
+            if (form == scheduleFor && !c.scheduleForToo)
+                continue;
+            const PageAnswer answer = Post(command, With(form, c.fields));
             EXPECT_EQ(answer.Page(), "invalid-value") << command;
-            EXPECT_TRUE(answer.Contains("&quot;" + named + "&quot;")) << command;
+            EXPECT_TRUE(answer.Contains("&quot;" + c.named + "&quot;")) << command;
         }
         EXPECT_THAT(StoredRecipients(), ElementsAre(1101, 1202));
         EXPECT_THAT(StoredPrincipals(), ElementsAre(1202, 1101));

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 namespace {
 
 using testing::ElementsAre;
@@ -20,22 +22,23 @@ protected:
 
 TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
 {
-    const std::pair<HRESULT (*)(IWASResponseWriter*, std::wstring_view), const char*> pages[] = {
-        {WriteMissingParameterPage, "missing-parameter"},
-        {WriteMissingPostValuePage, "missing-post-value"},
-        {WriteMessagePage, "message"},
-        {WriteErrorPage, "error"},
-        {WriteCOMErrorPage, "com-error"},
-        {WriteInvalidValuePage, "invalid-value"},
+    const std::tuple<HRESULT (*)(IWASResponseWriter*, std::wstring_view), const char*, int> pages[] = {
+        {WriteMissingParameterPage, "missing-parameter", 400},
+        {WriteMissingPostValuePage, "missing-post-value", 400},
+        {WriteMessagePage, "message", 200},
+        {WriteErrorPage, "error", 400},
+        {WriteCOMErrorPage, "com-error", 400},
+        {WriteInvalidValuePage, "invalid-value", 400},
     };
-    for (const auto& [write, name] : pages) {
+    for (const auto& [write, name, status] : pages) {
         const PageCall call(client);
         EXPECT_OK(write(call.page.Writer(), L"<b>%2"));
 
         const PageAnswer answer = call.Answer();
         EXPECT_EQ(answer.Page(), name);
+        EXPECT_EQ(answer.status, status) << name;
         EXPECT_THAT(answer.body, HasSubstr("&lt;b&gt;%2"));
-        EXPECT_THAT(answer.body, HasSubstr("/admin/static/console.css"));
+        EXPECT_THAT(answer.body, HasSubstr("/admin/static/top-bar.js"));
         EXPECT_THAT(answer.headers, ElementsAre(StartsWith("Date: "), StartsWith("Expires: "), "Pragma: No-cache",
                                                 "Cache-Control: no-cache"));
         EXPECT_EQ(write(nullptr, L""), E_POINTER);
@@ -44,15 +47,19 @@ TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
 
 TEST_F(PageOutput, EachRefusalHasItsOwnPageAndDetailsStayMarkup)
 {
-    const std::pair<HRESULT (*)(IWASResponseWriter*), const char*> pages[] = {
-        {WriteSaveRejectedPage, "save-rejected"},
-        {WriteTemplatePage11649, "view-refused"},
-        {WriteTemplatePage11650, "delete-refused"},
+    const std::tuple<HRESULT (*)(IWASResponseWriter*), const char*, int> pages[] = {
+        {WriteSaveRejectedPage, "save-rejected", 403},
+        {WriteTemplatePage11649, "view-refused", 403},
+        {WriteTemplatePage11650, "delete-refused", 403},
+        {WriteGenericErrorPage, "generic-error", 400},
+        {[](IWASResponseWriter* writer) { return WriteObjectChangedPage(writer, L"", L""); }, "object-changed", 409},
+        {[](IWASResponseWriter* writer) { return WriteErrorPageBSTR(writer, nullptr); }, "object-error", 404},
     };
-    for (const auto& [write, name] : pages) {
+    for (const auto& [write, name, status] : pages) {
         const PageCall call(client);
         EXPECT_OK(write(call.page.Writer()));
         EXPECT_EQ(call.Answer().Page(), name);
+        EXPECT_EQ(call.Answer().status, status) << name;
     }
 
     const PageCall call(client);
@@ -93,6 +100,22 @@ TEST_F(PageOutput, AFailureIsReportedWithItsPlaceAndEndsWithTheChosenPage)
         EXPECT_FALSE(call.Answer().Contains("went on"));
         EXPECT_THAT(call.Answer().errorLog, ElementsAre(StartsWith("Unit.cpp(43) Handler: ")));
     }
+}
+
+TEST_F(PageOutput, AHandlerGoesNoFurtherThanItsEndAlsoWhenThatIsCaught)
+{
+    const PageCall call(client);
+    bool wentOn = false;
+    const BOOL written = ServePage(call.request, call.log, "Handler", [&](const PageContext& page) {
+        const HRESULT caught = CatchAll([&] { page.FailInvalidValue(L"No."); });
+        wentOn = true;
+        EXPECT_EQ(caught, E_UNEXPECTED);
+        return page.Write(L"went on");
+    });
+    EXPECT_TRUE(wentOn);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(call.Answer().Page(), "invalid-value");
+    EXPECT_FALSE(call.Answer().Contains("went on"));
 }
 
 TEST_F(PageOutput, AFailedWriteIsReportedAndAnswersZero)

@@ -73,6 +73,8 @@ TEST_F(Paging, AUsersOwnSettingsHoldForThatUserAlone)
 TEST(Keyset, OnlyTheLastKeyOfAConditionIsInclusive)
 {
     EXPECT_EQ(CBasicPage::BuildKeysetCondition({{L"A", L"%2"}}, false, true), L" AND (A <= '%2')");
+    EXPECT_EQ(CBasicPage::BuildKeysetCondition({{L"A", L"x' OR 'a' = 'a"}}, true, false),
+              L" AND (A > 'x'' OR ''a'' = ''a')");
     EXPECT_EQ(CBasicPage::BuildKeysetCondition({{L"A", L"1"}, {L"B", L"2"}, {L"C", L"3"}}, true, true),
               L" AND (A > '1' OR (A = '1' AND (B > '2' OR (B = '2' AND C >= '3'))))");
 }

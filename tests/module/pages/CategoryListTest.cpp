@@ -60,9 +60,10 @@ TEST_F(CategoryList, PagesThroughNamesThatRepeat)
         {{}, {"1505", "1501"}, "1"},
         {{{"pageName", "Same"}, {"pageId", "1502"}}, {"1502", "1503"}, "2"},
         {{{"pageName", "Same"}, {"pageId", "1504"}, {"indexPage", "x"}}, {"1504"}, "3"},
-        {{{"indexName", "b'"}, {"indexId", "1501"}, {"prevOrNext", "next"}, {"indexPage", "1"}},
+        // Pages are numbered by the rows before them, whatever a form says.
+        {{{"indexName", "b'"}, {"indexId", "1501"}, {"prevOrNext", "next"}, {"indexPage", "1"}, {"totalObjs", "9"}},
          {"1502", "1503"},
-         "16"},
+         "2"},
         {{{"indexName", "Same"}, {"indexId", "1504"}, {"prevOrNext", "prev"}}, {"1502", "1503"}, "2"},
     };
     for (const auto& [position, rows, current] : cases) {

@@ -218,19 +218,21 @@ TEST_F(Frames, TheBreadcrumbShowsThePlaceAndTheTitle)
     const std::string open = "infoobject.dkp?action=-10005&id=";
     const std::string sales = open + "1300";
     const std::string folder = open + "1301&cmd=rpttp";
+    // Every path begins at the console's list of publications.
+    const std::string home = "/admin/home";
     const std::tuple<LONG, const char*, std::string, Texts> cases[] = {
-        {PUBLICATION, "", title, {sales, folder}},
+        {PUBLICATION, "", title, {home, sales, folder}},
         {PUBLICATION,
          "bc=61232",
          ToUtf8(Html(LoadMessage(MSG_CRUMB_SCHEDULE_OBJECT, L"<P> %2")).Text()),
-         {sales, folder, open + "1900"}},
-        {PUBLICATION, "bc=62113", "New publication", {sales, folder, open + "1900"}},
-        {PUBLICATION, "bc=%3Ci%3E&bcreturn=%26", "&lt;i&gt;", {sales, folder, open + "1900&tab=%26"}},
+         {home, sales, folder, open + "1900"}},
+        {PUBLICATION, "bc=62113", "New publication", {home, sales, folder, open + "1900"}},
+        {PUBLICATION, "bc=%3Ci%3E&bcreturn=%26", "&lt;i&gt;", {home, sales, folder, open + "1900&tab=%26"}},
         {PUBLICATION,
          "bc=x&qsched=&objpkgid=",
          "x",
-         {sales, commandUrl + "quickschedframe&id=1301&qsched=true&item=objects"}},
-        {INSTANCE, "bc=inst_limit_bc&bcreturn=inst", "Instance details", {sales, folder, open + "1900&tab=inst"}},
+         {home, sales, commandUrl + "quickschedframe&id=1301&qsched=true&item=objects"}},
+        {INSTANCE, "bc=inst_limit_bc&bcreturn=inst", "Instance details", {home, sales, folder, open + "1900&tab=inst"}},
     };
     for (const auto& [id, extra, heading, links] : cases) {
         const PageAnswer answer = client.Get(PageClient::Command(id, "path2", extra));
@@ -244,11 +246,15 @@ TEST_F(Frames, TheBreadcrumbDoesWithoutFoldersThatAreNotToBeShown)
 {
     PageClient reader(platform, READER);
     client.cookies["EMBED"] = "1";
-    for (const auto& [viewer, name] :
-         {std::pair{&client, "embedded-breadcrumb"}, {&reader, "breadcrumb-without-folder"}}) {
+    // Embedded in another application, the console's list of publications is not there to go back to.
+    const std::tuple<PageClient*, const char*, Texts> cases[] = {
+        {&client, "embedded-breadcrumb", {"infoobject.dkp?action=-10005&id=1900"}},
+        {&reader, "breadcrumb-without-folder", {"/admin/home", "infoobject.dkp?action=-10005&id=1900"}},
+    };
+    for (const auto& [viewer, name, links] : cases) {
         const PageAnswer answer = viewer->Get(PageClient::Command(PUBLICATION, "path2", "bc=x"));
         EXPECT_EQ(answer.Page(), name);
-        EXPECT_THAT(Links(answer), ElementsAre(EndsWith("id=1900")));
+        EXPECT_EQ(Links(answer), links);
     }
 }
 

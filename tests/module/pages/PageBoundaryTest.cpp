@@ -89,6 +89,16 @@ Shown RecipientPage(PageClient& client, Fields position)
                 "<option value=\"(\\d+)\" >");
 }
 
+/// The groups of the inbox's picker, none of them chosen, without those of the platform.
+Shown GroupPickerPage(PageClient& client, Fields position)
+{
+    position.insert({{"uorgselect", "groups"}, {"grouplist", ""}, {"userlist", ""}});
+    Shown shown =
+        Read(client.Post(PageClient::Command(PUBLICATION, "inboxlist"), position), "<option value=\"(\\d+)\" >");
+    std::erase_if(shown.ids, [](const std::string& id) { return std::stol(id) < 1000; });
+    return shown;
+}
+
 std::string Data(const Shown& page, const std::string& name)
 {
     return Captures(page.answer.body, "data-" + name + "=\"(.*?)\"").at(0);
@@ -119,6 +129,14 @@ const PagedList LISTS[] = {
          return RecipientPage(client, {{prefix + "With", Data(from, end + "name")},
                                        {prefix + "Kind", Data(from, end + "kind")},
                                        {prefix + "Id", Data(from, end + "id")}});
+     }},
+    {"groups of the picker", "\"groups\": [" + Crowd(7000) + "]", 7000,
+     [](PageClient& client) { return GroupPickerPage(client, {}); },
+     [](PageClient& client, const Shown& from, bool next) {
+         const std::string end = next ? "last-" : "first-";
+         const std::string prefix = next ? "start" : "end";
+         return GroupPickerPage(client,
+                                {{prefix + "With", Data(from, end + "name")}, {prefix + "Id", Data(from, end + "id")}});
      }},
 };
 

@@ -2,6 +2,7 @@
 
 #include "api/Delivery.h"
 #include "api/Scheduling.h"
+#include "support/Forms.h"
 #include "support/PageCall.h"
 #include "support/Probes.h"
 
@@ -113,27 +114,94 @@ TEST_F(Wizard, ThePublicationIsStoredFiledAndOpened)
     EXPECT_THAT(CategoriesOf(id), ElementsAre(1500, 1510));
 }
 
-TEST_F(Wizard, AnIncompleteOrRefusedFormStoresNothing)
+TEST_F(Wizard, TheSameFormSentAgainMakesNothingAndLeadsToWhatItMade)
+{
+    const std::string url = NEW_PUBLICATION + "&cmd=new&doaction=yes&id=1300";
+    const Fields form{{"title", "Once"}, {"desc", ""}, {"keywords", ""}, {"categories", ""}, {"pageversion", "3"}};
+    const PageAnswer first = client.Post(url, form);
+    ASSERT_THAT(Publications(), SizeIs(1));
+    const LONG made = Publications()[0];
+
+    // Back to the wizard, and Create once more.
+    const PageAnswer again = client.Post(url, form);
+    EXPECT_EQ(again.status, 303);
+    EXPECT_THAT(again.headers, testing::Contains(HasSubstr("cmd=tabf&id=" + std::to_string(made))));
+    EXPECT_THAT(Publications(), ElementsAre(made));
+
+    // The wizard opened anew is another form.
+    client.Post(url, With(form, {{"pageversion", "4"}}));
+    EXPECT_THAT(Publications(), SizeIs(2));
+}
+
+TEST_F(Wizard, AnIncompleteFormStoresNothing)
 {
     const PageAnswer incomplete =
         client.Post(NEW_PUBLICATION + "&cmd=new", {{"title", "T"}, {"desc", ""}, {"categories", ""}});
     EXPECT_EQ(incomplete.Page(), "missing-post-value");
     EXPECT_TRUE(incomplete.Contains("keywords"));
-    EXPECT_EQ(Create(author, 1301, "1500").Page(), "save-rejected");
     EXPECT_THAT(Publications(), IsEmpty());
 }
 
-TEST_F(Wizard, AFailedFilingIsToldAndLeavesThePublicationInNoCategory)
+TEST_F(Wizard, APublicationIsMadeOnlyWhereAndAsTheFramesOffer)
 {
-    EXPECT_EQ(Create(author, 1300, "").Page(), "redirect");
-    for (const char* categories : {"1500*1501", "1500*7777", "1500*1300"}) {
-        const PageAnswer answer = Create(author, 1300, categories);
-        const LONG id = Publications().back();
-        EXPECT_EQ(answer.Page(), "created-but-not-filed") << categories;
-        EXPECT_TRUE(answer.Contains("id=" + std::to_string(id)));
-        EXPECT_THAT(CategoriesOf(id), IsEmpty());
+    platform.Import(R"({"groups": [{"id": 1100, "name": "Team"}],
+        "folders": [{"id": 1310, "name": "Bundle", "kind": "ObjectPackage", "parent": 1300},
+                    {"id": 1311, "name": "Kept", "kind": "FavoritesFolder", "parent": 1300}],
+        "documents": [{"id": 1400, "name": "Weekly", "parent": 1300}],
+        "calendars": [{"id": 1600, "name": "Quarters"}],
+        "publications": [{"id": 1900, "name": "Existing", "parent": 1300}],
+        "instances": [{"id": 2000, "name": "Its run", "parent": 1900}],
+        "rights": [{"principal": 1200, "object": 1510, "rights": [3, 6]}]})");
+    const std::vector<LONG> before = Publications();
+    const struct {
+        const char* what;
+        LONG folder;
+        const char* title;
+        const char* categories;
+        int status;
+        const char* reason;
+    } cases[] = {
+        {"a document", 1400, "T", "", 400, "&quot;1400&quot; is not one in which"},
+        {"a publication", 1900, "T", "", 400, "&quot;1900&quot; is not one in which"},
+        {"an instance", 2000, "T", "", 400, "&quot;2000&quot; is not one in which"},
+        {"a user", AUTHOR, "T", "", 400, "&quot;1200&quot; is not one in which"},
+        {"a group", 1100, "T", "", 400, "&quot;1100&quot; is not one in which"},
+        {"a category", 1500, "T", "", 400, "&quot;1500&quot; is not one in which"},
+        {"a calendar", 1600, "T", "", 400, "&quot;1600&quot; is not one in which"},
+        {"an object package", 1310, "T", "", 400, "&quot;1310&quot; is not one in which"},
+        {"nothing", 7777, "T", "", 400, "&quot;7777&quot; is not one in which"},
+        {"a folder that only shows", 1301, "T", "", 403, "may not add objects to the folder &quot;Finance&quot;"},
+        {"an empty title", 1300, "", "", 400, "must not be blank"},
+        {"a blank title", 1300, " \t ", "", 400, "must not be blank"},
+        {"the corporate root", 1300, "T", "1500*45", 400, "holds 45, which is not a category"},
+        {"the personal root", 1300, "T", "47", 400, "holds 47, which is not a category"},
+        {"a folder as a category", 1300, "T", "1300", 400, "holds 1300, which is not a category"},
+        {"a document as a category", 1300, "T", "1500*1400", 400, "holds 1400, which is not a category"},
+        {"no such category", 1300, "T", "7777", 400, "holds 7777, which is not a category"},
+        {"a category that only shows", 1300, "T", "1510*1501", 403,
+         "file objects in the category &quot;&lt;Closed&gt;&quot;"},
+    };
+    for (const auto& wanted : cases) {
+        SCOPED_TRACE(wanted.what);
+        const PageAnswer answer =
+            author.Post(NEW_PUBLICATION + "&cmd=new&doaction=yes&id=" + std::to_string(wanted.folder),
+                        {{"title", wanted.title}, {"desc", ""}, {"keywords", ""}, {"categories", wanted.categories}});
+        EXPECT_EQ(answer.status, wanted.status);
+        EXPECT_TRUE(answer.Contains(wanted.reason)) << answer.body;
+        EXPECT_EQ(Publications(), before);
     }
-    EXPECT_THAT(Publications(), SizeIs(4));
+    const auto offered = [&](LONG folder) {
+        return Captures(author.Get(NEW_PUBLICATION + "&cmd=newl&id=" + std::to_string(folder)).body,
+                        "data-may-add=\"(\\w+)\"");
+    };
+    EXPECT_THAT(offered(1300), ElementsAre("true"));
+    EXPECT_THAT(offered(1400), ElementsAre("false")) << "the frame does not offer what the creation refuses";
+
+    const PageAnswer created = Create(author, 1311, "1500*1510");
+    EXPECT_EQ(created.status, 200) << created.body;
+    EXPECT_EQ(created.Page(), "redirect");
+    ASSERT_THAT(Publications(), SizeIs(before.size() + 1));
+    EXPECT_THAT(CategoriesOf(Publications().back()), ElementsAre(1500, 1510));
 }
 
 TEST_F(Wizard, NoFailingCallLeavesHalfAPublicationOrPassesForSuccess)
@@ -216,6 +284,19 @@ TEST_F(Wizard, ThePickerKeepsItsChoicesAndShowsWhereItIs)
         EXPECT_EQ(refused.Page(), "error") << other;
         EXPECT_FALSE(refused.Contains("Finance")) << other;
     }
+}
+
+TEST_F(Wizard, ThePickerOffersNothingButCategories)
+{
+    // An object that an older version let the wizard make under a category.
+    platform.Import(R"({"documents": [{"id": 1400, "name": "Placed wrongly", "parent": 1300}]})");
+    const auto misplaced = platform.Open(1400);
+    ASSERT_OK(misplaced->put_ParentID(1501));
+    ASSERT_OK(misplaced->Save());
+
+    const PageAnswer answer = Pick({{"curcat", "1501"}, {"oldselcats", "1400*45*1300*47*7777*1503"}});
+    EXPECT_THAT(Found(answer), ElementsAre("It&#39;s 100%", "Plain"));
+    EXPECT_THAT(Chosen(answer), ElementsAre("1503"));
 }
 
 TEST_F(Wizard, ThePickerSearchesLiterallyAndShowsTheTextAsTyped)

@@ -23,34 +23,47 @@ protected:
 
 TEST_F(InstanceCommands, ActOnlyOnTheInstancesOfTheirPagesObject)
 {
+    // Another publication's instance, a document, an ID of nothing, and one of these beside an own instance.
     const struct {
-        LONG id;
+        std::string checked;
         bool own;
-    } targets[] = {{FOREIGN_INSTANCE, false}, {DOCUMENT, false}, {INSTANCE, true}};
+    } targets[] = {{"2010*", false}, {"1400*", false}, {"7777*", false}, {"2001*2010*", false}, {"2000*", true}};
     const std::pair<const char*, LONG> commands[] = {{"pause", qvScheduleFlagPaused}, {"resume", 0}};
     const std::string history = Show("inst").RedirectTarget();
     for (const auto& target : targets) {
-        const std::string id = std::to_string(target.id);
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(target.checked);
         for (const auto& [command, flags] : commands) {
-            SetFlags(target.id, qvScheduleFlagPaused - flags);
-            EXPECT_EQ(Submit(command, {{"checkedItems", id + "*"}}).RedirectTarget(), history) << command;
-            EXPECT_EQ(Flags(target.id), target.own ? flags : qvScheduleFlagPaused - flags) << command;
+            for (const LONG id : {INSTANCE, OTHER_INSTANCE, FOREIGN_INSTANCE})
+                SetFlags(id, qvScheduleFlagPaused - flags);
+            const PageAnswer answer = Submit(command, {{"checkedItems", target.checked}});
+            if (target.own)
+                EXPECT_EQ(answer.RedirectTarget(), history) << command;
+            else
+                EXPECT_EQ(std::pair(answer.Page(), answer.status), std::pair(std::string("object-error"), 404));
+            for (const LONG id : {INSTANCE, OTHER_INSTANCE, FOREIGN_INSTANCE}) {
+                const bool changed = target.own && id == INSTANCE;
+                EXPECT_EQ(Flags(id), changed ? flags : qvScheduleFlagPaused - flags) << command << " " << id;
+            }
         }
-        EXPECT_EQ(Show("tmpinstprop", "iid=" + id).Page(), target.own ? "instance" : "object-error");
-        EXPECT_EQ(Show("instpropframe", "iid=" + id).Page(), target.own ? "object-frameset" : "object-error");
-        EXPECT_EQ(Show("sendtofrm", "checkedItems=" + id + "*").Page(),
-                  target.own ? "object-frameset" : "invalid-value");
+        EXPECT_EQ(Show("sendtofrm", "checkedItems=" + target.checked).Page(),
+                  target.own ? "object-frameset" : "object-error");
+    }
+    for (const LONG id : {FOREIGN_INSTANCE, DOCUMENT, LONG{7777}, INSTANCE}) {
+        const bool own = id == INSTANCE;
+        const std::string iid = "iid=" + std::to_string(id);
+        EXPECT_EQ(Show("tmpinstprop", iid).Page(), own ? "instance" : "object-error") << id;
+        EXPECT_EQ(Show("instpropframe", iid).Page(), own ? "object-frameset" : "object-error") << id;
     }
 }
 
-TEST_F(InstanceCommands, SendingPassesOnOnlyTheInstancesOfThePagesObject)
+TEST_F(InstanceCommands, SendingPassesOnTheCheckedInstancesInTheirOrder)
 {
     const auto sent = [&](std::string_view checked) {
         return Captures(Show("sendtofrm", "checkedItems=" + std::string(checked)).body, R"re(checkedItems=([^&"]*))re");
     };
-    EXPECT_THAT(sent("2001*2010*x*1400*2000*"), testing::ElementsAre("2001%2A2000"));
+    EXPECT_THAT(sent("2001*x*2000*"), testing::ElementsAre("2001%2A2000"));
     EXPECT_THAT(sent("2000"), testing::ElementsAre("2000"));
+    EXPECT_EQ(Show("sendtofrm", "checkedItems=x*").Page(), "invalid-value");
 }
 
 } // namespace

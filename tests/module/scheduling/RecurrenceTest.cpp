@@ -111,17 +111,59 @@ TEST_F(RecurrenceTest, UntickingAWeekdayRemovesIt)
     EXPECT_THAT(Timing(), ElementsAre(8, 6, 0));
 }
 
-TEST_F(RecurrenceTest, OddButHarmlessValuesAreStored)
+TEST_F(RecurrenceTest, OddValuesThatTheScheduleCanHoldAreStoredAsPosted)
 {
     const std::pair<Fields, std::vector<LONG>> cases[] = {
-        {{{"type", "D"}, {"interval", "3"}, {"X", "5"}, {"N", "half"}}, {1, 5, 0}},
-        {{{"type", "x"}}, {0, 0}},
+        // Weekly with no day marked has no rule; a code that weekly lacks is still weekly.
+        {{{"type", "w"}, {"interval", "1"}}, {8}},
         {{{"type", "w"}, {"interval", "99"}, {"day2", "on"}}, {8, 4, 0}},
+        // A monthly code of no variant, or a once code of no variant, is a one-off at the posted start.
+        {{{"type", "m"}, {"interval", "11"}}, {0, 0}},
+        {{{"type", "o"}, {"interval", "5"}}, {0, 0}},
+        {{{"type", "x"}}, {0, 0}},
+        // Intervals of nothing, or backwards.
+        {{{"type", "d"}, {"interval", "5"}, {"X", "0"}}, {2, 0}},
+        {{{"type", "d"}, {"interval", "5"}, {"X", "-3"}}, {2, -3}},
+        {{{"type", "d"}, {"interval", "3"}, {"X", "0"}, {"N", "0"}}, {1, 0, 0}},
+        {{{"type", "D"}, {"interval", "3"}, {"X", "5"}, {"N", "half"}}, {1, 5, 0}},
+        {{{"type", "m"}, {"interval", "5"}, {"month_n", "0"}}, {4, 0}},
+        {{{"type", "m"}, {"interval", "1"}, {"day", "32"}}, {5, 32}},
+        // Week 0 is every week, and week 7 none; a weekday index of none is any day.
+        {{{"type", "m"}, {"interval", "3"}, {"day2", "0"}, {"day3", "1"}}, {8, 3, 0}},
+        {{{"type", "m"}, {"interval", "3"}, {"day2", "7"}, {"day3", "1"}}, {8, 3, 7}},
         {{{"type", "m"}, {"interval", "3"}, {"day2", "2"}, {"day3", "9"}}, {8, 0, 2}},
+        // A calendar is any ID, and a text that is none chooses none.
+        {{{"type", "c"}, {"calendar_selected", "1700"}}, {9, 1700}},
+        {{{"type", "c"}, {"calendar_selected", "1600 "}}, {9, 0}},
     };
     for (const auto& [fields, stored] : cases) {
+        SCOPED_TRACE(testing::PrintToString(fields));
         EXPECT_EQ(Save(fields).Page(), "recurrence");
-        EXPECT_EQ(Timing(), stored) << testing::PrintToString(fields);
+        EXPECT_EQ(Timing(), stored);
+        EXPECT_EQ(AsText(Stored(&Settings::get_BeginDate)), L"2031-03-05 14:30:00");
+    }
+}
+
+TEST_F(RecurrenceTest, RetriesAndDatesAreStoredAsPostedEvenWhenTheyMakeLittleSense)
+{
+    ASSERT_EQ(Save({{"retryCount", "-1"}, {"retryInterval", "-90"}, {"StartYear", "999"}, {"EndYear", "2030"}}).Page(),
+              "recurrence");
+    EXPECT_EQ(Stored(&Settings::get_RetriesAllowed), -1);
+    EXPECT_EQ(Stored(&Settings::get_RetryInterval), -90);
+    const DATE start = DateAndTime{{999, 3, 5}, 14, 30}.In(STimeZone::TZ_Local).value().ToDATE(STimeZone::TZ_Local);
+    EXPECT_EQ(Stored(&Settings::get_BeginDate), start);
+    EXPECT_EQ(AsText(Stored(&Settings::get_EndDate)), L"2030-11-09 08:15:00");
+}
+
+TEST_F(RecurrenceTest, ADailyCodeOfNoVariantIsAFailureThatStoresNothing)
+{
+    Save({{"type", "m"}, {"interval", "9"}, {"retryCount", "7"}});
+    for (const char* code : {"7", "9", "0", ""}) {
+        const PageAnswer answer = Save({{"interval", code}});
+        EXPECT_EQ(answer.Page(), "generic-error") << code;
+        EXPECT_THAT(answer.errorLog, Contains(HasSubstr("interval"))) << code;
+        EXPECT_THAT(Timing(), ElementsAre(7));
+        EXPECT_EQ(Stored(&Settings::get_RetriesAllowed), 7);
     }
 }
 
@@ -136,59 +178,37 @@ TEST_F(RecurrenceTest, NowNeedsNoIntervalOrDatesAndEndsInTenYears)
     EXPECT_EQ(AsText(EndOfImmediateRun({2028, 2, 29})), L"2038-02-28 00:00:00");
 }
 
-TEST_F(RecurrenceTest, ARefusedFormChangesNeitherTheStoredObjectNorTheQuickSchedules)
+TEST_F(RecurrenceTest, AValueThatWouldBeStoredAsAnotherIsRefusedAndChangesNothing)
 {
     Save({{"type", "m"}, {"interval", "9"}, {"retryCount", "7"}});
+    // Times that the clocks never show, numbers past what their place holds, and a numeral past any number.
     const std::pair<Fields, std::string> cases[] = {
-        {{{"StartMonth", "2"}, {"StartDay", "29"}}, "invalid-value"},
-        {{{"StartHour", "24"}}, "invalid-value"},
-        {{{"StartMinute", "99999999999"}}, "invalid-value"},
-        {{{"EndMonth", "13"}}, "invalid-value"},
-        {{{"EndYear", "soon"}}, "invalid-value"},
-        {{{"interval", "5"}, {"X", "65537"}}, "invalid-value"},
-        {{{"interval", "3"}, {"X", "1"}, {"N", "-99999999999"}}, "invalid-value"},
-        {{{"type", "m"}, {"interval", "5"}, {"month_n", "32768"}}, "invalid-value"},
-        {{{"type", "c"}, {"calendar_selected", "1600 "}}, "invalid-value"},
-        {{{"type", "c"}}, "generic-error"},
-        {{{"interval", "3"}, {"X", "1"}}, "missing-post-value"},
+        {{{"StartMonth", "2"}, {"StartDay", "29"}}, "start date and time do not exist"},
+        {{{"StartHour", "24"}}, "StartHour"},
+        {{{"EndMonth", "13"}}, "EndMonth"},
+        {{{"EndYear", "soon"}}, "EndYear"},
+        {{{"StartYear", "99"}}, "StartYear"},
+        {{{"StartMinute", "99999999999"}}, "StartMinute"},
+        {{{"interval", "5"}, {"X", "65537"}}, "X"},
+        {{{"interval", "3"}, {"X", "1"}, {"N", "-32769"}}, "N"},
+        {{{"type", "m"}, {"interval", "5"}, {"month_n", "32768"}}, "month_n"},
+        {{{"type", "m"}, {"interval", "3"}, {"day2", "1"}, {"day3", "-99999999999"}}, "day3"},
+        {{{"retryCount", "2147483648"}}, "retryCount"},
     };
-    for (const auto& [fields, page] : cases) {
+    for (const auto& [fields, named] : cases) {
         SCOPED_TRACE(testing::PrintToString(fields));
-        EXPECT_EQ(Submit("set_recurr", RecurrenceFields(fields), "qsched=true").Page(), page);
+        const PageAnswer answer = Submit("set_recurr", RecurrenceFields(fields), "qsched=true");
+        EXPECT_EQ(answer.Page(), "invalid-value");
+        EXPECT_THAT(answer.body, HasSubstr(named));
         const PageAnswer kept = Show("recurr", "qsched=true");
         EXPECT_EQ(VariantOf(kept), "m9");
         EXPECT_TRUE(kept.Contains(R"(name="retryCount" value="7")"));
         EXPECT_THAT(Timing(), ElementsAre(7));
     }
-}
-
-TEST_F(RecurrenceTest, WhatTheFormRefusesIsRefusedWithThePageThatNamesTheField)
-{
-    Save({{"type", "m"}, {"interval", "9"}, {"retryCount", "7"}});
-    const std::pair<Fields, std::string> cases[] = {
-        {{{"interval", "5"}, {"X", "0"}}, "X"},
-        {{{"interval", "5"}, {"X", "-3"}}, "X"},
-        {{{"interval", "5"}, {"X", "often"}}, "X"},
-        {{{"interval", "3"}, {"X", "0"}, {"N", "0"}}, "N"},
-        {{{"interval", "3"}, {"X", "1"}, {"N", "-1"}}, "N"},
-        {{{"interval", "7"}}, "interval"},
-        {{{"type", "w"}, {"interval", "1"}}, "day0"},
-        {{{"type", "m"}, {"interval", "1"}, {"day", "32"}}, "day"},
-        {{{"type", "m"}, {"interval", "3"}, {"day2", "7"}, {"day3", "1"}}, "day2"},
-        {{{"type", "m"}, {"interval", "5"}, {"month_n", "0"}}, "month_n"},
-        {{{"type", "m"}, {"interval", "999"}}, "interval"},
-        {{{"EndYear", "2031"}, {"EndMonth", "3"}, {"EndDay", "5"}, {"EndHour", "14"}, {"EndMinute", "29"}}, "End"},
-        {{{"StartYear", "999"}}, "StartYear"},
-        {{{"retryCount", "-5"}}, "retryCount"},
-        {{{"retryInterval", "-1"}}, "retryInterval"},
-    };
-    for (const auto& [fields, named] : cases) {
-        SCOPED_TRACE(testing::PrintToString(fields));
-        const PageAnswer answer = Save(fields);
-        EXPECT_EQ(answer.Page(), "invalid-value");
-        EXPECT_THAT(answer.body, HasSubstr("&quot;" + named + "&quot;"));
+    for (const auto& [fields, page] : {std::pair<Fields, std::string>{{{"type", "c"}}, "generic-error"},
+                                       {{{"interval", "3"}, {"X", "1"}}, "missing-post-value"}}) {
+        EXPECT_EQ(Save(fields).Page(), page);
         EXPECT_THAT(Timing(), ElementsAre(7));
-        EXPECT_EQ(Stored(&Settings::get_RetriesAllowed), 7);
     }
 }
 
@@ -205,48 +225,26 @@ TEST_F(RecurrenceTest, AMissingFieldIsNamed)
     }
 }
 
-TEST_F(RecurrenceTest, EventsAreReplacedAndOnlyScheduleEventsCanBeTriggered)
+TEST_F(RecurrenceTest, EventsAreReplacedByThoseOfThePostedLists)
 {
+    Save({{"waitfor_selected", "12*34*"}});
+    EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), ElementsAre(12, 34));
     Save({{"waitfor_selected", "1701*x*1700**5"}});
     EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), ElementsAre(1701, 1700));
 
-    const PageAnswer page = Save({{"waitfor_selected", "1700*"}, {"trigger_selected", "1701*"}});
+    // The lists show only events, and trigger only schedule events, whatever is stored.
+    const PageAnswer page = Save({{"waitfor_selected", "1700*1400*"}, {"trigger_selected", "1701*1700*"}});
+    EXPECT_THAT(GetItems(Stored(&Settings::get_Dependants)).OrThrow(), ElementsAre(1701, 1700));
     const auto list = [&](std::string_view label) { return Between(page.body, label, "</select>"); };
     EXPECT_THAT(list("Available events"), AllOf(HasSubstr("Ledger closed (on failure)"), Not(HasSubstr("1700"))));
-    EXPECT_THAT(list("Events to wait for"), AllOf(HasSubstr("Warehouse &lt;loaded&gt;<"), Not(HasSubstr("1701"))));
+    EXPECT_THAT(list("Events to wait for"),
+                AllOf(HasSubstr("Warehouse &lt;loaded&gt;<"), Not(HasSubstr("1701")), Not(HasSubstr("1400"))));
     EXPECT_THAT(list("Available schedule events"), Not(HasSubstr("<option")));
-    EXPECT_THAT(list("Events to trigger"), HasSubstr("1701"));
+    EXPECT_THAT(list("Events to trigger"), AllOf(HasSubstr("1701"), Not(HasSubstr("1700"))));
 
     Save({});
     EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), IsEmpty());
     EXPECT_THAT(GetItems(Stored(&Settings::get_Dependants)).OrThrow(), IsEmpty());
-}
-
-TEST_F(RecurrenceTest, TheListsStoreOnlyTheEventsAndCalendarsThatTheyOffer)
-{
-    Save({{"type", "c"}, {"calendar_selected", "1600"}, {"waitfor_selected", "1700"}, {"trigger_selected", "1701"}});
-    // A document, a calendar, a server group, an ID of nothing, and an event that is no schedule event's.
-    const std::pair<Fields, std::string> cases[] = {
-        {{{"waitfor_selected", "1700*1400"}}, "waitfor_selected"},
-        {{{"waitfor_selected", "1600"}}, "waitfor_selected"},
-        {{{"trigger_selected", "1701*1800"}}, "trigger_selected"},
-        {{{"trigger_selected", "1700"}}, "trigger_selected"},
-        {{{"trigger_selected", "7777"}}, "trigger_selected"},
-        {{{"calendar_selected", "1700"}}, "calendar_selected"},
-        {{{"calendar_selected", "1400"}}, "calendar_selected"},
-        {{{"calendar_selected", "7777"}}, "calendar_selected"},
-    };
-    for (const auto& [fields, named] : cases) {
-        SCOPED_TRACE(testing::PrintToString(fields));
-        const PageAnswer answer = Save(
-            With({{"type", "c"}, {"calendar_selected", "1601"}, {"waitfor_selected", "1701"}, {"trigger_selected", ""}},
-                 fields));
-        EXPECT_EQ(answer.Page(), "invalid-value");
-        EXPECT_THAT(answer.body, HasSubstr("&quot;" + named + "&quot;"));
-        EXPECT_THAT(Timing(), ElementsAre(qvScheduleTypeCalendarTemplate, 1600));
-        EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), ElementsAre(1700));
-        EXPECT_THAT(GetItems(Stored(&Settings::get_Dependants)).OrThrow(), ElementsAre(1701));
-    }
 }
 
 TEST_F(RecurrenceTest, TheURLReplacesOnlyWhatItGivesWhole)

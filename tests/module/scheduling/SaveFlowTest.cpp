@@ -106,7 +106,7 @@ TEST_F(SaveFlowTest, AUserWhoMayOnlyViewChangesNothing)
             const bool writes = id == PUBLICATION || std::string_view(command) != "pause";
             for (const char* mode : {"", "qsched=true", "qsched=true&qschedrun=true", "qsched=true&reschedmod=true"}) {
                 EXPECT_EQ(viewer.Post(PageClient::Command(id, command, mode), form).Page(),
-                          writes ? "save-rejected" : "redirect")
+                          writes ? "save-rejected" : "object-error")
                     << id << ' ' << command << ' ' << mode;
             }
         }

@@ -6,6 +6,7 @@ using ServerGroupTest = SchedulingTest;
 
 TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
 {
+    // In turn, each from the state that the one before left.
     const struct {
         Fields form;
         QvServerGroupChoice choice;
@@ -13,11 +14,13 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
         std::string shown;
     } steps[] = {
         {{{"serverPref", "pref"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
-        {{{"serverPref", "only"}, {"group", "night"}}, qvGroupSpecified, 1801, R"("only" data-group="1801")"},
-        {{{"serverPref", "pref"}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
-        {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1800, R"("first" data-group="0")"},
-        {{{"serverPref", "only"}}, qvGroupFirstAvailable, 1800, ">group<"},
-        {{{"group", "1801"}}, qvGroupFirstAvailable, 1800, ">serverPref<"},
+        {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1801, R"("first" data-group="0")"},
+        {{{"serverPref", "only"}, {"group", "1800"}}, qvGroupSpecified, 1800, R"("spec" data-group="1800")"},
+        {{{"serverPref", "FIRST"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
+        {{{"serverPref", "first"}, {"group", "1400"}}, qvGroupFirstAvailable, 1801, R"("first" data-group="0")"},
+        {{{"serverPref", ""}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
+        {{{"serverPref", "spec"}}, qvGroupPreferred, 1800, ">group<"},
+        {{{"group", "1801"}}, qvGroupPreferred, 1800, ">serverPref<"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::PrintToString(step.form));
@@ -27,26 +30,19 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
     }
 }
 
-TEST_F(ServerGroupTest, OnlyTheFormsChoicesAndServerGroupsAreStored)
+TEST_F(ServerGroupTest, OnlyServerGroupsAreStored)
 {
-    Submit("set_proc", {{"serverPref", "only"}, {"group", "1801"}});
-    // Another kind of object for the group, or a choice that the form does not send.
-    const std::pair<Fields, std::string> cases[] = {
-        {{{"serverPref", "pref"}, {"group", "1400"}}, "group"},
-        {{{"serverPref", "only"}, {"group", "1600"}}, "group"},
-        {{{"serverPref", "pref"}, {"group", "1200"}}, "group"},
-        {{{"serverPref", "only"}, {"group", "7777"}}, "group"},
-        {{{"serverPref", "FIRST"}, {"group", "1800"}}, "serverPref"},
-        {{{"serverPref", "preferred"}, {"group", "1800"}}, "serverPref"},
-        {{{"serverPref", ""}}, "serverPref"},
-    };
-    for (const auto& [form, named] : cases) {
-        SCOPED_TRACE(testing::PrintToString(form));
-        const PageAnswer answer = Submit("set_proc", form);
-        EXPECT_EQ(answer.Page(), "invalid-value");
-        EXPECT_TRUE(answer.Contains("&quot;" + named + "&quot;"));
-        EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroupChoice), qvGroupSpecified);
-        EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroup), 1801);
+    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
+    // A document, a calendar, a user, an ID of nothing and no ID.
+    for (const char* group : {"1400", "1600", "1200", "7777", "abc", ""}) {
+        for (const char* choice : {"pref", "spec"}) {
+            SCOPED_TRACE(std::string(choice) + " " + group);
+            const PageAnswer answer = Submit("set_proc", {{"serverPref", choice}, {"group", group}});
+            EXPECT_EQ(answer.Page(), "invalid-value");
+            EXPECT_TRUE(answer.Contains("&quot;group&quot;"));
+            EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroupChoice), qvGroupSpecified);
+            EXPECT_EQ(Stored(&ISScheduleSettings::get_ServerGroup), 1801);
+        }
     }
 
     // The form still offers the stored group once it is deleted, so that the rest of it can be saved.
@@ -58,7 +54,7 @@ TEST_F(ServerGroupTest, OnlyTheFormsChoicesAndServerGroupsAreStored)
 TEST_F(ServerGroupTest, GroupsAreListedByNameAndADeletedChoiceComesLast)
 {
     const auto options = [&] { return Between(Show("get_proc").body, "server group</option>", "</select>"); };
-    Submit("set_proc", {{"serverPref", "only"}, {"group", "1801"}});
+    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
     EXPECT_EQ(options(), R"(<option value="1801" >Daytime</option><option value="1800" >Night &lt;batch&gt;</option>)");
 
     Delete(1801);

@@ -118,12 +118,11 @@ TEST(Recipients, ScopesComeFromTheseQueries)
         progress.Queries(),
         (Strings{L"SELECT TOP 10000 PX_PROFILE_TARGETS from DX_SYSTEMOBJS WHERE PX_ID in (1000,1001,1002) "
                  L"order by PX_ID",
-                 L"SELECT TOP 10000 PX_OBTYPE, PX_PROFILE_VALUES FROM DX_SYSTEMOBJS WHERE "
-                 L"DESCENDENTS(\"PX_NAME = 'Profile-Principal'\", \"PX_ID in (1000,1001)\") order by PX_ID",
-                 L"SELECT TOP 10000 PX_OBTYPE, PX_USERGROUPS FROM DX_SYSTEMOBJS WHERE (((PX_ID in (1100,1204)) OR "
+                 L"SELECT TOP 10000 PX_OBTYPE, PX_USERGROUPS, PX_PROFILE_VALUES FROM DX_SYSTEMOBJS WHERE "
+                 L"(((PX_ID in (1100,1204)) OR "
                  L"(Descendents(\"PX_NAME='UserGroup-User'\", \"PX_ID in (1100,1204)\"))) AND (PX_OBTYPE = 19)) "
                  L"order by PX_ID",
-                 L"SELECT TOP 10000 PX_OBTYPE, PX_USERGROUPS FROM DX_SYSTEMOBJS WHERE "
+                 L"SELECT TOP 10000 PX_OBTYPE, PX_USERGROUPS, PX_PROFILE_VALUES FROM DX_SYSTEMOBJS WHERE "
                  L"(ANCESTORS(\"PX_NAME = 'UserGroup-User'\", \"PX_ID in (1101,1102)\") OR (PX_ID in (1101,1102))) "
                  L"order by PX_ID"}));
     EXPECT_EQ(progress.Lines().front(), L"FindScopes() start ...");
@@ -272,9 +271,11 @@ TEST(Recipients, CrossPageBoundaries)
     EXPECT_EQ(stored.NoProfileUsers(), IDs{LAST_USER});
 
     // The second page of users asks only for the group that the first did not bring.
-    constexpr std::wstring_view GROUPS = L"SELECT TOP 10000 PX_OBTYPE, PX_USERGROUPS FROM DX_SYSTEMOBJS WHERE "
-                                         L"(ANCESTORS(\"PX_NAME = 'UserGroup-User'\", "
-                                         L"\"PX_ID in (";
+    constexpr std::wstring_view GROUPS =
+        L"SELECT TOP 10000 PX_OBTYPE, PX_USERGROUPS, PX_PROFILE_VALUES FROM DX_SYSTEMOBJS "
+        L"WHERE "
+        L"(ANCESTORS(\"PX_NAME = 'UserGroup-User'\", "
+        L"\"PX_ID in (";
     Strings continuations;
     Strings groupsAskedFor;
     for (const SWCharString& query : progress.Queries()) {
@@ -283,9 +284,8 @@ TEST(Recipients, CrossPageBoundaries)
         else if (query.starts_with(GROUPS))
             groupsAskedFor.push_back(query.substr(GROUPS.size(), query.find(L')') - GROUPS.size()));
     }
-    EXPECT_EQ(continuations, (Strings{L" AND (PX_ID > 39998) order by PX_ID", L" AND (PX_ID >19999) order by PX_ID",
-                                      L" AND (PX_ID >39999) order by PX_ID", L" AND (PX_ID >19999) order by PX_ID",
-                                      L" AND (PX_ID > 39999) order by PX_ID"}));
+    EXPECT_EQ(continuations, (Strings{L" AND (PX_ID >19999) order by PX_ID", L" AND (PX_ID >39999) order by PX_ID",
+                                      L" AND (PX_ID >19999) order by PX_ID", L" AND (PX_ID > 39999) order by PX_ID"}));
     EXPECT_EQ(groupsAskedFor, (Strings{L"20000", L"25000"}));
 }
 

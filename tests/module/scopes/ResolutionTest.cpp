@@ -9,12 +9,13 @@ namespace {
 constexpr LONG USER = 1;
 constexpr LONG TOP = 10;
 
-PlainScopes Resolve(const Directory& directory, const std::vector<LONG>& users = {USER})
+PlainScopes Resolve(const Directory& directory, const std::vector<LONG>& users = {USER},
+                    std::size_t tangleWorkLimit = GroupTree::TANGLE_WORK_LIMIT)
 {
     ScopeArray result;
     {
         CombinationTable table;
-        GroupTree tree(table);
+        GroupTree tree(table, tangleWorkLimit);
         for (const auto& [id, group] : directory.groups) {
             tree.SetOwnValues(id, ValuesInUse(directory, group));
             tree.AddGroup(id, {group.groups.begin(), group.groups.end()});
@@ -136,6 +137,147 @@ TEST(Resolution, AgreesWithTheSlowWayOnRandomDirectories)
             const Directory directory = RandomDirectory(seed, cycles);
             ASSERT_EQ(Resolve(directory, Recipients(directory)), ResolveSlowly(directory)) << ImportFile(directory);
         }
+    }
+}
+
+/// Groups `first` to `last`, each a member of the next, and `last` a member of `closedAt`.
+void AddClosedChain(Directory& directory, LONG first, LONG last, LONG closedAt)
+{
+    for (LONG id = first; id < last; ++id)
+        directory.groups[id].groups.insert(id + 1);
+    directory.groups[last].groups.insert(closedAt);
+}
+
+/// A user in each group, and every user a principal.
+Directory WithAUserInEach(Directory directory)
+{
+    for (const auto& [id, group] : directory.groups)
+        directory.users[id + 100'000] = {{id}};
+    for (const auto& [id, user] : directory.users)
+        directory.principals.insert(id);
+    return directory;
+}
+
+TEST(Resolution, AgreesWithTheSlowWayOnRingsClosedChainsAndCliques)
+{
+    std::vector<std::pair<const char*, Directory>> shapes;
+    {
+        Directory ring{.profilesInUse = {1}};
+        AddClosedChain(ring, 100, 106, 100);
+        ring.groups[103].values = One(1, L"a");
+        shapes.emplace_back("a ring with a value on one group", WithAUserInEach(ring));
+    }
+    {
+        // Parents outside the ring come before and after the one in it, and one of them is missing.
+        Directory ring{.groups = {{50, {{}, One(2, L"low")}}, {60, {{50}}}, {150, {{}, Both(L"x", L"high")}}},
+                       .profilesInUse = {1, 2}};
+        AddClosedChain(ring, 100, 105, 100);
+        ring.groups[100].values = One(1, L"a");
+        ring.groups[101].groups.insert({50, 150});
+        ring.groups[102].values = Both(L"A", L"b");
+        ring.groups[102].groups.insert({60, 99});
+        ring.groups[104].values = One(2, L"b");
+        ring.groups[104].groups.insert(150);
+        ring = WithAUserInEach(ring);
+        ring.users[1] = {{101, 104}, One(1, L"own")};
+        ring.users[2] = {{50, 103}};
+        ring.principals.insert({1, 2});
+        shapes.emplace_back("a ring with values, and parents outside it", ring);
+    }
+    {
+        Directory chain{.groups = {{200, {{}, One(1, L"top")}}}, .profilesInUse = {1, 2}};
+        AddClosedChain(chain, 100, 109, 104);
+        chain.groups[109].groups.insert(200);
+        chain.groups[102].values = One(2, L"b");
+        chain.groups[106].values = One(1, L"c");
+        shapes.emplace_back("a chain closed into a ring", WithAUserInEach(chain));
+    }
+    {
+        Directory rings{.profilesInUse = {1, 2}};
+        AddClosedChain(rings, 100, 102, 100);
+        AddClosedChain(rings, 110, 113, 110);
+        rings.groups[101].groups.insert(112);
+        rings.groups[111].values = One(1, L"above");
+        rings.groups[100].values = One(2, L"below");
+        rings.groups[120] = {{120}, One(1, L"self")};
+        rings.groups[121] = {{120}};
+        shapes.emplace_back("a ring above a ring, and a group that is its own member", WithAUserInEach(rings));
+    }
+    {
+        Directory clique{.profilesInUse = {1, 2}};
+        for (LONG id = 100; id < 105; ++id) {
+            for (LONG other = 100; other < 105; ++other) {
+                if (other != id)
+                    clique.groups[id].groups.insert(other);
+            }
+        }
+        clique.groups[101].values = One(1, L"a");
+        clique.groups[103].values = Both(L"c", L"d");
+        clique.groups[104].values = One(2, L"e");
+        shapes.emplace_back("a clique", WithAUserInEach(clique));
+    }
+    {
+        Directory chord{.profilesInUse = {1}};
+        AddClosedChain(chord, 100, 105, 100);
+        chord.groups[102].groups.insert(105);
+        chord.groups[101].values = One(1, L"a");
+        chord.groups[104].values = One(1, L"b");
+        shapes.emplace_back("a ring with a chord", WithAUserInEach(chord));
+    }
+
+    for (auto& [name, directory] : shapes) {
+        SCOPED_TRACE(name);
+        for (const LONG type : {qvTreeWalk, qvWalkMerge}) {
+            directory.resolution = type;
+            EXPECT_EQ(Resolve(directory, Recipients(directory)), ResolveSlowly(directory)) << ImportFile(directory);
+        }
+    }
+}
+
+// Users who enter a ring at every one of its groups once cost the square of the ring, and more than any one
+// resolution could do.
+TEST(Resolution, ResolvesALargeRingEnteredEverywhere)
+{
+    constexpr LONG FIRST = 100;
+    constexpr LONG LAST = FIRST + 2999;
+    Directory ring{.profilesInUse = {1}};
+    AddClosedChain(ring, FIRST, LAST, FIRST);
+    ring.groups[FIRST + 1500].values = One(1, L"a");
+    ring = WithAUserInEach(ring);
+    std::vector<LONG> users;
+    for (const auto& [id, user] : ring.users)
+        users.push_back(id);
+    EXPECT_EQ(Resolve(ring, users), (PlainScopes{{users, One(1, L"a")}}));
+}
+
+TEST(Resolution, BoundsTheWorkInEachTangleApart)
+{
+    // The walks through one of these cliques take about 12,000 steps, through one of 8 groups about 36,000.
+    constexpr std::size_t LIMIT = 20'000;
+    Directory directory{.profilesInUse = {1}};
+    const auto addClique = [&](LONG user, LONG first, LONG size) {
+        for (LONG id = first; id < first + size; ++id) {
+            for (LONG other = first; other < first + size; ++other) {
+                if (other != id)
+                    directory.groups[id].groups.insert(other);
+            }
+            if (id != first)
+                directory.groups[id].values = One(1, std::to_wstring(id).c_str());
+        }
+        directory.users[user] = {{first}};
+        directory.principals.insert(user);
+    };
+    addClique(1, 100, 7);
+    addClique(2, 200, 7);
+    addClique(3, 300, 7);
+    EXPECT_EQ(Resolve(directory, {1, 2, 3}, LIMIT), ResolveSlowly(directory));
+
+    addClique(4, 400, 8);
+    try {
+        Resolve(directory, {1, 2, 3, 4}, LIMIT);
+        ADD_FAILURE() << "the clique of 8 was resolved";
+    } catch (const GroupTangle& tangle) {
+        EXPECT_EQ(tangle.group, 400);
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(PropertyBags, ACopyThatMissedSomethingFails)
     Put(PutBag(m_source, L"NESTED"), L"INNER", 1);
     for (CallSweep sweep; sweep.Next();) {
         SCOPED_TRACE(sweep.Round());
-        const HRESULT hr = sweep.Run([&] { return ReplacePropertyBag(m_target, m_source, false); });
+        const HRESULT hr = sweep.Run([&] { return CopyPropertyBag(m_target, m_source, false, CopyInto::Emptied); });
         ASSERT_EQ(hr, sweep.Expected());
     }
 }

@@ -35,9 +35,9 @@ TEST_F(Upgrade, LeavesAScheduleWithoutADestinationAlone)
     EXPECT_FALSE(Has(m_schedule, WP_PX_DESTINATIONS_W));
 }
 
-TEST_F(Upgrade, MovesTheDestinationAndForSomeVersionsItsPassword)
+TEST_F(Upgrade, MovesTheDestinationAndItsPasswordWhichSomeVersionsScrambled)
 {
-    for (const auto& [version, movesPassword] : {std::pair{800, false}, {801, true}, {999, true}, {1000, false}}) {
+    for (const auto& [version, scrambled] : {std::pair{800, false}, {801, true}, {999, true}, {1000, false}}) {
         SCOPED_TRACE(version);
         PutOldDestination();
         ASSERT_OK(Wrap()->UpdateInfoObject(version));
@@ -46,13 +46,10 @@ TEST_F(Upgrade, MovesTheDestinationAndForSomeVersionsItsPassword)
         const auto destinations = GetItems(Get(m_settings, &ISScheduleSettings::get_Destinations).OrThrow()).OrThrow();
         EXPECT_EQ(destinations.size(), 1U);
         const BagRef options = NewOptions();
-        EXPECT_EQ(TextOf(options, WP_PX_PASSWORD_W), movesPassword ? L"********" : m_scrambled);
-        EXPECT_EQ(Has(options, WP_PX_SMTP_ENABLEATTACHMENTS_W), movesPassword);
-        ASSERT_EQ(Has(options, WP_PX_CRED_KEY_W), movesPassword);
-        if (movesPassword) {
-            EXPECT_EQ(TextOf(options, WP_PX_CRED_KEY_W), L"s3cret");
-            EXPECT_EQ(FlagsOf(options, WP_PX_CRED_KEY_W), 0x01800000);
-        }
+        EXPECT_EQ(TextOf(options, WP_PX_PASSWORD_W), L"********");
+        EXPECT_EQ(TextOf(options, WP_PX_CRED_KEY_W), scrambled ? L"s3cret" : m_scrambled);
+        EXPECT_EQ(FlagsOf(options, WP_PX_CRED_KEY_W), 0x01800000);
+        EXPECT_EQ(Has(options, WP_PX_SMTP_ENABLEATTACHMENTS_W), scrambled);
     }
 }
 

@@ -53,11 +53,15 @@ TEST_F(Access, WithoutALogonNoPageIsServed)
 {
     for (const char* target : {"/", "/admin/home", "/admin/AdminFrameset.jsp?id=23", "/admin/admin.dkp", "/nowhere",
                                "/admin/infoobject.dkp?action=-7&obtype=QuarlinVantor.Publication"}) {
-        for (const Method method : {Method::Get, Method::Post}) {
-            const Response response = Send(method, target, "jsessionid=guess");
-            EXPECT_THAT(HeaderOf(response, "Location"), testing::StartsWith("/logon")) << target;
-            EXPECT_EQ(response.body, "") << target;
-        }
+        const Response response = Send(Method::Get, target, "jsessionid=guess");
+        EXPECT_THAT(HeaderOf(response, "Location"), testing::StartsWith("/logon")) << target;
+        EXPECT_EQ(response.body, "") << target;
+
+        // A form that was sent is answered with the logon, which says that nothing was saved.
+        const Response posted = Send(Method::Post, target, "jsessionid=guess");
+        EXPECT_EQ(posted.status, Status::Forbidden) << target;
+        EXPECT_EQ(console::PageName(posted.body), "logon") << target;
+        EXPECT_THAT(posted.body, HasSubstr("nothing was saved")) << target;
     }
 }
 
@@ -69,7 +73,6 @@ TEST_F(Access, TheLogonLeadsToThePageAskedForIfItIsOneOfTheConsole)
     EXPECT_EQ(logon, "/logon?next=%2Fadmin%2FAdminFrameset.jsp%3Fid%3D1900%26seltab%3DHistory");
     EXPECT_THAT(Send(Method::Get, logon).body,
                 HasSubstr(R"(name="next" value="/admin/AdminFrameset.jsp?id=1900&amp;)"));
-    EXPECT_EQ(HeaderOf(Send(Method::Post, "/admin/home"), "Location"), "/logon");
 
     const std::pair<const char*, const char*> cases[] = {
         {"%2Fadmin%2FAdminFrameset.jsp%3Fid%3D1900%26seltab%3DHistory",

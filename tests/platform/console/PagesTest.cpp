@@ -78,7 +78,7 @@ TEST_F(Pages, TheFramesetOpensTheTabThatEitherSelectorNames)
         {"", "cmd=prop"},
         {"seltab=Properties&selsubtab=&tabid=2&subtabid=", "cmd=recurr"},
         {"seltab=history&tabid=1", "history?id=1900"},
-        {"seltab=History&selsubtab=Limits&tabid=3&subtabid=1", "admin.dkp"},
+        {"seltab=History&selsubtab=Limits&tabid=3&subtabid=1", "history?id=1900"},
         {"tabid=6", "cmd=corpcat"},
         {"tabid=6&subtabid=2", "cmd=perscat"},
         {"seltab=Categories&selsubtab=PersCats", "cmd=perscat"},
@@ -114,6 +114,53 @@ TEST_F(Pages, PagedTablesPageBackAsTheyPagedOn)
         EXPECT_EQ(back.pages, onward.pages) << url;
         EXPECT_THAT(Matches(client.Get(url), "(Previous page|First page)"), testing::IsEmpty()) << url;
         EXPECT_THAT(Matches(client.Get(back.lastUrl), "(Previous page)"), testing::IsEmpty()) << url;
+    }
+}
+
+TEST_F(Pages, HomeGoesOnFromWherePagesEndedWhateverBecameOfTheirRow)
+{
+    platform.Import(R"({"publications": )" + Entries(6000, 120, R"("name": "Row")") + "}");
+    const auto rename = [&](const wchar_t* title) {
+        return [this, title](LONG id) {
+            const auto object = platform.Open(id);
+            ASSERT_OK(object->put_Title(CComBSTR(title)));
+            ASSERT_OK(object->Save());
+        };
+    };
+    const std::pair<const char*, std::function<void(LONG)>> changes[] = {
+        {"renamed to come first", rename(L"A row")},
+        {"renamed to come last", rename(L"Zz row")},
+        {"deleted", [this](LONG id) { ASSERT_OK(platform.Open(id)->DeleteNow()); }},
+    };
+    for (const bool back : {false, true}) {
+        const char* const turn = back ? "Previous page" : "Next page";
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(std::string(what) + (back ? ", paging back" : ""));
+            const Walk before = WalkPages("home", LISTED_ID);
+            ASSERT_EQ(before.pages.size(), 3U);
+
+            // The first page's last row, or the last page's first, changes before the page beside it is asked for.
+            const PageAnswer start = client.Get(back ? before.lastUrl : "home");
+            const std::vector<std::string> shown = Matches(start, LISTED_ID);
+            const std::string boundary = back ? shown.front() : shown.back();
+            change(static_cast<LONG>(std::stol(boundary)));
+            const std::vector<std::string> next =
+                Matches(start, (R"x(href="([^"]*)" target="_self">)x" + std::string(turn)).c_str());
+            ASSERT_THAT(next, testing::SizeIs(1));
+            const Walk after = WalkPages(ToUtf8(ReplaceAll(FromUtf8(next[0]), L"&amp;", L"&")), LISTED_ID, turn);
+
+            std::map<std::string, int> times;
+            for (const auto& page : after.pages) {
+                for (const std::string& id : page)
+                    ++times[id];
+            }
+            for (const std::string& id : shown)
+                ++times[id];
+            for (const auto& page : before.pages) {
+                for (const std::string& id : page)
+                    EXPECT_TRUE(id == boundary || times[id] == 1) << id << " is shown " << times[id] << " times";
+            }
+        }
     }
 }
 
@@ -211,6 +258,35 @@ TEST_F(Properties, ARefusedFormSavesNothing)
     EXPECT_EQ(Save(viewer, {}).status, 403);
 
     EXPECT_EQ(Tab().body, before);
+}
+
+TEST_F(Properties, OldTextsThatTheFormSendsBackDoNotBlockASave)
+{
+    const std::wstring oldTitles[] = {std::wstring(1'200, L'x'), L"Tab\u000bbed"};
+    for (const std::wstring& title : oldTitles) {
+        const std::wstring description = title + L"\nmore";
+        // Stored before the console's rules were what they are.
+        const auto object = platform.Open(PUBLICATION);
+        ASSERT_OK(object->put_Title(CComBSTR(title)));
+        ASSERT_OK(object->put_Description(CComBSTR(description)));
+        ASSERT_OK(object->Save());
+
+        const std::string shownTitle = ToUtf8(title);
+        const std::string shownDescription = ToUtf8(ReplaceAll(description, L"\n", L"\r\n"));
+        const auto save = [&](const std::string& newTitle, const char* change) {
+            return client.Post(PageClient::Command(PUBLICATION, "prop"), {{"title", newTitle},
+                                                                          {"description", shownDescription},
+                                                                          {"format", "0"},
+                                                                          {"resolution", "0"},
+                                                                          {change, "1201"}});
+        };
+        EXPECT_EQ(save(shownTitle + "y", "remove_principals").status, 400);
+        EXPECT_THAT(Stored(&ISPublication::get_Principals), testing::Contains(1201));
+        EXPECT_EQ(save(shownTitle, "remove_principals").status, 303);
+        EXPECT_THAT(Stored(&ISPublication::get_Principals), ElementsAre(1100));
+        EXPECT_EQ(save(shownTitle, "add_principals").status, 303);
+        EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).value, title);
+    }
 }
 
 TEST_F(Properties, TheTabIsSentWithoutResolvingItsRecipients)

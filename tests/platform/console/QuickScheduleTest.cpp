@@ -9,7 +9,9 @@ class KeptObject : public ConsoleFixture {
 protected:
     static PageAnswer Form(PageClient& browser, LONG id, std::string_view extra)
     {
-        return browser.Get(PageClient::Command(id, "get_proc", extra));
+        PageAnswer answer = browser.Get(PageClient::Command(id, "get_proc", extra));
+        answer.body = WithoutConsoleFields(answer.body);
+        return answer;
     }
 
     void ChooseGroupAndGoOn(LONG id)
@@ -79,18 +81,7 @@ TEST_F(KeptObject, LastsUntilTheWizardEnds)
 
 TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
 {
-    Fields notification{{"auditnotifyenabled", "true"},
-                        {"auditsucceed", "true"},
-                        {"auditfail", "true"},
-                        {"emailnotifyenabled", "true"},
-                        {"emailnotifybasedonsuccess", "true"},
-                        {"emailnotifybasedonfail", "true"},
-                        {"qschedulenextpage", "infoobject.dkp?cmd=recurr"}};
-    for (const std::string when : {"_success_hidden", "_fail_hidden"}) {
-        notification["server_default" + when] = "false";
-        for (const std::string name : {"sender", "to", "cc", "subject", "msg"})
-            notification[name + when] = name;
-    }
+    const Fields notification = NotificationFields({{"qschedulenextpage", "infoobject.dkp?cmd=recurr"}});
     const struct {
         const char* form;
         const char* submit;
@@ -110,7 +101,8 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
         {"notification", "set_notification", notification, "put_Subject", "error"},
     };
     for (const auto& [form, submit, fields, failing, page] : refusedSteps) {
-        const std::string untouched = client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body;
+        const std::string untouched =
+            WithoutConsoleFields(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body);
         {
             std::optional<FailNthCall> failure;
             if (failing)
@@ -120,7 +112,9 @@ TEST_F(KeptObject, AStepThatEndsInAnErrorPageLeavesItAsItWas)
             // A refusal is never answered as a success, though the plug-in wrote the page.
             EXPECT_EQ(refused.status, 400) << submit;
         }
-        EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body, untouched) << submit;
+        EXPECT_EQ(WithoutConsoleFields(client.Get(PageClient::Command(PUBLICATION, form, "qsched=true")).body),
+                  untouched)
+            << submit;
     }
 
     const Fields lastStep{{"serverPref", "first"}};
@@ -154,15 +148,50 @@ TEST_F(KeptObject, IsNotScheduledOverAScheduleSavedSinceItWasReadAndCanBeOpenedA
 
     const PageAnswer refused = scheduleInWizard();
     EXPECT_EQ(refused.Page(), "object-changed");
-    EXPECT_TRUE(refused.Contains(R"(href="infoobject.dkp?action=-10005&amp;id=1900" target="_top")"));
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_TRUE(refused.Contains(R"(href="/admin/AdminFrameset.jsp?id=1900" target="_top")"));
     EXPECT_EQ(retries(), 7);
     EXPECT_EQ(instances(), before);
 
     // Where the link leads, and the wizard once more.
-    client.Get("infoobject.dkp?action=-10005&id=1900");
+    client.Get("AdminFrameset.jsp?id=1900");
     EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
     EXPECT_EQ(scheduleInWizard().Page(), "redirect");
     EXPECT_EQ(retries(), 9);
+    EXPECT_EQ(instances().size(), before.size() + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeptObject, AStepOfAnEndedRunStoresNothingAndSaysSo)
+{
+    const auto instances = [&] { return platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_INSTANCE = 1"); };
+    const auto open = [&] {
+        client.Get(PageClient::Command(PUBLICATION, "quickschedframe"));
+        const PageAnswer step = client.Get(PageClient::Command(PUBLICATION, "get_proc", "qsched=true"));
+        return Matches(step, R"re(name="qschedkey" value="([0-9a-f]+)")re").at(0);
+    };
+    const auto schedule = [&](const std::string& run) {
+        return client.Post(PageClient::Command(PUBLICATION, "set_proc", "qsched=true&qschedrun=true"),
+                           {{"serverPref", "only"}, {"group", "1800"}, {"qschedkey", run}});
+    };
+    const auto before = instances();
+    const std::string first = open();
+    const std::string second = open(); // The same wizard started again in another window.
+    EXPECT_NE(first, second);
+
+    const PageAnswer ended = schedule(first);
+    EXPECT_EQ(ended.status, 409);
+    EXPECT_EQ(ended.Page(), "wizard-ended");
+    EXPECT_TRUE(ended.Contains("cmd=quickschedframe&amp;id=1900"));
+    EXPECT_EQ(instances(), before);
+
+    EXPECT_EQ(schedule(second).Page(), "redirect");
+    EXPECT_EQ(instances().size(), before.size() + 1);
+    // Finished, the run keeps nothing: Back and its form once more schedule nothing.
+    EXPECT_EQ(schedule(second).Page(), "wizard-ended");
     EXPECT_EQ(instances().size(), before.size() + 1);
 }
 

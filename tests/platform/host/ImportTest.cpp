@@ -54,6 +54,22 @@ TEST(Import, NamesTheFaultAndChangesNothing)
         {R"({"users": [{"id": 2000, "name": "a\nb", "group": []}]})",
          R"("a\nb" (ID 2000): has the unknown key "group")"},
         {R"({"users": [{"id": "2000", "name": "a"}]})", "id must be a whole number"},
+        // The console's rules for what a user types.
+        {R"({"folders": [{"id": 2000, "name": "a\u000bb"}]})",
+         R"(folders[0] "a\u000bb" (ID 2000): name must not hold a control character other than a tab.)"},
+        {R"({"folders": [{"id": 2000, "name": "a\nb"}]})", "name must not hold a control character"},
+        {R"({"folders": [{"id": 2000, "name": ")" + std::string(1001, 'x') + R"("}]})",
+         "name must be at most 1000 characters long"},
+        {R"({"users": [{"id": 2000, "name": ")" + std::string(501, 'x') + R"("}]})",
+         "name must be at most 500 characters long"},
+        {R"({"documents": [{"id": 2000, "name": "a", "description": "\u0085"}]})",
+         "description must not hold a control character other than a tab or a line end"},
+        {R"({"users": [{"id": 2000, "name": "a", "values": {"1000": "\u007f"}}]})",
+         R"(values["1000"] must not hold a control character)"},
+        {R"({"publications": [{"id": 2000, "name": "a", "targets": [{"profile": 1000, "variable": ")" +
+             std::string(1001, 'v') + R"("}]}]})",
+         "targets[0].variable must be at most 1000 characters long"},
+        {R"({"instances": [{"id": 2000, "name": "a", "parent": 1900, "error": "\u0000"}]})", "error must not hold"},
         {R"({"users": [{"id": 4294969296, "name": "a"}]})", "id must be a whole number"},
         {R"({"users": [{"id": 999, "name": "a"}]})", R"(users[0] "a" (ID 999): IDs below 1000 are reserved)"},
         {R"({"users": [{"id": 2000, "name": "a"}], "events": [{"id": 2000, "name": "b"}]})",
@@ -133,7 +149,7 @@ TEST(Import, EntriesReferToLaterAndToStoredObjects)
 {
     TestPlatform platform(STORED);
     platform.Import(R"({
-        "publications": [{"id": 2900, "name": "Stock", "description": "Weekly", "owner": 2200, "parent": 2300,
+        "publications": [{"id": 2900, "name": "Stock", "description": "Weekly\r\n\tby area", "owner": 2200, "parent": 2300,
                           "resolution": 1, "format": "XLS", "documents": [1401], "profiles": [1000],
                           "principals": [2100, 1200], "excluded": [2200], "categories": [2500, 2501],
                           "targets": [{"profile": 1000, "document": 1401, "variable": "Area"}]}],
@@ -147,7 +163,7 @@ TEST(Import, EntriesReferToLaterAndToStoredObjects)
     platform.Reopen();
 
     const auto publication = platform.OpenPublication(2900, 1200);
-    EXPECT_EQ(TextOf(publication, WP_PX_DESCRIPTION_W), L"Weekly");
+    EXPECT_EQ(TextOf(publication, WP_PX_DESCRIPTION_W), L"Weekly\r\n\tby area");
     EXPECT_EQ(TextOf(publication, WP_PX_OWNER_W), L"Mikkel");
     EXPECT_EQ(Get(publication, &ISPublication::get_ProfileResolutionType).OrThrow(), qvWalkMerge);
     EXPECT_EQ(Get(publication, &ISPublication::get_OutputFormat).OrThrow(), qvOutputFormatXLS);

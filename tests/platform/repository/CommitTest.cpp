@@ -276,7 +276,8 @@ TEST_F(CommitTest, DeletingTakesDescendantsAndLinksAlong)
                 ElementsAre(1401));
     EXPECT_THAT(Filed(1500), IsEmpty());
     ASSERT_OK(stale->put_Title(CComBSTR(L"Too late")));
-    EXPECT_EQ(stale->Save(), E_ITEM_NOT_FOUND);
+    // Deleted after it was read: another commit changed it.
+    EXPECT_EQ(stale->Save(), E_OBJECT_CHANGED);
 
     const auto guarded = m_platform.New(PROGID_PUBLICATION_T);
     ASSERT_OK(guarded->Save());

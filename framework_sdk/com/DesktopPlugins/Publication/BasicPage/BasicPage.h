@@ -105,7 +105,7 @@ public:
 
     // Paging. The keys of a list are given from the most significant on.
 
-    /// The condition for the rows beyond the one with these keys, whose values must be fit for a query already.
+    /// The condition for the rows beyond the one with these keys. The values are texts as the row holds them.
     static SWCharString BuildKeysetCondition(const std::vector<KeyValue>& keys, bool ascending, bool inclusive);
     /// For the rows from the start values on; without all of those, beyond the end values; else for all rows.
     static KeysetClause BuildPageWhereClause(bool descending, std::wstring_view prevOrNext,

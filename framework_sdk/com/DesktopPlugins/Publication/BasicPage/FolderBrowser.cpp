@@ -6,6 +6,7 @@
 #include "common/QueryPager.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -50,14 +51,21 @@ Continuation PageOf(const FolderBrowserRequest& request)
     return ContinueList(LIST_ORDER, request.nextStart ? request.nextStart : request.previousEnd, !request.nextStart);
 }
 
+/// The kinds of folder that are offered as a place for objects of the kinds in the mask.
+std::span<const std::wstring_view> OfferedFolderKinds(LONG kindMask) noexcept
+{
+    static constexpr std::wstring_view KINDS[] = {PROGID_FOLDER_W, PROGID_FAVORITES_FOLDER_W, PROGID_OBJECT_PACKAGE_W};
+    return std::span(KINDS).first(kindMask == KIND_MASK_REPORT ? 3 : 2);
+}
+
 SWCharString ListQuery(const FolderBrowserRequest& request, LONG parent)
 {
+    SWCharString kinds;
+    for (const std::wstring_view kind : OfferedFolderKinds(request.kindMask))
+        AppendSeparated(kinds, L" OR ", Concat({L"PX_PROGID='", kind, L"'"}));
     SWCharString query = Concat({L"SELECT TOP ", SWCharStringConv::ToString(MAX_ROWS),
-                                 L" PX_ID, PX_NAME, PX_PROGID from DX_INFOOBJECTS where (PX_PROGID='", PROGID_FOLDER_W,
-                                 L"' OR PX_PROGID='", PROGID_FAVORITES_FOLDER_W});
-    if (request.kindMask == KIND_MASK_REPORT)
-        query += Concat({L"' OR PX_PROGID='", PROGID_OBJECT_PACKAGE_W});
-    query += L"') AND PX_PARENTID = " + SWCharStringConv::ToString(parent);
+                                 L" PX_ID, PX_NAME, PX_PROGID from DX_INFOOBJECTS where (", kinds,
+                                 L") AND PX_PARENTID = ", SWCharStringConv::ToString(parent)});
 
     const Continuation page = PageOf(request);
     query += page.where;
@@ -90,8 +98,8 @@ public:
         AddRows(result, listing, Favourites(shown, listing));
         result.filter = Html(m_request.filter);
         result.navigation = Navigation(shown, listing);
-        result.mayAddHere =
-            shown.object ? CheckObjectRight(shown.object, RIGHT_ADD, false) : MayUse({.id = SEC_ID_ROOT_FOLDER});
+        if (IsOfferedFolder(shown.progId, m_request.kindMask))
+            result.mayAddHere = shown.object ? MayAddTo(shown.object) : MayUse({.id = SEC_ID_ROOT_FOLDER});
         return result;
     }
 
@@ -152,7 +160,7 @@ private:
         const auto path = ReadFolderPath(shown.object);
         if (!path) {
             m_page.Report(LoadMessage(MSG_INTERFACE_FAILURE));
-            PageContext::End(WriteGenericErrorPage(m_page.Writer()));
+            m_page.End(WriteGenericErrorPage(m_page.Writer()));
         }
         for (const PathLevel& level : path.value)
             add({level.id, level.name});
@@ -222,6 +230,16 @@ private:
 };
 
 } // namespace
+
+bool IsOfferedFolder(std::wstring_view progId, LONG kindMask) noexcept
+{
+    return std::ranges::count(OfferedFolderKinds(kindMask), progId) != 0;
+}
+
+bool MayAddTo(ISInfoObject* folder)
+{
+    return CheckObjectRight(folder, RIGHT_ADD, false);
+}
 
 std::optional<RowPlace> LinkedPlace(const PageContext& page, std::wstring_view parameter)
 {

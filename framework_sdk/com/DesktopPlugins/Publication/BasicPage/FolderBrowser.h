@@ -38,6 +38,12 @@ struct FolderBrowser {
 };
 
 class PageContext;
+struct ISInfoObject;
+
+/// Whether the browser offers a folder of the kind `progId` as a place for objects of the kinds in `kindMask`.
+bool IsOfferedFolder(std::wstring_view progId, LONG kindMask) noexcept;
+/// Whether the user may add objects to an offered folder.
+bool MayAddTo(ISInfoObject* folder);
 
 /// The folder that a link of the browser names in `parameter`, with its ID in `parameter` + "_id"; none without it.
 std::optional<RowPlace> LinkedPlace(const PageContext& page, std::wstring_view parameter);

@@ -38,15 +38,13 @@ SWCharString Lexicographic(const std::vector<Bound>& bounds, bool inclusive)
     return Concat({L" AND (", condition, L")"});
 }
 
-/// The keys ready for a query, without a first one that the second repeats; none unless each has its value.
+/// The keys without a first one that the second repeats; none unless each has its value.
 std::vector<KeyValue> UsableKeys(std::vector<KeyValue> keys)
 {
     while (keys.size() > 1 && EqualsNoCase(keys[0].name, keys[1].name))
         keys.erase(keys.begin());
     if (std::ranges::any_of(keys, [](const KeyValue& key) { return key.value.empty(); }))
         return {};
-    for (KeyValue& key : keys)
-        key.value = QueryValue(key.value);
     return keys;
 }
 
@@ -87,7 +85,7 @@ SWCharString CBasicPage::BuildKeysetCondition(const std::vector<KeyValue>& keys,
     std::vector<Bound> bounds;
     bounds.reserve(keys.size());
     for (const KeyValue& key : keys)
-        bounds.push_back({key.name, Quoted(key.value), ascending});
+        bounds.push_back({key.name, Quoted(QueryValue(key.value)), ascending});
     return Lexicographic(bounds, inclusive);
 }
 

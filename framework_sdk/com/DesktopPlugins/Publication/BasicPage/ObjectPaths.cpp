@@ -80,7 +80,7 @@ private:
             return parent.value;
         const auto rows = Rows(m_queries.parent, m_objectId);
         if (rows.size() != 1)
-            PageContext::End(WriteErrorPageBSTR(m_page.Writer(), CComBSTR(SWCharStringConv::ToString(m_objectId))));
+            m_page.End(WriteErrorPageBSTR(m_page.Writer(), CComBSTR(SWCharStringConv::ToString(m_objectId))));
         return m_page.Require(Get(rows.front(), &ISInfoObject::get_ParentID));
     }
 

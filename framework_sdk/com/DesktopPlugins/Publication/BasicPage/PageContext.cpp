@@ -20,6 +20,12 @@ std::optional<SWCharString> IfPresent(Result<SWCharString> read)
 
 } // namespace
 
+void PageContext::EndedAlready() const
+{
+    if (m_ended && *m_ended)
+        throw **m_ended;
+}
+
 CComPtr<IWASResponseWriter> PageContext::Writer(Where where) const
 {
     return Facet<IWASResponseWriter>(where);
@@ -91,6 +97,7 @@ bool PageContext::IsEmbedded(Where where) const
 
 UrlInfo PageContext::Url() const
 {
+    EndedAlready();
     SWCharString missingName;
     std::optional<UrlInfo> info = GetInfoFromURL(m_request, missingName);
     if (!info)
@@ -100,6 +107,7 @@ UrlInfo PageContext::Url() const
 
 SWCharString PageContext::Directory() const
 {
+    EndedAlready();
     SWCharString missingName;
     std::optional<SWCharString> directory = GetDirectoryFromURL(m_request, missingName);
     if (!directory)
@@ -116,6 +124,12 @@ void PageContext::PreventCaching() const
 BOOL PageContext::Write(const Markup& html, Where where) const
 {
     return SUCCEEDED(WritePage(Writer(where), html, m_log, m_function, where));
+}
+
+BOOL PageContext::WriteNotice(PageStatus status, const Markup& html, Where where) const
+{
+    SetPageStatus(Facet<IWASResponseHeader>(where), status);
+    return Write(html, where);
 }
 
 BOOL PageContext::Redirect(std::wstring_view url, Where where) const
@@ -157,7 +171,7 @@ void PageContext::Fail(HRESULT hr, OnFailure how, Where where) const
         break;
     }
     Report(LoadMessage(MSG_INTERFACE_FAILURE), where);
-    throw PageEnded{FALSE, hr};
+    End(E_FAIL, hr);
 }
 
 void PageContext::FailWithText(std::wstring_view text, HRESULT cause) const
@@ -181,9 +195,13 @@ void PageContext::FailInvalidValue(std::wstring_view message) const
     End(WriteInvalidValuePage(Writer(), message), E_INVALIDARG);
 }
 
-void PageContext::End(HRESULT written, HRESULT cause)
+void PageContext::End(HRESULT written, HRESULT cause) const
 {
-    throw PageEnded{SUCCEEDED(written) ? TRUE : FALSE, cause};
+    EndedAlready();
+    const PageEnded end{SUCCEEDED(written) ? TRUE : FALSE, cause};
+    if (m_ended)
+        *m_ended = end;
+    throw end;
 }
 
 namespace {
@@ -192,10 +210,15 @@ namespace {
 LONG Serve(IWASRequest* request, IWASErrorLog* log, const char* function, FunctionRef<LONG(const PageContext&)> body,
            LONG PageEnded::*ended)
 {
+    std::optional<PageEnded> end;
     try {
-        return body(PageContext(request, log, function));
-    } catch (const PageEnded& end) {
-        return end.*ended;
+        const LONG answer = body(PageContext(request, log, function, &end));
+        // Something caught the end, and the handler went on; it can have written nothing since.
+        if (!SVerify(!end, "!end", SourceLocation::Current()))
+            return (*end).*ended;
+        return answer;
+    } catch (const PageEnded& caught) {
+        return caught.*ended;
     }
 }
 

@@ -16,7 +16,9 @@
 #include "api/Messages.h"
 #include "vklib/FunctionRef.h"
 
-/// The end of a handler that cannot go on. Its error page, if it has one, is written.
+/// The end of a handler that cannot go on. Its error page, if it has one, is written. Once a handler has ended, every
+/// further use of its context ends it again, so that a handler cannot go on after its end even when something caught
+/// that: a CatchAll inside the body, say.
 struct PageEnded {
     /// The handler's answer: whether a page was written.
     BOOL answer;
@@ -43,13 +45,15 @@ public:
     using Where = SourceLocation;
 
     /// `function` names the operation in reports. The request and the log must outlive the context.
-    PageContext(IWASRequest* request, IWASErrorLog* log, const char* function) noexcept
-        : m_request(request), m_log(log), m_function(function)
+    /// `ended`, when given, keeps the handler's end once it has one, and is shared by the contexts made with For.
+    PageContext(IWASRequest* request, IWASErrorLog* log, const char* function,
+                std::optional<PageEnded>* ended = nullptr) noexcept
+        : m_request(request), m_log(log), m_function(function), m_ended(ended)
     {
     }
 
     /// The same request, for an operation that reports under its own name.
-    PageContext For(const char* function) const noexcept { return {m_request, m_log, function}; }
+    PageContext For(const char* function) const noexcept { return {m_request, m_log, function, m_ended}; }
 
     IWASRequest* Request() const noexcept { return m_request; }
     IWASErrorLog* Log() const noexcept { return m_log; }
@@ -87,6 +91,8 @@ public:
 
     void PreventCaching() const;
     BOOL Write(const Markup& html, Where where = Where::Current()) const;
+    /// For a whole page that tells that the request was refused or failed, or did only a part of what it asked.
+    BOOL WriteNotice(PageStatus status, const Markup& html, Where where = Where::Current()) const;
     BOOL Redirect(std::wstring_view url, Where where = Where::Current()) const;
 
     // Failures.
@@ -98,6 +104,7 @@ public:
     /// Passes a success code through, and ends the handler on a failure.
     HRESULT Check(HRESULT hr, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const
     {
+        EndedAlready();
         if (FAILED(hr))
             Fail(hr, how, where);
         return hr;
@@ -118,13 +125,18 @@ public:
     [[noreturn]] void FailMissingParameter(std::wstring_view name) const;
     [[noreturn]] void FailInvalidValue(std::wstring_view message) const;
 
-    /// Ends the handler after a page writer, given what that answered: `End(WriteGenericErrorPage(page.Writer()))`.
-    [[noreturn]] static void End(HRESULT written, HRESULT cause = E_FAIL);
+    /// Ends the handler after a page writer, given what that answered:
+    /// `page.End(WriteGenericErrorPage(page.Writer()))`.
+    [[noreturn]] void End(HRESULT written, HRESULT cause = E_FAIL) const;
 
 private:
+    /// Throws the handler's end again when it has one.
+    void EndedAlready() const;
+
     IWASRequest* m_request;
     IWASErrorLog* m_log;
     const char* m_function;
+    std::optional<PageEnded>* m_ended;
 };
 
 /// Runs a handler's body for a request that has a writer and URL data. Answers what the body answers, or when it is

@@ -14,7 +14,7 @@ using PageMaker = FunctionRef<Markup(const Html& directory)>;
 /// What a page writer does when the page directory cannot be found.
 enum class WithoutDirectory { NameIt, Fail };
 
-HRESULT WriteUncachedPage(IWASResponseWriter* writer, PageMaker makePage,
+HRESULT WriteUncachedPage(IWASResponseWriter* writer, PageStatus status, PageMaker makePage,
                           WithoutDirectory withoutDirectory = WithoutDirectory::NameIt)
 {
     if (!SVerify(writer != nullptr, "false"))
@@ -27,20 +27,21 @@ HRESULT WriteUncachedPage(IWASResponseWriter* writer, PageMaker makePage,
     const std::optional<SWCharString> directory = GetPageDirectory(writer, missingName);
     if (!directory)
         return withoutDirectory == WithoutDirectory::NameIt ? WriteMissingParameterPage(writer, missingName) : E_FAIL;
+    SetPageStatus(header.value, status);
     return writer->Write(CComBSTR(makePage(Html(*directory)).Text()));
 }
 
-HRESULT WriteTextFirst(IWASResponseWriter* writer, HtmlTemplate<3> page, std::wstring_view text)
+HRESULT WriteTextFirst(IWASResponseWriter* writer, PageStatus status, HtmlTemplate<3> page, std::wstring_view text)
 {
     return WriteUncachedPage(
-        writer, [&](const Html& directory) { return FillTemplate(page, Html(text), directory, directory); });
+        writer, status, [&](const Html& directory) { return FillTemplate(page, Html(text), directory, directory); });
 }
 
-HRESULT WriteTextSecond(IWASResponseWriter* writer, HtmlTemplate<3> page, std::wstring_view text,
+HRESULT WriteTextSecond(IWASResponseWriter* writer, PageStatus status, HtmlTemplate<3> page, std::wstring_view text,
                         WithoutDirectory withoutDirectory = WithoutDirectory::NameIt)
 {
     return WriteUncachedPage(
-        writer, [&](const Html& directory) { return FillTemplate(page, directory, Html(text), directory); },
+        writer, status, [&](const Html& directory) { return FillTemplate(page, directory, Html(text), directory); },
         withoutDirectory);
 }
 
@@ -100,6 +101,12 @@ void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate)
     header->AddHeader(CComBSTR(L"Cache-Control: no-cache"));
 }
 
+void SetPageStatus(IWASResponseHeader* header, PageStatus status)
+{
+    const SWCharString line = L"Status: " + SWCharStringConv::ToString(static_cast<LONG>(status));
+    SVERIFY(SUCCEEDED(header->AddHeader(CComBSTR(line))));
+}
+
 HRESULT WritePage(IWASResponseWriter* writer, const Markup& html, IWASErrorLog* log, std::string_view function,
                   SourceLocation where)
 {
@@ -117,33 +124,34 @@ HRESULT WriteRedirect(IWASResponseWriter* writer, std::wstring_view url, IWASErr
 
 HRESULT WriteMissingParameterPage(IWASResponseWriter* writer, std::wstring_view name)
 {
-    return WriteTextSecond(writer, HTML_MISSING_PARAMETER, name, WithoutDirectory::Fail);
+    return WriteTextSecond(writer, PageStatus::Invalid, HTML_MISSING_PARAMETER, name, WithoutDirectory::Fail);
 }
 
 HRESULT WriteMissingPostValuePage(IWASResponseWriter* writer, std::wstring_view name)
 {
-    return WriteTextSecond(writer, HTML_MISSING_POST_VALUE, name);
+    return WriteTextSecond(writer, PageStatus::Invalid, HTML_MISSING_POST_VALUE, name);
 }
 
 HRESULT WriteMessagePage(IWASResponseWriter* writer, std::wstring_view text)
 {
-    return WriteTextFirst(writer, HTML_MESSAGE, text);
+    return WriteTextFirst(writer, PageStatus::Done, HTML_MESSAGE, text);
 }
 
 HRESULT WriteErrorPage(IWASResponseWriter* writer, std::wstring_view text)
 {
-    return WriteTextFirst(writer, HTML_ERROR, text);
+    return WriteTextFirst(writer, PageStatus::Failed, HTML_ERROR, text);
 }
 
 HRESULT WriteErrorPageBSTR(IWASResponseWriter* writer, BSTR text)
 {
-    return WriteTextFirst(writer, HTML_OBJECT_ERROR, BstrView(text));
+    return WriteTextFirst(writer, PageStatus::NotFound, HTML_OBJECT_ERROR, BstrView(text));
 }
 
 HRESULT WriteGenericErrorPage(IWASResponseWriter* writer)
 {
-    return WriteUncachedPage(
-        writer, [](const Html& directory) { return FillTemplate(HTML_GENERIC_ERROR, directory, directory); });
+    return WriteUncachedPage(writer, PageStatus::Failed, [](const Html& directory) {
+        return FillTemplate(HTML_GENERIC_ERROR, directory, directory);
+    });
 }
 
 HRESULT WriteCOMErrorPage(IWASResponseWriter* writer, std::wstring_view message)
@@ -154,42 +162,54 @@ HRESULT WriteCOMErrorPage(IWASResponseWriter* writer, std::wstring_view message)
 HRESULT WriteCOMErrorPageEx(IWASResponseWriter* writer, std::wstring_view message, const Markup& extra)
 {
     if (extra.IsEmpty())
-        return WriteTextSecond(writer, HTML_COM_ERROR, message);
-    return WriteUncachedPage(writer, [&](const Html& directory) {
+        return WriteTextSecond(writer, PageStatus::Failed, HTML_COM_ERROR, message);
+    return WriteUncachedPage(writer, PageStatus::Failed, [&](const Html& directory) {
         return FillTemplate(HTML_COM_ERROR_WITH_DETAILS, directory, Html(message), extra);
     });
 }
 
 HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view message)
 {
-    return WriteTextSecond(writer, HTML_INVALID_VALUE, message);
+    return WriteTextSecond(writer, PageStatus::Invalid, HTML_INVALID_VALUE, message);
 }
 
-HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page)
+HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page, PageStatus status)
 {
-    return WriteUncachedPage(writer, [&](const Html& directory) { return FillTemplate(page, directory); });
+    return WriteUncachedPage(writer, status, [&](const Html& directory) { return FillTemplate(page, directory); });
 }
 
 HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer)
 {
-    return WriteTemplatePage(writer, HTML_SAVE_REJECTED);
+    return WriteTemplatePage(writer, HTML_SAVE_REJECTED, PageStatus::Refused);
 }
 
 HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl)
 {
-    return WriteUncachedPage(writer, [&](const Html& directory) {
+    return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Html& directory) {
         return FillTemplate(HTML_OBJECT_CHANGED, directory, Html(reason), Html(reopenUrl));
+    });
+}
+
+HRESULT WriteRefusedPage(IWASResponseWriter* writer, std::wstring_view reason)
+{
+    return WriteTextSecond(writer, PageStatus::Refused, HTML_REFUSED, reason);
+}
+
+HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, std::wstring_view historyUrl)
+{
+    return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Html& directory) {
+        return FillTemplate(HTML_INSTANCE_HAS_RUN, directory, Html(MSG_INSTANCE_HAS_RUN), Html(historyUrl));
     });
 }
 
 HRESULT WriteTemplatePage11649(IWASResponseWriter* writer)
 {
-    return WriteTemplatePage(writer, HTML_VIEW_REFUSED);
+    return WriteTemplatePage(writer, HTML_VIEW_REFUSED, PageStatus::Refused);
 }
 
 HRESULT WriteTemplatePage11650(IWASResponseWriter* writer)
 {
-    return WriteTemplatePage(writer, HTML_DELETE_REFUSED);
+    return WriteTemplatePage(writer, HTML_DELETE_REFUSED, PageStatus::Refused);
 }
 
 HRESULT ReportPageError(IWASErrorLog* log, std::string_view function, std::wstring_view message, SourceLocation where)

@@ -26,6 +26,26 @@ std::optional<SWCharString> GetPageDirectory(IWASResponseWriter* writer, SWCharS
 
 void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate);
 
+/// What a whole page tells of its request. It is sent as the status of the answer, so that a page that refuses or
+/// fails is never taken for a success, whatever its text says. Every page that a writer below writes has its own.
+enum class PageStatus : LONG {
+    Done = 200,
+    /// A value or a form that cannot be taken.
+    Invalid = 400,
+    /// A call failed. The page cannot tell whether the request or the store was at fault, and what a request names is
+    /// the likelier cause.
+    Failed = 400,
+    /// The user lacks a right.
+    Refused = 403,
+    /// The object cannot be read.
+    NotFound = 404,
+    /// Another's change came first.
+    Conflict = 409,
+};
+
+/// Sets the status of the answer, with the header "Status". A failure is asserted: the page is still written.
+void SetPageStatus(IWASResponseHeader* header, PageStatus status);
+
 /// Answers the write's HRESULT. A failure is reported under the name `function`.
 HRESULT WritePage(IWASResponseWriter* writer, const Markup& html, IWASErrorLog* log, std::string_view function,
                   SourceLocation where = SourceLocation::Current());
@@ -46,10 +66,14 @@ HRESULT WriteGenericErrorPage(IWASResponseWriter* writer);
 HRESULT WriteCOMErrorPage(IWASResponseWriter* writer, std::wstring_view message);
 HRESULT WriteCOMErrorPageEx(IWASResponseWriter* writer, std::wstring_view message, const Markup& extra);
 HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view message);
-HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page);
+HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page, PageStatus status);
 HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer);
 /// A save that would have overwritten another's change, with a link that opens the object anew.
 HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl);
+/// For a change that the user lacks the right to make.
+HRESULT WriteRefusedPage(IWASResponseWriter* writer, std::wstring_view reason);
+/// For a change to the schedule of an instance that is running or has ended.
+HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, std::wstring_view historyUrl);
 HRESULT WriteTemplatePage11649(IWASResponseWriter* writer);
 HRESULT WriteTemplatePage11650(IWASResponseWriter* writer);
 

@@ -27,6 +27,22 @@ std::vector<LONG> ReadIDs(std::wstring_view list, wchar_t separator, const char*
     return ids;
 }
 
+std::optional<std::vector<LONG>> ReadIDList(std::wstring_view list, wchar_t separator)
+{
+    std::vector<LONG> ids;
+    if (list.empty())
+        return ids;
+    if (list.ends_with(separator))
+        return std::nullopt;
+    for (SStrTok pieces(list, separator); !pieces.AtEnd();) {
+        const std::optional<LONG> id = SWCharStringConv::FromString(pieces.LeftStr());
+        if (!id || *id < 0)
+            return std::nullopt;
+        ids.push_back(*id);
+    }
+    return ids;
+}
+
 SWCharString QueryValue(std::wstring_view text)
 {
     SWCharString value(text);

@@ -5,11 +5,16 @@
 #include "vklib/DateTime.h"
 #include "vklib/WebEncode.h"
 
+#include <optional>
 #include <vector>
 
 /// The decimal IDs among the pieces of a list, in order. The first empty piece ends the list; a piece that is no
 /// number is skipped, and asserted as `condition` when one is given.
 std::vector<LONG> ReadIDs(std::wstring_view list, wchar_t separator, const char* condition = nullptr);
+
+/// The IDs of a list that holds nothing but decimal IDs joined by `separator`; nothing for any other text, such as one
+/// with an empty piece or a negative number. An empty text is an empty list.
+std::optional<std::vector<LONG>> ReadIDList(std::wstring_view list, wchar_t separator);
 
 /// The text as it must stand between single quotes to mean itself.
 SWCharString QueryValue(std::wstring_view text);

@@ -17,22 +17,21 @@ HRESULT ScopeHelper::FindScopes(ScopeArray& result)
         return S_OK;
     RETURN_IF_FAILED(ReadExcludedPrincipals());
     RETURN_IF_FAILED(GetProfilesInUse());
-    RETURN_IF_FAILED(LoadProfileValues());
     RETURN_IF_FAILED(ResolveRecipients(result));
     STrace(L"FindScopes() end");
     return S_OK;
 }
 
-HRESULT ScopeHelper::LoadProfileValues()
+// The values come with the users and groups that the resolution reads, so that it reads none of the principals
+// that hold a value but lead to no recipient.
+HRESULT ScopeHelper::LoadOwnValues(LONG id, ISInfoObject* principal)
 {
     if (m_profiles.IsEmpty())
         return S_OK;
-    return ReadObjects(ProfileValueQuery(JoinIDs(m_profiles)), [&](LONG id, ISInfoObject* principal) {
-        const Result<ProfileTexts> values = GetOwnValues(principal, m_profiles);
-        if (values)
-            m_tree.SetOwnValues(id, values.value);
-        return values.hr;
-    });
+    const Result<ProfileTexts> values = GetOwnValues(principal, m_profiles);
+    if (values)
+        m_tree.SetOwnValues(id, values.value);
+    return values.hr;
 }
 
 HRESULT ScopeHelper::ResolveRecipients(ScopeArray& result)
@@ -41,7 +40,7 @@ HRESULT ScopeHelper::ResolveRecipients(ScopeArray& result)
     if (principals.empty())
         return S_OK;
     ScopeBuilder builder(m_combinations, m_profiles, m_resolutionType, result);
-    return ReadPages(RecipientUserQuery(principals),
+    return ReadPages(RecipientUserQuery(principals, !m_profiles.IsEmpty()),
                      [&](ISObjectCollection* page) { return ResolveUserPage(page, builder); });
 }
 
@@ -56,6 +55,8 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
     RETURN_IF_FAILED(ForEachObject(page, [&](LONG id, ISInfoObject* user) {
         if (m_excludedPrincipals.Lookup(id))
             return S_OK;
+        if (const HRESULT hr = LoadOwnValues(id, user); FAILED(hr))
+            return hr;
         Result<std::vector<LONG>> groups = GetParentGroupIDs(user);
         allGroups.insert(allGroups.end(), groups.value.begin(), groups.value.end());
         users.push_back({id, std::move(groups.value)});
@@ -76,10 +77,11 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
 
 HRESULT ScopeHelper::LoadGroupObjects(const std::vector<LONG>& groups)
 {
-    return ReadObjects(GroupQuery(JoinIDs(groups)), [&](LONG id, ISInfoObject* group) {
+    return ReadObjects(GroupQuery(JoinIDs(groups), !m_profiles.IsEmpty()), [&](LONG id, ISInfoObject* group) {
         m_groupsAsked.insert(id);
         if (m_tree.HasGroup(id))
             return S_OK;
+        RETURN_IF_FAILED(LoadOwnValues(id, group));
         Result<std::vector<LONG>> parents = GetParentGroupIDs(group);
         if (parents)
             m_tree.AddGroup(id, std::move(parents.value));

@@ -1,6 +1,7 @@
 #include "FindScopes/GroupTree.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -134,10 +135,31 @@ void GroupTree::MakeTangle(std::span<Group* const> members)
         member->tangle = &tangle;
         member->place = place++;
     }
+
+    const auto above = [&](const Group* member) {
+        const auto inside = [&](const Group* parent) { return parent && parent->tangle == &tangle; };
+        return std::ranges::count_if(member->parents, inside) == 1 ? *std::ranges::find_if(member->parents, inside)
+                                                                   : nullptr;
+    };
+    if (!std::ranges::all_of(members, above))
+        return;
+    Ring& ring = *(tangle.ring = std::make_unique<Ring>());
+    std::unordered_set<const Group*> outside;
+    Group* member = members.front();
+    do {
+        ring.members.push_back(member);
+        for (Group* parent : member->parents) {
+            if (parent && parent->tangle != &tangle && outside.insert(parent).second)
+                ring.outside.push_back(parent);
+        }
+        member = above(member);
+    } while (member != members.front());
 }
 
 std::span<GroupTree::Group* const> GroupTree::ParentsOf(const Step& step) const
 {
+    if (step.ring)
+        return step.ring->outside;
     return step.group ? std::span<Group* const>(step.group->parents) : std::span<Group* const>(m_userGroups);
 }
 
@@ -153,7 +175,7 @@ void GroupTree::VisitNextParent()
     }
     const auto [known, depends] = KnownCandidates(*parent);
     if (!known)
-        return Enter(parent);
+        return parent->tangle && parent->tangle->ring ? EnterRing(parent) : Enter(parent);
     if (depends && step.group && step.group->tangle == parent->tangle)
         Depend(step, *depends, parent);
     Inherit(*known);
@@ -169,9 +191,116 @@ void GroupTree::Enter(Group* group)
         Inherit({});
 }
 
+void GroupTree::EnterRing(Group* member)
+{
+    Ring& ring = *member->tangle->ring;
+    ring.outsideCandidates.clear();
+    m_path.push_back({.group = nullptr, .own = nullptr, .ring = &ring, .ringEntry = member});
+}
+
+void GroupTree::LeaveRing()
+{
+    const Step step = std::move(m_path.back());
+    m_path.pop_back();
+    WorkOutRing(*step.ring);
+    step.ring->outsideCandidates = {};
+    Inherit(step.ringEntry->candidates);
+}
+
+// Entered at member e, the walk goes up through e, e + 1, ... and the member before e, whose parent e is then on the
+// way. So e's candidates are what the stretch from e to the end of the list passes on when given what the stretch
+// from the start of the list to e passes on from nothing.
+void GroupTree::WorkOutRing(Ring& ring)
+{
+    std::unordered_map<const Group*, std::size_t> outsidePlaces;
+    for (std::size_t place = 0; place < ring.outside.size(); ++place)
+        outsidePlaces.emplace(ring.outside[place], place);
+    const std::vector<Group*>& members = ring.members;
+    std::vector<Passing> passings;
+    passings.reserve(members.size());
+    for (std::size_t index = 0; index < members.size(); ++index)
+        passings.push_back(PassingOf(*members[index], *members[(index + 1) % members.size()], ring, outsidePlaces));
+
+    std::vector<Combinations> fromAbove(members.size());
+    Passing start;
+    for (std::size_t index = 0; index < members.size(); ++index) {
+        fromAbove[index] = start.ifNothing;
+        start = Compose(start, passings[index]);
+    }
+    Passing end;
+    for (std::size_t index = members.size(); index-- > 0;) {
+        end = Compose(passings[index], end);
+        members[index]->candidates = Apply(end, fromAbove[index]);
+        members[index]->known = true;
+    }
+}
+
+GroupTree::Passing GroupTree::PassingOf(const Group& member, const Group& above, const Ring& ring,
+                                        const std::unordered_map<const Group*, std::size_t>& outsidePlaces)
+{
+    static const Combinations NONE;
+    Passing passing{.over = member.own};
+    bool pastAbove = false;
+    for (const Group* parent : member.parents) {
+        if (parent == &above) {
+            pastAbove = true;
+            continue;
+        }
+        const Combinations& inherited = parent ? ring.outsideCandidates[outsidePlaces.at(parent)] : NONE;
+        Combinations& part = pastAbove ? passing.after : passing.before;
+        if (!inherited.empty())
+            AppendOverlaid(part, inherited, member.own);
+        else if (member.own)
+            part.push_back(member.own);
+    }
+    passing.ifNothing = passing.before;
+    if (member.own)
+        passing.ifNothing.push_back(member.own);
+    passing.ifNothing.insert(passing.ifNothing.end(), passing.after.begin(), passing.after.end());
+    m_table.DropRepeats(passing.before);
+    m_table.DropRepeats(passing.after);
+    m_table.DropRepeats(passing.ifNothing);
+    return passing;
+}
+
+GroupTree::Passing GroupTree::Compose(const Passing& outer, const Passing& inner)
+{
+    Passing composed{.before = outer.before};
+    AppendOverlaid(composed.before, inner.before, outer.over);
+    m_table.DropRepeats(composed.before);
+    composed.over =
+        !inner.over || !outer.over ? (inner.over ? inner.over : outer.over) : m_table.Overlay(inner.over, outer.over);
+    AppendOverlaid(composed.after, inner.after, outer.over);
+    composed.after.insert(composed.after.end(), outer.after.begin(), outer.after.end());
+    m_table.DropRepeats(composed.after);
+    composed.ifNothing = Apply(outer, inner.ifNothing);
+    return composed;
+}
+
+Combinations GroupTree::Apply(const Passing& passing, const Combinations& fromAbove)
+{
+    if (fromAbove.empty())
+        return passing.ifNothing;
+    Combinations applied = passing.before;
+    AppendOverlaid(applied, fromAbove, passing.over);
+    applied.insert(applied.end(), passing.after.begin(), passing.after.end());
+    m_table.DropRepeats(applied);
+    return applied;
+}
+
+void GroupTree::AppendOverlaid(Combinations& to, const Combinations& list, const Combination* over)
+{
+    for (const Combination* candidate : list)
+        to.push_back(over ? m_table.Overlay(candidate, over) : candidate);
+}
+
 void GroupTree::Inherit(const Combinations& inherited)
 {
     Step& step = m_path.back();
+    if (step.ring) {
+        step.ring->outsideCandidates.push_back(inherited);
+        return;
+    }
     CountTangleWork(step.group ? step.group->tangle : nullptr, inherited.size());
     for (const Combination* candidate : inherited)
         step.candidates.push_back(step.own ? m_table.Overlay(candidate, step.own) : candidate);
@@ -181,6 +310,8 @@ void GroupTree::Inherit(const Combinations& inherited)
 
 void GroupTree::LeaveGroup()
 {
+    if (m_path.back().ring)
+        return LeaveRing();
     Step step = std::move(m_path.back());
     m_path.pop_back();
     m_table.DropRepeats(step.candidates);
@@ -210,7 +341,7 @@ void GroupTree::LeaveGroup()
 
 GroupTree::Known GroupTree::KnownCandidates(Group& group)
 {
-    if (!group.tangle)
+    if (!group.tangle || group.tangle->ring)
         return {group.known ? &group.candidates : nullptr, nullptr};
     // The candidates were kept while the group was on the path.
     SetOnPath(group, true);
@@ -276,12 +407,12 @@ std::size_t GroupTree::KeyOf(const Walked& walked)
     return walked.depends.size();
 }
 
-void GroupTree::CountTangleWork(const Tangle* tangle, std::size_t steps)
+void GroupTree::CountTangleWork(Tangle* tangle, std::size_t steps) const
 {
     if (!tangle)
         return;
-    m_tangleWork += steps;
-    if (m_tangleWork > TANGLE_WORK_LIMIT)
+    tangle->work += steps;
+    if (tangle->work > m_tangleWorkLimit)
         throw GroupTangle{tangle->lowest};
 }
 

@@ -8,7 +8,13 @@
 // same wherever the walk comes from, and they are worked out once. Inside one they depend on which of the tangle's
 // groups are already on the way up. A walk notes which groups it met on the way up or ran into, and its candidates
 // hold for any path that has the same of those groups on it. A tangle can still need very many walks, so the work
-// inside tangles is bounded.
+// inside each tangle is bounded.
+//
+// A walk that comes to a tangle from outside has none of the tangle's groups on the way, so what a group passes on
+// then depends only on the group. In a ring, a tangle in which each group has one parent of the tangle, the walk from
+// any group goes once round. What a stretch of the ring passes on is a function of what reaches the stretch from
+// above, and such functions compose, so all the ring's groups are worked out together in time that grows with the
+// ring, not with its square.
 #pragma once
 
 #include "FindScopes/Combinations.h"
@@ -30,13 +36,16 @@ class GroupTree {
     };
 
 public:
-    /// The steps that walks through tangles may take in one tree: more than twice what a tangle of 14 groups that are
-    /// all each other's members needs, and a fraction of a second. Walks outside tangles take none.
+    /// The steps that walks through one tangle may take: more than twice what a tangle of 14 groups that are all each
+    /// other's members needs, and a fraction of a second. Walks outside tangles, and rings, take none.
     static constexpr std::size_t TANGLE_WORK_LIMIT = 32'000'000;
 
-    explicit GroupTree(CombinationTable& table) : m_table(table) {}
+    explicit GroupTree(CombinationTable& table, std::size_t tangleWorkLimit = TANGLE_WORK_LIMIT)
+        : m_table(table), m_tangleWorkLimit(tangleWorkLimit)
+    {
+    }
 
-    /// The values that a user or a group holds itself. Give them all before the first walk.
+    /// The values that a user or a group holds itself. Give a group's with the group, and a user's before its walk.
     void SetOwnValues(LONG principal, const ProfileTexts& values);
 
     bool HasGroup(LONG id) const { return m_groups.contains(id); }
@@ -44,18 +53,44 @@ public:
     /// candidates, whatever its own values.
     void AddGroup(LONG id, std::vector<LONG> parents);
 
-    /// The candidates of a user whose `groups` are ascending, valid until the next walk. Throws GroupTangle past
-    /// TANGLE_WORK_LIMIT, after which the tree must not be walked again.
+    /// The candidates of a user whose `groups` are ascending, valid until the next walk. Throws GroupTangle when the
+    /// walks through one tangle take more steps than the tree's limit, after which the tree must not be walked again.
     const Combinations& WalkTree(LONG user, std::span<const LONG> groups);
 
 private:
+    struct Group;
+    struct Ring;
+
     struct Tangle {
         LONG lowest;
         /// Which of its groups are on the path, by place.
         std::vector<std::uint64_t> onPath;
+        /// The steps that walks through it have taken.
+        std::size_t work = 0;
+        /// Null unless each of its groups has one parent in it.
+        std::unique_ptr<Ring> ring;
     };
 
-    struct Group;
+    /// A tangle whose groups are never walked one by one: the first walk that reaches it works out all of them.
+    struct Ring {
+        /// Each is a member of the next, and the last of the first.
+        std::vector<Group*> members;
+        /// The members' parents outside the ring, each once.
+        std::vector<Group*> outside;
+        /// Their candidates, by place in `outside`, as the walk collects them.
+        std::vector<Combinations> outsideCandidates;
+    };
+
+    /// What a stretch of a ring passes on, as a function of what comes to its top from the member above it.
+    struct Passing {
+        /// Ahead of what comes from above.
+        Combinations before;
+        /// Laid over what comes from above; null for none.
+        const Combination* over = nullptr;
+        Combinations after;
+        /// All that is passed on when nothing comes from above.
+        Combinations ifNothing;
+    };
 
     /// Candidates that hold wherever the same of `depends` are on the path.
     struct Walked {
@@ -77,7 +112,7 @@ private:
         Tangle* tangle = nullptr;
         ULONG place = 0;
         bool onPath = false;
-        /// Outside a tangle, whether `candidates` are known.
+        /// Outside a tangle or in a ring, whether `candidates` are known.
         bool known = false;
         Combinations candidates;
         /// Inside a tangle. Most groups are in none, so an empty list must cost nothing.
@@ -98,6 +133,10 @@ private:
         Combinations candidates;
         /// Inside a tangle: the groups of the tangle that the walk from here met or ran into, by address.
         std::vector<Group*> depends;
+        /// Set, with a null `group`, while the walk collects what a ring's parents outside it pass on.
+        Ring* ring = nullptr;
+        /// The member of that ring from which the walk came to it.
+        Group* ringEntry = nullptr;
     };
 
     /// Finds the tangles among the groups added since the last walk. Those added before cannot join them.
@@ -108,6 +147,17 @@ private:
     std::span<Group* const> ParentsOf(const Step& step) const;
     void VisitNextParent();
     void Enter(Group* group);
+    void EnterRing(Group* member);
+    void LeaveRing();
+    /// Works out the candidates of every member once the ring's parents outside it are known.
+    void WorkOutRing(Ring& ring);
+    Passing PassingOf(const Group& member, const Group& above, const Ring& ring,
+                      const std::unordered_map<const Group*, std::size_t>& outsidePlaces);
+    /// `outer` after `inner`.
+    Passing Compose(const Passing& outer, const Passing& inner);
+    Combinations Apply(const Passing& passing, const Combinations& fromAbove);
+    /// Appends `list`, with `over` laid over each.
+    void AppendOverlaid(Combinations& to, const Combinations& list, const Combination* over);
     void Inherit(const Combinations& inherited);
     void LeaveGroup();
     struct Known {
@@ -123,16 +173,16 @@ private:
     static void SetOnPath(Group& group, bool onPath) noexcept;
     /// Which of the walk's groups are on the path, in m_key. Answers the steps that it took.
     std::size_t KeyOf(const Walked& walked);
-    void CountTangleWork(const Tangle* tangle, std::size_t steps);
+    void CountTangleWork(Tangle* tangle, std::size_t steps) const;
 
     CombinationTable& m_table;
+    const std::size_t m_tangleWorkLimit;
     std::unordered_map<LONG, const Combination*> m_ownValues;
     std::unordered_map<LONG, Group> m_groups;
     std::vector<Group*> m_unsettled;
     std::vector<std::unique_ptr<Tangle>> m_tangles;
     std::vector<std::uint64_t> m_key;
     std::vector<Group*> m_merged;
-    std::size_t m_tangleWork = 0;
     std::vector<Group*> m_userGroups;
     std::vector<Step> m_path;
 };

@@ -17,18 +17,16 @@ SWCharString AmongOrBelow(std::wstring_view principals)
                    principals, LR"q()"))q"});
 }
 
+std::wstring_view ValuesIf(bool withValues)
+{
+    return withValues ? L", PX_PROFILE_VALUES" : L"";
+}
+
 } // namespace
 
 QueryByID ProfileQuery(std::wstring_view profiles)
 {
     return Paged(PROFILES_AFTER, {L" PX_PROFILE_TARGETS from DX_SYSTEMOBJS WHERE PX_ID in (", profiles, L")"});
-}
-
-QueryByID ProfileValueQuery(std::wstring_view profiles)
-{
-    return Paged(PROFILES_AFTER,
-                 {L" PX_OBTYPE, PX_PROFILE_VALUES FROM DX_SYSTEMOBJS WHERE ",
-                  LR"q(DESCENDENTS("PX_NAME = 'Profile-Principal'", "PX_ID in ()q", profiles, LR"q()"))q"});
 }
 
 QueryByID ProfileUserQuery(std::wstring_view profiles)
@@ -46,15 +44,16 @@ QueryByID RecipientQuery(std::wstring_view principals)
                                  L" AND (PX_OBTYPE = ", SWCharStringConv::ToString(OBTYPE_USER_GROUP), L")))"});
 }
 
-QueryByID RecipientUserQuery(std::wstring_view principals)
+QueryByID RecipientUserQuery(std::wstring_view principals, bool withValues)
 {
-    return Paged(MEMBERS_AFTER, {L" PX_OBTYPE, PX_USERGROUPS FROM DX_SYSTEMOBJS WHERE ((", AmongOrBelow(principals),
-                                 L")) AND (PX_OBTYPE = ", SWCharStringConv::ToString(OBTYPE_USER), L"))"});
+    return Paged(MEMBERS_AFTER,
+                 {L" PX_OBTYPE, PX_USERGROUPS", ValuesIf(withValues), L" FROM DX_SYSTEMOBJS WHERE ((",
+                  AmongOrBelow(principals), L")) AND (PX_OBTYPE = ", SWCharStringConv::ToString(OBTYPE_USER), L"))"});
 }
 
-QueryByID GroupQuery(std::wstring_view groups)
+QueryByID GroupQuery(std::wstring_view groups, bool withValues)
 {
-    return Paged(MEMBERS_AFTER, {L" PX_OBTYPE, PX_USERGROUPS FROM DX_SYSTEMOBJS WHERE ",
+    return Paged(MEMBERS_AFTER, {L" PX_OBTYPE, PX_USERGROUPS", ValuesIf(withValues), L" FROM DX_SYSTEMOBJS WHERE ",
                                  LR"q((ANCESTORS("PX_NAME = 'UserGroup-User'", "PX_ID in ()q", groups,
                                  LR"q()") OR (PX_ID in ()q", groups, L")))"});
 }

@@ -61,7 +61,8 @@ private:
 
     // The scopes.
 
-    HRESULT LoadProfileValues();
+    /// Gives the tree the values of the profiles in use that the user or group holds itself.
+    HRESULT LoadOwnValues(LONG id, ISInfoObject* principal);
     HRESULT ResolveRecipients(ScopeArray& result);
     HRESULT ResolveUserPage(ISObjectCollection* page, ScopeBuilder& builder);
     HRESULT LoadGroupObjects(const std::vector<LONG>& groups);

@@ -27,8 +27,6 @@ struct ListPosition {
     RowKeys page;
     RowKeys index;
     SWCharString prevOrNext;
-    LONG indexPage;
-    std::optional<LONG> total;
     bool descending;
 };
 
@@ -46,11 +44,11 @@ struct IndexLinks {
     WindowLinks windows;
 };
 
-/// The number of pages in so many windows, or of rows in a window of such pages. Both come from outside.
-LONG TimesWindow(LONG value)
+/// The number of rows in a window of pages of that size.
+LONG RowsPerWindow(LONG pageSize)
 {
     constexpr LONG limit = std::numeric_limits<LONG>::max() / PAGES_PER_WINDOW - 1;
-    return std::clamp(value, -limit, limit) * PAGES_PER_WINDOW;
+    return std::clamp(pageSize, LONG{1}, limit) * PAGES_PER_WINDOW;
 }
 
 LONG ReadObjectID(const PageContext& page)
@@ -69,8 +67,6 @@ ListPosition ReadPosition(const PageContext& page)
     return {{posted(L"pageSortField"), posted(L"pageName"), posted(L"pageId")},
             {posted(L"indexSortField"), posted(L"indexName"), posted(L"indexId")},
             posted(L"prevOrNext"),
-            SWCharStringConv::FromString(posted(L"indexPage")).value_or(0),
-            SWCharStringConv::FromString(posted(L"totalObjs")),
             EqualsNoCase(page.Cookie(L"sortingOrder").value_or(L""), L"DESC")};
 }
 
@@ -108,6 +104,19 @@ Markup CategoryRow(const PageContext& page, const CategoryList& list, ISInfoObje
                         description, Html(path.value));
 }
 
+/// The number of pages before the window of the index, by the rows that come before its first row now. The pages are
+/// numbered on from there.
+LONG PagesBefore(const PageContext& page, const CategoryList& list, const ListPosition& at, const PageIndex& index)
+{
+    if (index.labels.IsEmpty() || list.pageSize <= 0)
+        return 0;
+    const OrderKey order[] = {{WP_PX_NAME_W, at.descending}};
+    const RowPlace first{{index.labels[0]}, SWCharStringConv::FromString(index.ids[0])};
+    const Continuation before = ContinueList(order, first, true);
+    const LONG rows = CBasicPage::GetAggregateCount(page, list.repository, list.core + before.where).Or(0);
+    return rows / list.pageSize;
+}
+
 /// `firstShown` is the page's first category, or null for an empty page.
 IndexLinks BuildIndex(const PageContext& page, const CategoryList& list, const ListPosition& at,
                       ISInfoObject* firstShown)
@@ -115,7 +124,7 @@ IndexLinks BuildIndex(const PageContext& page, const CategoryList& list, const L
     const KeysetClause clause = CBasicPage::BuildIndexWhereClause(
         at.descending, at.prevOrNext,
         {{WP_PX_NAME_W, at.index.sortField}, {WP_PX_NAME_W, at.index.name}, {WP_PX_ID_W, at.index.id}});
-    const auto window = Fetch(page, list, TimesWindow(list.pageSize), L"PX_ID, PX_NAME", clause);
+    const auto window = Fetch(page, list, RowsPerWindow(list.pageSize), L"PX_ID, PX_NAME", clause);
     const std::optional<PageIndex> index =
         CBasicPage::BuildPageIndex(page, list.session, window, clause.reversed, WP_PX_NAME_W, WP_PX_ID_W, WP_PX_NAME_W);
     if (!index)
@@ -123,7 +132,7 @@ IndexLinks BuildIndex(const PageContext& page, const CategoryList& list, const L
 
     const SWCharString selected =
         firstShown ? SWCharStringConv::ToString(Described(Get(firstShown, &ISInfoObject::get_ID))) : L"";
-    return {BuildPageIndexLinks(list.session, selected, *index, TimesWindow(at.indexPage)).value_or(Markup()),
+    return {BuildPageIndexLinks(list.session, selected, *index, PagesBefore(page, list, at, *index)).value_or(Markup()),
             BuildPageIndexWindowLinks(*index, at.prevOrNext,
                                       Described(Get(window, &ISObjectCollection::get_ResultCount)),
                                       Described(GetCount(window)))};
@@ -174,8 +183,7 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
         const LONG matches = page.Require(Get(found, &ISObjectCollection::get_ResultCount));
         auto categories = GetItems(found);
         if (!categories)
-            PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))),
-                             categories.hr);
+            page.End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))), categories.hr);
         if (clause.reversed)
             std::ranges::reverse(categories.value);
 
@@ -190,13 +198,19 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
                 FillTemplate(HTML_CATEGORY_LIST, Html(directory), count, filingUrl, linkBase, ownUrl, header, rows));
 
         const IndexLinks index = BuildIndex(page, list, at, count > 0 ? categories.value.front() : nullptr);
-        const LONG total = at.total ? *at.total : GetAggregateCount(page, list.repository, list.core).Or(matches);
+        const LONG total = GetAggregateCount(page, list.repository, list.core).Or(matches);
         return page.Write(FillTemplate(HTML_PAGED_CATEGORY_LIST, Html(directory), count, filingUrl, linkBase, ownUrl,
                                        header, rows, index.windows.previous, index.pages, index.windows.next, total,
                                        Html(at.page.name), Html(at.page.id), Html(at.page.sortField),
                                        Html(at.index.name), Html(at.index.id), Html(at.index.sortField),
-                                       Html(at.prevOrNext), at.indexPage));
+                                       Html(at.prevOrNext)));
     });
+}
+
+bool CObjectAdminPage::IsFilingCategory(LONG id, std::wstring_view kind) noexcept
+{
+    const bool isRoot = id == SEC_ID_CORPORATE_CATEGORIES || id == SEC_ID_PERSONAL_CATEGORIES;
+    return !isRoot && (kind == KIND_CATEGORY || kind == KIND_PERSONAL_CATEGORY);
 }
 
 HRESULT CObjectAdminPage::AddObjectToCategories(std::wstring_view categoryIds) const

@@ -94,8 +94,10 @@ Continuation PageOf(const PickerForm& form)
 
 SWCharString SearchQuery(const PickerForm& form)
 {
+    // Whatever else a category holds is not offered as a category.
     SWCharString query = Concat({L"SELECT PX_ID, PX_NAME, PX_KIND FROM DX_INFOOBJECTS WHERE (PX_PARENTID = ",
-                                 SWCharStringConv::ToString(form.browsed), L")"});
+                                 SWCharStringConv::ToString(form.browsed), L") AND (PX_KIND = '", KIND_CATEGORY,
+                                 L"' OR PX_KIND = '", KIND_PERSONAL_CATEGORY, L"')"});
     if (!form.search.empty())
         query += Concat({L" AND (PX_NAME LIKE '%", LikeValue(form.search), L"%') "});
     const Continuation page = PageOf(form);
@@ -170,7 +172,7 @@ BOOL WritePicker(const PageContext& page, ISObjectRepository* repository, const 
         const Category category = Describe(page, object);
         if (category.id == form.browsed)
             browsed = object;
-        if (form.IsChosen(category.id))
+        if (form.IsChosen(category.id) && CObjectAdminPage::IsFilingCategory(category.id, category.kind))
             chosen.html += FillTemplate(HTML_CHOSEN_CATEGORY_ROW, chosen.count++, category.id, Html(category.title),
                                         Html(category.kind), Flag(true),
                                         Html(JoinPathNames(page.Require(ReadFolderPath(object)))), LONG{1});

@@ -22,7 +22,7 @@ CComPtr<ISDeliveryPlugin> CObjectAdminPage::RequireDestinationPlugin(const PageC
 {
     CComPtr<ISDeliveryPlugin> plugin = GetDestinationPlugin(page, m_pInfoObj, kind, how);
     if (!plugin)
-        PageContext::End(WriteSaveRejectedPage(page.Writer()));
+        page.End(WriteSaveRejectedPage(page.Writer()));
     return plugin;
 }
 

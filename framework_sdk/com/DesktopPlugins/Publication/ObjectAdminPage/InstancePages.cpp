@@ -55,26 +55,31 @@ CComPtr<ISObjectCollection> CObjectAdminPage::FindOwnInstances(const PageContext
                                                                std::wstring_view properties,
                                                                const std::vector<LONG>& ids) const
 {
+    const std::set<LONG> wanted(ids.begin(), ids.end());
     const LONG own = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ID));
-    return page.Require(RunQuery(
-        repository,
-        Concat({L"SELECT TOP ", std::to_wstring(ids.size()), L" ", properties, L" FROM DX_INFOOBJECTS WHERE PX_ID IN (",
-                JoinIDs(ids), L") AND PX_INSTANCE = 1 AND PX_PARENTID = ", SWCharStringConv::ToString(own)})));
+    auto found = page.Require(
+        RunQuery(repository, Concat({L"SELECT TOP ", std::to_wstring(wanted.size()), L" ", properties,
+                                     L" FROM DX_INFOOBJECTS WHERE PX_ID IN (", JoinIDs(wanted),
+                                     L") AND PX_INSTANCE = 1 AND PX_PARENTID = ", SWCharStringConv::ToString(own)})));
+    std::set<LONG> instances;
+    for (const auto& instance : page.Require(GetItems(found)))
+        instances.insert(page.Require(Get(instance, &ISInfoObject::get_ID)));
+    for (const LONG id : wanted) {
+        if (!instances.contains(id))
+            page.End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))));
+    }
+    return found;
 }
 
 CComPtr<ISInfoObject> CObjectAdminPage::RequireOwnInstance(const PageContext& page, ISObjectRepository* repository,
                                                            std::wstring_view properties) const
 {
-    const SWCharString idText = page.ParameterOr(L"iid", L"");
-    const std::optional<LONG> id = SWCharStringConv::FromString(idText);
+    const std::optional<LONG> id = SWCharStringConv::FromString(page.ParameterOr(L"iid", L""));
     if (!id) {
         page.Report(LoadMessage(MSG_MISSING_PARAMETER, L"iid"));
         page.FailMissingParameter(L"iid");
     }
-    const auto found = FindOwnInstances(page, repository, properties, {*id});
-    if (page.Require(GetCount(found)) < 1)
-        PageContext::End(WriteErrorPageBSTR(page.Writer(), CComBSTR(idText)));
-    CComPtr<ISInfoObject> instance = GetItemAt(found, 1).value;
+    CComPtr<ISInfoObject> instance = GetItemAt(FindOwnInstances(page, repository, properties, {*id}), 1).value;
     if (!SVerify(instance != nullptr, "false"))
         page.FailGeneric(LoadMessage(MSG_INTERFACE_FAILURE));
     return instance;
@@ -83,19 +88,12 @@ CComPtr<ISInfoObject> CObjectAdminPage::RequireOwnInstance(const PageContext& pa
 SWCharString CObjectAdminPage::OwnCheckedInstances(const PageContext& page, std::wstring_view checked) const
 {
     const std::vector<LONG> ids = ReadIDs(checked, L'*');
-    std::set<LONG> own;
-    if (!ids.empty()) {
-        const auto found = FindOwnInstances(page, page.Require(GetRepository(m_pInfoObj)), WP_PX_ID_W, ids);
-        for (const auto& instance : page.Require(GetItems(found)))
-            own.insert(page.Require(Get(instance, &ISInfoObject::get_ID)));
-    }
-    SWCharString kept;
-    for (const LONG id : ids) {
-        if (own.contains(id))
-            AppendSeparated(kept, L"*", SWCharStringConv::ToString(id));
-    }
-    if (kept.empty())
+    if (ids.empty())
         page.FailInvalidValue(LoadMessage(MSG_UNLISTED_ID, L"checkedItems"));
+    FindOwnInstances(page, page.Require(GetRepository(m_pInfoObj)), WP_PX_ID_W, ids);
+    SWCharString kept;
+    for (const LONG id : ids)
+        AppendSeparated(kept, L"*", SWCharStringConv::ToString(id));
     return kept;
 }
 
@@ -130,12 +128,11 @@ BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASError
         const UrlQuery back =
             asked ? AsQuery(*asked)
                   : UrlQuery().With(L"id", Described(Get(m_pInfoObj, &ISInfoObject::get_ID))).With(L"tab", L"inst");
-        return page.Write(FillTemplate(
-            HTML_INSTANCE_PAGE, Html(status), TimeOf(instance, WP_PX_STARTTIME_W), TimeOf(instance, WP_PX_ENDTIME_W),
-            outcome.detail, recurrence, directory, Html(BuildInfoObjectActionURL(ACTION_COMMAND, back)),
-            outcome.machine, BuildDestinationInformation(page, instance, status), Flag(false),
-            page.Require(Get(instance, &ISInfoObject::get_ID)),
-            Html(Described(Get(instance, &ISInfoObject::get_Title))), Markup(), Flag(false), Markup()));
+        return page.Write(FillTemplate(HTML_INSTANCE_PAGE, Html(status), TimeOf(instance, WP_PX_STARTTIME_W),
+                                       TimeOf(instance, WP_PX_ENDTIME_W), outcome.detail, recurrence, directory,
+                                       Html(BuildInfoObjectActionURL(ACTION_COMMAND, back)), outcome.machine,
+                                       BuildDestinationInformation(page, instance, status), Flag(false), Markup(),
+                                       Markup(), Markup(), Flag(false), Markup()));
     });
 }
 

@@ -27,6 +27,15 @@ struct FileNameValues {
     SWCharString filePath;
 };
 
+/// Whose schedule a command changes.
+enum class ScheduleChange {
+    None,
+    /// The page's object: a scheduling form's submit.
+    PageObject,
+    /// The instances of the page's object that "checkedItems" names.
+    CheckedInstances,
+};
+
 class CObjectAdminPage : public CPluginAdminPage {
 public:
     using CPluginAdminPage::CPluginAdminPage;
@@ -83,6 +92,9 @@ public:
     BOOL GetNewObjectCategoryProperties(IWASRequest* request, IWASErrorLog* log);
     /// Lists the categories that hold the object: its personal ones for the kind "personal", else the corporate ones.
     BOOL GetCategories(IWASRequest* request, IWASErrorLog* log, std::wstring_view kind);
+    /// Whether an object can be filed in the category: one of either kind, but not the top of the corporate or the
+    /// personal ones.
+    static bool IsFilingCategory(LONG id, std::wstring_view kind) noexcept;
     /// Files the stored object in all the categories whose IDs are joined by "*", or in none. S_FALSE without an ID.
     HRESULT AddObjectToCategories(std::wstring_view categoryIds) const;
 
@@ -100,8 +112,11 @@ public:
     /// Also has the publication take over its document's processing information.
     static void CheckPublicationDocuments(const PageContext& page, ISObjectRepository* repository,
                                           ISPublication* publication);
-    /// Deletes the page's object, which is one of `objects`, from the repository.
-    void DoDeleteHelper(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects) const;
+    /// Schedules the page's instance, which is one of `objects`, as edited, and deletes it as it is stored: both in
+    /// one commit, which a change of the instance after the page was shown refuses.
+    void DoRescheduleHelper(const PageContext& page, ISObjectRepository* repository, ISObjectCollection* objects) const;
+    /// Whether the page's instance is still to run: pending or paused.
+    bool IsWaiting(const PageContext& page) const;
     /// Sends the browser to the instances of the object, or of the instance's parent.
     BOOL GoToInstancePageHelper(const PageContext& page);
 
@@ -183,14 +198,21 @@ public:
 
     // Instances
 
-    /// Of the objects that `ids` names, those that are instances of the page's object, with `properties`. Others are
-    /// left out, so that the IDs of a request reach no object beyond its page.
+    /// An instance that is running or has ended keeps the schedule that it ran with: when the command would change
+    /// the schedule of such an instance, this ends the handler with the page that says so, before anything is changed.
+    /// A reschedule passes, since it leaves the instance as it is and makes a new one.
+    void KeepRunSchedules(const PageContext& page, ScheduleChange changes) const;
+    /// Whether the instance is past pending and paused. A status that cannot be read ends the handler.
+    static bool HasRun(const PageContext& page, ISInfoObject* instance);
+    /// The instances that `ids` names, with `properties`, which `ids` must not leave empty. When an ID names no
+    /// instance of the page's object, the handler ends with the page that says that the object is not found, so that
+    /// the IDs of a request reach no object beyond its page and a command does only the whole of what it was asked.
     CComPtr<ISObjectCollection> FindOwnInstances(const PageContext& page, ISObjectRepository* repository,
                                                  std::wstring_view properties, const std::vector<LONG>& ids) const;
-    /// The instance that "iid" names. A value that is no ID of one of the object's instances ends the handler.
+    /// The instance that "iid" names, as FindOwnInstances finds it; a value that is no ID ends the handler too.
     CComPtr<ISInfoObject> RequireOwnInstance(const PageContext& page, ISObjectRepository* repository,
                                              std::wstring_view properties) const;
-    /// The IDs of `checked`, joined by "*" in their order, that name instances of the page's object. When none do, the
+    /// The IDs of `checked`, joined by "*" in their order, each found by FindOwnInstances. When there are none, the
     /// handler ends with the invalid-value page.
     SWCharString OwnCheckedInstances(const PageContext& page, std::wstring_view checked) const;
     BOOL HandleGetInstancePropertyFrameSet(IWASRequest* request, IWASErrorLog* log);

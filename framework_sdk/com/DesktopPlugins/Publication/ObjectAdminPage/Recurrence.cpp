@@ -13,14 +13,15 @@ constexpr Recurrence MONTHLY_VARIANTS[] = {Recurrence::NthDay, Recurrence::NthWe
                                            Recurrence::FirstMonday, Recurrence::LastDay};
 constexpr Recurrence CALENDAR_VARIANTS[] = {Recurrence::ByCalendar};
 
-/// The only place where the form's letters and codes are decoded.
+/// The only place where the form's letters and codes are decoded. A submit stores a monthly code that names no variant
+/// as a one-off schedule, and refuses such a daily one.
 constexpr RecurrenceType TYPES[] = {
-    {L"n", std::nullopt, {}, Recurrence::Now, false},
-    {L"o", HTML_ONCE_TYPE, ONCE_VARIANTS, Recurrence::Once, false},
-    {L"d", HTML_DAILY_TYPE, DAILY_VARIANTS, Recurrence::Daily, true},
-    {L"w", HTML_WEEKLY_TYPE, WEEKLY_VARIANTS, Recurrence::Weekly, false},
-    {L"m", HTML_MONTHLY_TYPE, MONTHLY_VARIANTS, Recurrence::LastDay, true},
-    {L"c", HTML_CALENDAR_TYPE, CALENDAR_VARIANTS, Recurrence::ByCalendar, false},
+    {L"n", std::nullopt, {}, Recurrence::Now, Recurrence::Now},
+    {L"o", HTML_ONCE_TYPE, ONCE_VARIANTS, Recurrence::Once, Recurrence::Once},
+    {L"d", HTML_DAILY_TYPE, DAILY_VARIANTS, Recurrence::Daily, std::nullopt},
+    {L"w", HTML_WEEKLY_TYPE, WEEKLY_VARIANTS, Recurrence::Weekly, Recurrence::Weekly},
+    {L"m", HTML_MONTHLY_TYPE, MONTHLY_VARIANTS, Recurrence::LastDay, Recurrence::Once},
+    {L"c", HTML_CALENDAR_TYPE, CALENDAR_VARIANTS, Recurrence::ByCalendar, Recurrence::ByCalendar},
 };
 
 /// The code of the variant at `index`: odd, or with the event lists the even one after it.

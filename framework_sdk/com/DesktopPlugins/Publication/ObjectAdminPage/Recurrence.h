@@ -38,10 +38,10 @@ struct RecurrenceType {
     std::optional<HtmlTemplate<1>> block;
     /// The variants of the codes "1" and "2", "3" and "4", and so on.
     std::span<const Recurrence> variants;
-    /// What a code that the type does not have stands for. The form shows it so, and a submit stores it so unless
-    /// `refusesOtherCodes`: a type whose variants differ in their fields cannot guess which one was meant.
+    /// How the form shows a code that the type does not have.
     Recurrence otherwise;
-    bool refusesOtherCodes;
+    /// What a submit stores for such a code; nothing for a type whose submit refuses it.
+    std::optional<Recurrence> storedOtherwise;
 };
 
 /// The type that the form names by `letter`, compared exactly; null for a letter that the form does not offer.

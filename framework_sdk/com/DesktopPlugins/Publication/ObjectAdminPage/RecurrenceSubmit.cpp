@@ -3,7 +3,6 @@
 #include "BasicPage/RequestText.h"
 #include "ObjectAdminPage/ListEdits.h"
 #include "ObjectAdminPage/Recurrence.h"
-#include "adminhelper/ListedObjects.h"
 
 #include <limits>
 
@@ -11,6 +10,8 @@ namespace {
 
 constexpr LONG ANY_LEAST = std::numeric_limits<LONG>::min();
 constexpr LONG ANY_MOST = std::numeric_limits<LONG>::max();
+constexpr LONG SHORT_LEAST = std::numeric_limits<SHORT>::min();
+constexpr LONG SHORT_MOST = std::numeric_limits<SHORT>::max();
 
 /// A posted form, read whole before anything of it goes to the object.
 struct PostedSchedule {
@@ -24,26 +25,28 @@ struct PostedSchedule {
     std::vector<LONG> triggeredEvents;
 };
 
-/// A number field of the form, with the bounds that the form sets on it.
+/// A number field of the form, with the values that its place in the schedule can hold.
 struct NumberField {
     std::wstring_view name;
-    LONG least;
-    LONG most = std::numeric_limits<SHORT>::max();
+    LONG least = ANY_LEAST;
+    LONG most = ANY_MOST;
 };
 
-constexpr NumberField RETRIES{L"retryCount", 0, ANY_MOST};
-constexpr NumberField RETRY_INTERVAL{L"retryInterval", 0, ANY_MOST};
-constexpr NumberField HOURS{L"X", 0};
-constexpr NumberField MINUTES{L"N", 0};
-constexpr NumberField DAYS{L"X", 1};
-constexpr NumberField MONTHS{L"month_n", 1};
-constexpr NumberField DAY_OF_MONTH{L"day", 1, 31};
-constexpr NumberField WEEK_OF_MONTH{L"day2", 1, 6};
+constexpr NumberField RETRIES{L"retryCount"};
+constexpr NumberField RETRY_INTERVAL{L"retryInterval"};
+// The platform keeps the intervals in 16 bits.
+constexpr NumberField HOURS{L"X", SHORT_LEAST, SHORT_MOST};
+constexpr NumberField MINUTES{L"N", SHORT_LEAST, SHORT_MOST};
+constexpr NumberField DAYS{L"X", SHORT_LEAST, SHORT_MOST};
+constexpr NumberField MONTHS{L"month_n", SHORT_LEAST, SHORT_MOST};
+constexpr NumberField DAY_OF_MONTH{L"day", SHORT_LEAST, SHORT_MOST};
+/// 0 makes the rule hold every week; a week past the last holds in none.
+constexpr NumberField WEEK_OF_MONTH{L"day2"};
 /// Any other weekday index stands for every day of the week.
-constexpr NumberField WEEKDAY_INDEX{L"day3", ANY_LEAST, ANY_MOST};
+constexpr NumberField WEEKDAY_INDEX{L"day3"};
 
 /// What the posted texts stand for. A letter that the form does not offer is a one-off schedule. None when the code
-/// is not one of the letter's.
+/// is refused.
 std::optional<Recurrence> PostedRecurrence(std::wstring_view letter, std::wstring_view code)
 {
     const RecurrenceType* type = FindRecurrenceType(letter);
@@ -51,11 +54,11 @@ std::optional<Recurrence> PostedRecurrence(std::wstring_view letter, std::wstrin
         return Recurrence::Once;
     if (const std::optional<RecurrenceChoice> choice = FindVariant(*type, code))
         return choice->recurrence;
-    return type->refusesOtherCodes ? std::nullopt : std::optional(type->otherwise);
+    return type->storedOtherwise;
 }
 
-/// A text that is no number counts as 0, but a numeral too large for any number is refused, as is a number outside
-/// the field's bounds.
+/// A text that is no number counts as 0. A numeral too large for any number is refused, and so is a number that its
+/// place cannot hold, for either would be stored as another.
 LONG ReadNumber(const PageContext& page, const NumberField& field)
 {
     const SWCharString text = page.RequiredPosted(field.name);
@@ -68,12 +71,12 @@ LONG ReadNumber(const PageContext& page, const NumberField& field)
     return value;
 }
 
-/// For the platform's 16-bit values, which the bounds of every such field keep within range.
 SHORT ReadShort(const PageContext& page, const NumberField& field)
 {
     return static_cast<SHORT>(ReadNumber(page, field));
 }
 
+/// No day marked makes a weekly schedule without days, which does not run.
 std::vector<WeekdayRule> ReadWeekdays(const PageContext& page)
 {
     std::vector<WeekdayRule> rules;
@@ -81,35 +84,22 @@ std::vector<WeekdayRule> ReadWeekdays(const PageContext& page)
         if (!page.Posted(L"day" + SWCharStringConv::ToString(index)).value_or(L"").empty())
             rules.push_back({DayOfWeekCode(index)});
     }
-    if (rules.empty())
-        page.FailInvalidValue(LoadMessage(MSG_NO_WEEKDAY));
     return rules;
 }
 
-ScheduleTiming ReadHourly(const PageContext& page)
-{
-    ScheduleTiming timing{
-        .type = qvScheduleTypeHourly, .hours = ReadShort(page, HOURS), .minutes = ReadShort(page, MINUTES)};
-    if (timing.hours == 0 && timing.minutes == 0)
-        page.FailInvalidValue(LoadMessage(MSG_NO_INTERVAL));
-    return timing;
-}
-
-LONG ReadCalendarID(const PageContext& page, ISObjectRepository* repository)
+/// A text that is no ID chooses no calendar.
+LONG ReadCalendarID(const PageContext& page)
 {
     const std::optional<SWCharString> text = page.Posted(L"calendar_selected");
     if (!text)
         page.Fail(E_INVALIDARG, OnFailure::GenericErrorPage);
     const std::optional<LONG> id = SWCharStringConv::FromString(*text);
-    if (!id) {
+    if (!id)
         SAssertFailed("false", L"Fail to convert calendar template id into long type.");
-        page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"calendar_selected"));
-    }
-    RequireListed(page, repository, Listed::Calendars, L"calendar_selected", {*id});
-    return *id;
+    return id.value_or(0);
 }
 
-ScheduleTiming ReadTiming(const PageContext& page, ISObjectRepository* repository, Recurrence recurrence)
+ScheduleTiming ReadTiming(const PageContext& page, Recurrence recurrence)
 {
     switch (recurrence) {
     case Recurrence::Now:
@@ -119,7 +109,7 @@ ScheduleTiming ReadTiming(const PageContext& page, ISObjectRepository* repositor
     case Recurrence::Daily:
         return {.type = qvScheduleTypeDaily, .days = 1};
     case Recurrence::Hourly:
-        return ReadHourly(page);
+        return {.type = qvScheduleTypeHourly, .hours = ReadShort(page, HOURS), .minutes = ReadShort(page, MINUTES)};
     case Recurrence::EveryNDays:
         return {.type = qvScheduleTypeDaily, .days = ReadShort(page, DAYS)};
     case Recurrence::Weekly:
@@ -138,21 +128,13 @@ ScheduleTiming ReadTiming(const PageContext& page, ISObjectRepository* repositor
     case Recurrence::LastDay:
         return {.type = qvScheduleTypeLastDay};
     case Recurrence::ByCalendar:
-        return {.type = qvScheduleTypeCalendarTemplate, .calendarId = ReadCalendarID(page, repository)};
+        return {.type = qvScheduleTypeCalendarTemplate, .calendarId = ReadCalendarID(page)};
     }
     return {};
 }
 
-/// The events of a list of the form, which offers those of `kind`.
-std::vector<LONG> ReadEvents(const PageContext& page, ISObjectRepository* repository, Listed kind,
-                             std::wstring_view field)
-{
-    std::vector<LONG> events = ReadIDs(page.Posted(field).value_or(L""), L'*');
-    RequireListed(page, repository, kind, field, events);
-    return events;
-}
-
-/// Reads the fields whose names begin with `prefix`. Whether the day exists is for the caller to check.
+/// Reads the fields whose names begin with `prefix`, each within what a date can hold. Whether the day exists is for
+/// the caller to check.
 DateAndTime ReadDateAndTime(const PageContext& page, std::wstring_view prefix, bool atEndOfDay)
 {
     const auto field = [&](std::wstring_view name, LONG least, LONG most) {
@@ -161,9 +143,10 @@ DateAndTime ReadDateAndTime(const PageContext& page, std::wstring_view prefix, b
     };
     const LONG hour = atEndOfDay ? 23 : field(L"Hour", 0, 23);
     const LONG minute = atEndOfDay ? 59 : field(L"Minute", 0, 59);
-    return {SDate{field(L"Year", 1000, 9999), field(L"Month", 1, 12), field(L"Day", 1, 31)}, hour, minute};
+    return {SDate{field(L"Year", 100, 9999), field(L"Month", 1, 12), field(L"Day", 1, 31)}, hour, minute};
 }
 
+/// A time that the clocks never show, such as the 30th of February, would be stored as another.
 DATE RequireExisting(const PageContext& page, const DateAndTime& time, Message<> complaint)
 {
     const std::optional<SDateTime> moment = time.In(STimeZone::TZ_Local);
@@ -172,8 +155,8 @@ DATE RequireExisting(const PageContext& page, const DateAndTime& time, Message<>
     return moment->ToDATE(STimeZone::TZ_Local);
 }
 
-/// Refuses, with a page that names the field, every value that the form would not send.
-PostedSchedule ReadPostedSchedule(const PageContext& page, ISObjectRepository* repository)
+/// Refuses, with a page that names the field, only what would be stored as something else than was posted.
+PostedSchedule ReadPostedSchedule(const PageContext& page)
 {
     const SWCharString letter = FoldCase(page.RequiredPosted(L"type"));
     const SWCharString code = letter == L"n" ? SWCharString() : page.RequiredPosted(L"interval");
@@ -182,9 +165,9 @@ PostedSchedule ReadPostedSchedule(const PageContext& page, ISObjectRepository* r
     posted.retries = ReadNumber(page, RETRIES);
     posted.retryInterval = ReadNumber(page, RETRY_INTERVAL);
     const std::optional<Recurrence> recurrence = PostedRecurrence(letter, code);
-    if (!recurrence)
-        page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"interval"));
-    posted.timing = ReadTiming(page, repository, *recurrence);
+    if (!SVerify(recurrence.has_value(), "FALSE"))
+        page.FailGeneric(LoadMessage(MSG_INVALID_PARAMETER, L"interval"));
+    posted.timing = ReadTiming(page, *recurrence);
 
     if (posted.timing.rightNow) {
         posted.end = EndOfImmediateRun(SDate::Today());
@@ -193,12 +176,10 @@ PostedSchedule ReadPostedSchedule(const PageContext& page, ISObjectRepository* r
         const DateAndTime end = ReadDateAndTime(page, L"End", *recurrence == Recurrence::ByCalendar);
         posted.begin = RequireExisting(page, begin, MSG_NO_SUCH_START);
         posted.end = RequireExisting(page, end, MSG_NO_SUCH_END);
-        if (posted.end < *posted.begin)
-            page.FailInvalidValue(LoadMessage(MSG_END_BEFORE_START));
     }
 
-    posted.awaitedEvents = ReadEvents(page, repository, Listed::Events, L"waitfor_selected");
-    posted.triggeredEvents = ReadEvents(page, repository, Listed::ScheduleEvents, L"trigger_selected");
+    posted.awaitedEvents = ReadIDs(page.Posted(L"waitfor_selected").value_or(L""), L'*');
+    posted.triggeredEvents = ReadIDs(page.Posted(L"trigger_selected").value_or(L""), L'*');
     return posted;
 }
 
@@ -264,7 +245,7 @@ BOOL CObjectAdminPage::SubmitRecurrence(IWASRequest* request, IWASErrorLog* log)
     return ServePage(request, log, "CObjectAdminPage::SubmitRecurrence", [&](const PageContext& page) {
         page.RequiredParameter(L"id", LoadMessage(MSG_MISSING_PARAMETER, L"id"));
         const LONG id = page.RequiredNumber(L"id");
-        const PostedSchedule posted = ReadPostedSchedule(page, page.Require(GetRepository(m_pInfoObj)));
+        const PostedSchedule posted = ReadPostedSchedule(page);
         Store(page, page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage), posted);
 
         return FinishSchedulingSubmit(page, [&] {

@@ -44,13 +44,24 @@ void CObjectAdminPage::CheckPublicationDocuments(const PageContext& page, ISObje
     page.Check(publication->RefreshProcessingInfo(processing));
 }
 
-void CObjectAdminPage::DoDeleteHelper(const PageContext& page, ISObjectRepository* repository,
-                                      ISObjectCollection* objects) const
+void CObjectAdminPage::DoRescheduleHelper(const PageContext& page, ISObjectRepository* repository,
+                                          ISObjectCollection* objects) const
 {
+    // A copy is scheduled in the instance's place, and the instance deleted, in one commit: refused for any reason,
+    // and so also when the instance changed after the page was shown, it leaves both as they were.
+    DoPreCommitChecks(page, repository, objects);
     const LONG id = page.Require(Get(m_pInfoObj, &ISInfoObject::get_ID), OnFailure::GenericErrorPage);
+    page.Check(objects->Copy(m_pInfoObj, qvCopyKeepID, nullptr), OnFailure::GenericErrorPage);
     const HRESULT hr = CatchAll([&] { return objects->Delete(CComVariant(L"#" + SWCharStringConv::ToString(id))); });
     page.Check(hr, OnFailure::GenericErrorPage);
-    page.Check(repository->Commit(objects), OnFailure::CommitPage);
+    page.Check(repository->Schedule(objects), OnFailure::CommitPage);
+}
+
+bool CObjectAdminPage::IsWaiting(const PageContext& page) const
+{
+    const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo));
+    const QvScheduleStatus status = page.Require(Get(schedule, &ISScheduleSettings::get_Status));
+    return status == qvStatusPending || status == qvStatusPaused;
 }
 
 BOOL CObjectAdminPage::GoToInstancePageHelper(const PageContext& page)
@@ -75,10 +86,11 @@ BOOL CObjectAdminPage::FinishSchedulingSubmit(const PageContext& page, FunctionR
         return page.Redirect(nextPage);
     }
     if (page.Parameter(L"reschedmod")) {
-        const bool replacesInstance = RequireInstance(page);
-        DoCommitHelper(page, repository, objects);
-        if (replacesInstance)
-            DoDeleteHelper(page, repository, objects);
+        // An instance that ran, or is running, stays in the history with the schedule that it ran with.
+        if (RequireInstance(page) && IsWaiting(page))
+            DoRescheduleHelper(page, repository, objects);
+        else
+            DoCommitHelper(page, repository, objects);
         return GoToInstancePageHelper(page);
     }
     page.Check(repository->Commit(objects), OnFailure::CommitPage);

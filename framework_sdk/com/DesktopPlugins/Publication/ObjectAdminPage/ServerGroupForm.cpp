@@ -9,13 +9,17 @@ namespace {
 
 struct Choice {
     QvServerGroupChoice choice;
-    /// The value of "serverPref", a literal of the form's own.
+    /// A value of "serverPref", compared exactly.
     std::wstring_view value;
 };
 
-/// The first is shown for a stored value that is none of them.
-constexpr Choice CHOICES[] = {
-    {qvGroupFirstAvailable, L"first"}, {qvGroupPreferred, L"pref"}, {qvGroupSpecified, L"only"}};
+/// The form shows the first row of a choice. A stored value that is none of them shows as the first row, and a posted
+/// value that is none of them means the preferred group. "only" is what the form of an earlier version posted for
+/// the specified group, and a page that a browser still shows may post it.
+constexpr Choice CHOICES[] = {{qvGroupFirstAvailable, L"first"},
+                              {qvGroupPreferred, L"pref"},
+                              {qvGroupSpecified, L"spec"},
+                              {qvGroupSpecified, L"only"}};
 
 Markup ChoiceText(QvServerGroupChoice choice)
 {
@@ -23,11 +27,10 @@ Markup ChoiceText(QvServerGroupChoice choice)
     return Markup::Trusted(SWCharString(found == std::end(CHOICES) ? CHOICES[0].value : found->value));
 }
 
-/// Compared exactly; nothing for a value that the form does not send.
-std::optional<QvServerGroupChoice> ChoiceOf(std::wstring_view posted)
+QvServerGroupChoice ChoiceOf(std::wstring_view posted)
 {
     const Choice* found = std::ranges::find(CHOICES, posted, &Choice::value);
-    return found == std::end(CHOICES) ? std::nullopt : std::optional(found->choice);
+    return found == std::end(CHOICES) ? qvGroupPreferred : found->choice;
 }
 
 /// A stored group that no longer exists comes last, so that the form can still show it.
@@ -80,20 +83,18 @@ BOOL CObjectAdminPage::HandleSetProcessingInfo(IWASRequest* request, IWASErrorLo
         page.RequiredParameter(L"id");
         const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
 
-        const std::optional<QvServerGroupChoice> choice = ChoiceOf(page.RequiredPosted(L"serverPref"));
-        if (!choice)
-            page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"serverPref"));
-        if (*choice == qvGroupFirstAvailable) {
+        const QvServerGroupChoice choice = ChoiceOf(page.RequiredPosted(L"serverPref"));
+        if (choice == qvGroupFirstAvailable) {
             page.Check(schedule->put_ServerGroupChoice(qvGroupFirstAvailable));
         } else {
-            if (const std::optional<LONG> group = SWCharStringConv::FromString(page.RequiredPosted(L"group"))) {
-                // The form still offers the stored group when it no longer exists.
-                if (*group != Described(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
-                    RequireListed(page, page.Require(GetRepository(m_pInfoObj)), Listed::ServerGroups, L"group",
-                                  {*group});
-                page.Check(schedule->put_ServerGroup(*group));
-            }
-            page.Check(schedule->put_ServerGroupChoice(*choice));
+            const std::optional<LONG> group = SWCharStringConv::FromString(page.RequiredPosted(L"group"));
+            if (!group)
+                page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"group"));
+            // The form still offers the stored group when it no longer exists.
+            if (*group != Described(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
+                RequireListed(page, page.Require(GetRepository(m_pInfoObj)), Listed::ServerGroups, L"group", {*group});
+            page.Check(schedule->put_ServerGroup(*group));
+            page.Check(schedule->put_ServerGroupChoice(choice));
         }
         return FinishSchedulingSubmit(page, [&] { return HandleGetProcessingInfo(request, log); });
     });

@@ -3,49 +3,52 @@
 CPublicationAdminPage::CommandMap CPublicationAdminPage::BuildCommandMap()
 {
     using Page = CPublicationAdminPage;
-    const std::pair<const wchar_t*, Handler> commands[] = {
+    // A command that changes objects is named as ChangesObjects says, so that the console takes it only by POST.
+    constexpr ScheduleChange OBJECT = ScheduleChange::PageObject;
+    constexpr ScheduleChange CHECKED = ScheduleChange::CheckedInstances;
+    const std::pair<const wchar_t*, Command> commands[] = {
         // Frames, the new-publication wizard and categories
-        {L"path2", &Page::HandleGetBreadCrumb2},
-        {L"tabf", &Page::HandleGetTabFrameSetCmd},
-        {L"inst", &Page::HandleGetInstances},
-        {L"newpubprop", &Page::HandleGetNewPublicationProperties},
-        {L"newl", &Page::HandleGetNewObjectFolder},
-        {L"newc", &Page::GetNewObjectCategoryProperties},
-        {L"newbot", &Page::HandleGetNewObjectBottomFrame},
-        {L"new", &Page::HandleCreateNewPublication},
-        {L"category", &Page::HandleGetCorporateCategories},
-        {L"corpcat", &Page::HandleGetCorporateCategories},
-        {L"perscat", &Page::HandleGetPersonalCategories},
+        {L"path2", {&Page::HandleGetBreadCrumb2}},
+        {L"tabf", {&Page::HandleGetTabFrameSetCmd}},
+        {L"inst", {&Page::HandleGetInstances}},
+        {L"newpubprop", {&Page::HandleGetNewPublicationProperties}},
+        {L"newl", {&Page::HandleGetNewObjectFolder}},
+        {L"newc", {&Page::GetNewObjectCategoryProperties}},
+        {L"newbot", {&Page::HandleGetNewObjectBottomFrame}},
+        {L"new", {&Page::HandleCreateNewPublication}},
+        {L"category", {&Page::HandleGetCorporateCategories}},
+        {L"corpcat", {&Page::HandleGetCorporateCategories}},
+        {L"perscat", {&Page::HandleGetPersonalCategories}},
 
         // Scheduling
-        {L"recurr", &Page::DisplayRecurrence},
-        {L"set_recurr", &Page::SubmitRecurrence},
-        {L"get_proc", &Page::HandleGetProcessingInfo},
-        {L"set_proc", &Page::HandleSetProcessingInfo},
-        {L"run", &Page::HandleScheduleNow},
-        {L"pause", &Page::HandlePauseInstances},
-        {L"resume", &Page::HandleResumeInstances},
-        {L"quickschedframe", &Page::HandleGetQuickScheduleFrameSet},
-        {L"quickschedtabframe", &Page::HandleGetQuickScheduleContentFrameset},
-        {L"quickschedmenu", &Page::HandleGetQuickScheduleMenu},
+        {L"recurr", {&Page::DisplayRecurrence}},
+        {L"set_recurr", {&Page::SubmitRecurrence, OBJECT}},
+        {L"get_proc", {&Page::HandleGetProcessingInfo}},
+        {L"set_proc", {&Page::HandleSetProcessingInfo, OBJECT}},
+        {L"run", {&Page::HandleScheduleNow}},
+        {L"pause", {&Page::HandlePauseInstances, CHECKED}},
+        {L"resume", {&Page::HandleResumeInstances, CHECKED}},
+        {L"quickschedframe", {&Page::HandleGetQuickScheduleFrameSet}},
+        {L"quickschedtabframe", {&Page::HandleGetQuickScheduleContentFrameset}},
+        {L"quickschedmenu", {&Page::HandleGetQuickScheduleMenu}},
 
         // Delivery and instances
-        {L"dest", &Page::HandleGetDestination},
-        {L"set_dest", &Page::HandleSetDestination},
-        {L"inboxlist", &Page::HandleGetInboxList},
-        {L"notification", &Page::HandleGetNotification},
-        {L"set_notification", &Page::HandleUpdateNotification},
-        {L"schedulefor", &Page::HandleGetScheduleFor},
-        {L"set_schedulefor", &Page::HandleSetScheduleFor},
-        {L"schedfor_list", &Page::HandleGetScheduleForList},
-        {L"instpropframe", &Page::HandleGetInstancePropertyFrameSet},
-        {L"tmpinstprop", &Page::HandleGetInstanceProperty},
-        {L"sendtofrm", &Page::HandleSendToFrmset},
+        {L"dest", {&Page::HandleGetDestination}},
+        {L"set_dest", {&Page::HandleSetDestination, OBJECT}},
+        {L"inboxlist", {&Page::HandleGetInboxList}},
+        {L"notification", {&Page::HandleGetNotification}},
+        {L"set_notification", {&Page::HandleUpdateNotification, OBJECT}},
+        {L"schedulefor", {&Page::HandleGetScheduleFor}},
+        {L"set_schedulefor", {&Page::HandleSetScheduleFor, OBJECT}},
+        {L"schedfor_list", {&Page::HandleGetScheduleForList}},
+        {L"instpropframe", {&Page::HandleGetInstancePropertyFrameSet}},
+        {L"tmpinstprop", {&Page::HandleGetInstanceProperty}},
+        {L"sendtofrm", {&Page::HandleSendToFrmset}},
     };
 
     CommandMap map;
-    for (const auto& [command, handler] : commands)
-        map.SetAt(SMapString(command), handler);
+    for (const auto& [name, command] : commands)
+        map.SetAt(SMapString(name), command);
     return map;
 }
 
@@ -68,8 +71,10 @@ BOOL CPublicationAdminPage::HandleCommand(IWASRequest* request, IWASErrorLog* lo
         const std::optional<SWCharString> command = page.Parameter(L"cmd");
         if (!command)
             return HandleOpenObjectDefault(request, log);
-        if (const Handler* handler = Commands().Find(SMapString(*command)))
-            return (this->**handler)(request, log);
+        if (const Command* found = Commands().Find(SMapString(*command))) {
+            KeepRunSchedules(page, found->changes);
+            return (this->*found->handler)(request, log);
+        }
         return SUCCEEDED(CPluginAdminPage::HandleRequest(request, log)); // NOLINT(bugprone-parent-virtual-call)
     });
 }

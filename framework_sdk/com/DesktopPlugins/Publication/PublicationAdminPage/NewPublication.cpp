@@ -1,7 +1,62 @@
 #include "BasicPage/ConsoleUrls.h"
+#include "BasicPage/FolderBrowser.h"
+#include "BasicPage/RequestText.h"
 #include "PublicationAdminPage/PublicationAdminPage.h"
+#include "adminhelper/Rights.h"
 #include "api/Delivery.h"
 #include "api/Publication.h"
+#include "common/QueryPager.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+/// The folder that the new object was placed in must be one that the folder frame offers, and open to the user.
+void RequireOfferedFolder(const PageContext& page, ISObjectRepository* repository, LONG id)
+{
+    const SWCharString shownId = SWCharStringConv::ToString(id);
+    const auto found = page.Require(
+        RunQuery(repository, L"SELECT PX_ID, PX_NAME, PX_PROGID FROM DX_INFOOBJECTS WHERE PX_ID = " + shownId));
+    const CComPtr<ISInfoObject> folder = page.Require(GetCount(found)) == 1 ? GetItemAt(found, 1).value : nullptr;
+    if (!folder || !IsOfferedFolder(page.Require(Get(folder, &ISInfoObject::get_ProgID)), KIND_MASK_OTHER))
+        page.FailInvalidValue(LoadMessage(MSG_NOT_A_FOLDER, shownId));
+    if (!MayAddTo(folder))
+        page.End(WriteRefusedPage(page.Writer(), LoadMessage(MSG_MAY_NOT_ADD_TO_FOLDER,
+                                                             page.Require(Get(folder, &ISInfoObject::get_Title)))),
+                 E_ACCESSDENIED);
+}
+
+/// Each of the categories must be one that the category frame offers, and open to the user.
+void RequireFilingCategories(const PageContext& page, ISObjectRepository* repository, const std::vector<LONG>& ids)
+{
+    const std::set<LONG> wanted(ids.begin(), ids.end());
+    if (wanted.empty())
+        return;
+    std::map<LONG, CComPtr<ISInfoObject>> found;
+    const QueryByID query{.select = Concat({L"SELECT PX_ID, PX_NAME, PX_KIND, PX_OWNERID FROM DX_INFOOBJECTS WHERE "
+                                            L"PX_ID IN (",
+                                            JoinIDs(wanted), L")"})};
+    page.Check(ForEachPage(query, repository, [&](ISObjectCollection* categories) {
+        return ForEachItem(categories, [&](ISInfoObject* category) {
+            const Result<LONG> id = Get(category, &ISInfoObject::get_ID);
+            found.emplace(id.value, category);
+            return id.hr;
+        });
+    }));
+    for (const LONG id : wanted) {
+        const auto category = found.find(id);
+        if (category == found.end() ||
+            !CObjectAdminPage::IsFilingCategory(id, page.Require(Get(category->second, &ISInfoObject::get_Kind))))
+            page.FailInvalidValue(LoadMessage(MSG_NOT_A_CATEGORY, L"categories", SWCharStringConv::ToString(id)));
+        if (!MayEdit(category->second)) {
+            const SWCharString title = page.Require(Get(category->second, &ISInfoObject::get_Title));
+            page.End(WriteRefusedPage(page.Writer(), LoadMessage(MSG_MAY_NOT_FILE_IN_CATEGORY, title)), E_ACCESSDENIED);
+        }
+    }
+}
+
+} // namespace
 
 SWCharString CPublicationAdminPage::BuildNewCommandURL(const PageContext& page, std::wstring_view command,
                                                        const UrlQuery& extra)
@@ -66,6 +121,12 @@ BOOL CPublicationAdminPage::HandleCreateNewPublication(IWASRequest* request, IWA
         const CComBSTR keywords(page.RequiredPosted(L"keywords"));
         const SWCharString categories = page.RequiredPosted(L"categories");
 
+        if (Trim(title.View()).empty())
+            page.FailInvalidValue(LoadMessage(MSG_TITLE_BLANK));
+        const auto store = page.Require(GetRepository(m_pInfoObj));
+        RequireOfferedFolder(page, store, page.Require(Get(m_pInfoObj, &ISInfoObject::get_ParentID)));
+        RequireFilingCategories(page, store, ReadIDs(categories, L'*'));
+
         page.Check(m_pInfoObj->put_Title(title));
         page.Check(m_pInfoObj->put_Description(description));
         page.Check(m_pInfoObj->put_Keyword(keywords));
@@ -81,8 +142,10 @@ BOOL CPublicationAdminPage::HandleCreateNewPublication(IWASRequest* request, IWA
         if (const HRESULT filed = CatchAll([&] { return AddObjectToCategories(categories); }); FAILED(filed)) {
             const Html reason(page.ReportResult(filed));
             page.PreventCaching();
-            return page.Write(FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
-                                           Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
+            return page.WriteNotice(
+                PageStatus::Failed,
+                FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
+                             Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
         }
         return HandleOpenObject(request, log, id, L"prop");
     });

@@ -29,7 +29,12 @@ public:
     BOOL HandleCreateNewPublication(IWASRequest* request, IWASErrorLog* log);
 
     using Handler = BOOL (CPublicationAdminPage::*)(IWASRequest*, IWASErrorLog*);
-    using CommandMap = PXMap<SMapString, Handler>;
+    struct Command {
+        Handler handler;
+        /// Whose schedule the command changes, so that the dispatch can keep the schedules of runs.
+        ScheduleChange changes = ScheduleChange::None;
+    };
+    using CommandMap = PXMap<SMapString, Command>;
 
     /// The process's one map, built by the first thread that asks for it and never changed.
     static const CommandMap& Commands();

@@ -1,6 +1,7 @@
 // Hands a console request to a page object, which lives for that request and writes all of the answer.
 #include "PublicationPlg/PublicationPlg.h"
 
+#include "BasicPage/PageContext.h"
 #include "PublicationAdminPage/PublicationAdminPage.h"
 #include "api/WebRequest.h"
 
@@ -15,6 +16,16 @@ constexpr bool IsServed(LONG actionId) noexcept
 constexpr HRESULT ResultOfPage(BOOL written) noexcept
 {
     return written ? S_OK : E_FAIL;
+}
+
+/// Logs why the publication cannot be served, and tells the user.
+BOOL WriteRefusal(IWASRequest* request, IWASErrorLog* log, std::wstring_view refusal)
+{
+    return ServePage(request, log, "CPublicationPlg::DoHTMLAction", [&](const PageContext& page) -> BOOL {
+        page.Report(refusal);
+        page.PreventCaching();
+        page.FailWithText(refusal, E_UNEXPECTED);
+    });
 }
 
 } // namespace
@@ -35,6 +46,10 @@ HRESULT CPublicationPlg::DoHTMLAction(IWASRequest* request, LONG actionId, BSTR 
             return missingFacet(MSG_REQUEST_WITHOUT_ERROR_LOG);
         if (!IsServed(actionId))
             return ReportError(call.Exit(E_NOTIMPL), MSG_UNKNOWN_ACTION, IID_ISInfoObject);
+
+        // Its pages would show a part of one layout as if it were all, and invite saves that are refused anyway.
+        if (const SWCharString refusal = Upgrade().Refusal(); !refusal.empty())
+            return ResultOfPage(WriteRefusal(request, log, refusal));
 
         CSmartRefCountPtr<CPublicationAdminPage> page;
         if (FAILED(CatchAll([&] { page = MakeRefCounted<CPublicationAdminPage>(InfoObjectFace()); })))

@@ -15,7 +15,7 @@ HRESULT CPublicationPlg::RefreshProcessingInfo(ISProcessingSettings* processing)
         const BagResult own = GetProcessingInfoProperties();
         RETURN_IF_FAILED(own.hr);
 
-        RETURN_IF_FAILED(ReplacePropertyBag(own.value, source.value, false));
+        RETURN_IF_FAILED(CopyPropertyBag(own.value, source.value, false, CopyInto::Emptied));
         RETURN_IF_FAILED(put_OutputFormat(format.value));
 
         const auto files = GetItem(own.value, WP_PX_FILES_W);

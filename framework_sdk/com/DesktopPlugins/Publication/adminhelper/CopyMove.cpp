@@ -84,7 +84,7 @@ CComPtr<ISInfoObject> CopyInto(const PageContext& page, ISObjectCollection* copi
 {
     auto copy = Get(copies, &ISObjectCollection::Copy, object, qvCopyNewObject);
     if (!copy)
-        PageContext::End(WriteCOMErrorPage(page.Writer(), page.ReportResult(copy.hr)));
+        page.End(WriteCOMErrorPage(page.Writer(), page.ReportResult(copy.hr)));
     return std::move(copy.value);
 }
 

@@ -15,16 +15,12 @@ SWCharString FilterOf(Listed kind)
     switch (kind) {
     case Listed::ServerGroups:
         return progId(PROGID_SERVER_GROUP_W);
-    case Listed::Calendars:
-        return progId(PROGID_CALENDAR_W);
-    case Listed::Events:
-        return progId(PROGID_EVENT_W);
-    case Listed::ScheduleEvents:
-        return Concat({progId(PROGID_EVENT_W), L" AND PX_TYPE = ", SWCharStringConv::ToString(LONG{qvEventSchedule})});
     case Listed::Users:
         return ofKind(KIND_USER);
     case Listed::Groups:
         return ofKind(KIND_USER_GROUP);
+    case Listed::Principals:
+        return Concat({L"PX_KIND IN ('", KIND_USER, L"', '", KIND_USER_GROUP, L"')"});
     }
     return L"PX_ID < 0";
 }

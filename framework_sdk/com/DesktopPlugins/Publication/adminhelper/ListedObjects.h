@@ -7,13 +7,10 @@
 /// The kinds of system object that the forms offer.
 enum class Listed {
     ServerGroups,
-    Calendars,
-    /// Every event, as the list of events to wait for offers them.
-    Events,
-    /// The events that a schedule sets off, the only ones that can be triggered.
-    ScheduleEvents,
     Users,
     Groups,
+    /// Users and groups alike, for a list that stores both without telling them apart.
+    Principals,
 };
 
 /// Ends the handler with the invalid-value page that names `field` unless each of `ids` names an object of `kind`.

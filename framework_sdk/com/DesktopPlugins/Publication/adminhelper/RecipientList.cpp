@@ -111,12 +111,14 @@ SWCharString BuildIDSetFromManagedDests(const PageContext& caller, ISIdList* rec
     return JoinIDs(stored);
 }
 
-PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository, bool required)
+PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository)
 {
     const auto read = [&](std::wstring_view field, Listed kind) {
-        std::vector<LONG> ids = ReadIDText(required ? RequiredField(page, field) : page.Posted(field).value_or(L""));
-        RequireListed(page, repository, kind, field, ids);
-        return ids;
+        const std::optional<std::vector<LONG>> ids = ReadIDList(RequiredField(page, field), L',');
+        if (!ids)
+            page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, field));
+        RequireListed(page, repository, kind, field, *ids);
+        return *ids;
     };
     PostedPrincipals posted;
     posted.groups = read(L"grouplist", Listed::Groups);
@@ -140,7 +142,7 @@ void SetManagedOptions(const PageContext& caller, ISObjectRepository* repository
 void UpdateSendToList(const PageContext& caller, ISObjectRepository* repository, ISIdList* recipients)
 {
     const PageContext page = caller.For("UpdateSendToList");
-    const PostedPrincipals posted = ReadPostedPrincipals(page, repository, true);
+    const PostedPrincipals posted = ReadPostedPrincipals(page, repository);
     PXSet<LONG> wanted;
     for (const std::vector<LONG>* ids : {&posted.groups, &posted.users}) {
         for (const LONG id : *ids)

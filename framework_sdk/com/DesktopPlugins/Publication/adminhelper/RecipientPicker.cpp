@@ -22,15 +22,25 @@ struct Lists {
     Markup second;
 };
 
-/// The groups that are not chosen, and those that are.
-Lists BuildUserGroupOptions(const PageContext& caller, ISObjectRepository* repository, const PXSet<LONG>& chosen)
+/// The posted page of the groups that are not chosen, and all that are. Like the users, the groups go on over pages,
+/// so that the page costs what it shows, however many groups there are.
+Lists BuildUserGroupOptions(const PageContext& caller, ISObjectRepository* repository, const SWCharString& chosen)
 {
     const PageContext page = caller.For("BuildUserGroupOptions");
-    Lists lists;
-    for (const auto& group : GetSystemObjects(page, repository, PROGID_USER_GROUP_W)) {
-        const LONG id = page.Require(Get(group, &ISInfoObject::get_ID));
-        (chosen.Lookup(id) ? lists.second : lists.first.options) +=
-            FillTemplate(HTML_OPTION_ROW, id, Html(Described(Get(group, &ISInfoObject::get_Title))), Markup());
+    Lists lists{BuildUserOptions(page, repository,
+                                 {.ids = chosen,
+                                  .exclude = true,
+                                  .kind = KIND_USER_GROUP,
+                                  .nextStart = PostedPrincipalKey(page, L"start", KIND_USER_GROUP),
+                                  .previousEnd = PostedPrincipalKey(page, L"end", KIND_USER_GROUP)})};
+    if (chosen.empty())
+        return lists;
+    const SWCharString pattern =
+        Concat({L"SELECT PX_ID, PX_NAME FROM DX_SYSTEMOBJECTS WHERE PX_KIND = '", KIND_USER_GROUP, L"' AND PX_ID IN (",
+                chosen, L") AND PX_NAME > '%1' ORDER BY PX_NAME"});
+    for (const auto& group : page.Require(GetItems(GetCompleteCollection(page, repository, {pattern})))) {
+        lists.second += FillTemplate(HTML_OPTION_ROW, page.Require(Get(group, &ISInfoObject::get_ID)),
+                                     Html(Described(Get(group, &ISInfoObject::get_Title))), Markup());
     }
     return lists;
 }
@@ -57,10 +67,8 @@ Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository*
     const SWCharString groups = PostedIDText(page, L"grouplist");
     const SWCharString users = PostedIDText(page, L"userlist");
 
-    PXSet<LONG> groupIds;
-    ParseIDText(groups, groupIds);
     const Lists lists = view == viewGroups
-                            ? BuildUserGroupOptions(page, repository, groupIds)
+                            ? BuildUserGroupOptions(page, repository, groups)
                             : Lists{BuildUserOnlyOptions(page, repository, users, filter, view == viewAddUsers)};
 
     const bool inbox = pages.mode == RecipientMode::Inbox;

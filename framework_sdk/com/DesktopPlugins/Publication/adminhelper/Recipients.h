@@ -30,8 +30,8 @@ struct PostedPrincipals {
     std::vector<LONG> groups;
 };
 /// Ends the handler with the invalid-value page when "userlist" names anything but users, or "grouplist" anything but
-/// groups. An absent field is empty, or ends it with the missing-value page when `required`.
-PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository, bool required);
+/// groups, and with the missing-value page when either is absent.
+PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository);
 
 /// The links to a list's neighbouring pages, which static/recipients.js follows by posting the form.
 Markup BuildRecipientPager(const PageContext& page, std::wstring_view firstName, std::wstring_view lastName);

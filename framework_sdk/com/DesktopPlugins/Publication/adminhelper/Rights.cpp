@@ -8,11 +8,15 @@ namespace {
 bool IsOwnedBySessionUser(ISInfoObject* object)
 {
     const auto session = Then(GetRepository(object), &ISObjectRepository::get_LogonSession);
+    if (!session)
+        return false;
     const Result<LONG> user = GetUserID(session.value);
     if (!user || FAILED(object->QueryProperties(CComVariant(WP_PX_OWNERID_W))))
         return false;
 
     const auto properties = Get(object, &ISInfoObject::get_Properties);
+    if (!properties)
+        return false;
     const Result<CComVariant> owner = GetValue(properties.value, WP_PX_OWNERID_W);
     if (!owner)
         return false;
@@ -25,6 +29,8 @@ bool IsOwnedBySessionUser(ISInfoObject* object)
 bool CheckObjectRight(ISInfoObject* object, LONG right, bool ownerOnly)
 {
     const auto granted = Then(Get(object, &ISInfoObject::get_SecurityInfo), &ISSecuritySettings::CheckRight, right);
+    if (!granted)
+        return false;
     return granted.value != VARIANT_FALSE && (!ownerOnly || IsOwnedBySessionUser(object));
 }
 

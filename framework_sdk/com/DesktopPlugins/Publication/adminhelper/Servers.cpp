@@ -62,7 +62,7 @@ NamedServer GetServerObj(const PageContext& callerPage, ISObjectRepository* repo
     const PageContext page = callerPage.For(function.c_str());
     const auto failUnexplained = [&](SourceLocation where = SourceLocation::Current()) {
         page.Report(LoadMessage(MSG_INTERFACE_FAILURE), where);
-        PageContext::End(WriteGenericErrorPage(page.Writer()));
+        page.End(WriteGenericErrorPage(page.Writer()));
     };
     if (!repository)
         failUnexplained();

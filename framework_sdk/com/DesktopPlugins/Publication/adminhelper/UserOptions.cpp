@@ -44,10 +44,9 @@ Continuation PageOf(const UserOptionsQuery& query, Direction direction)
 
 SWCharString QueryText(const UserOptionsQuery& query, Direction direction)
 {
-    SWCharString text =
-        Concat({L"SELECT TOP ", SWCharStringConv::ToString(USER_OPTIONS_PER_PAGE), L" PX_ID, PX_NAME",
-                query.withGroups ? L", PX_KIND" : L"", L" FROM DX_SYSTEMOBJECTS WHERE (PX_KIND = 'User'",
-                query.withGroups ? L" OR PX_KIND = 'UserGroup')" : L")"});
+    SWCharString text = Concat({L"SELECT TOP ", SWCharStringConv::ToString(USER_OPTIONS_PER_PAGE), L" PX_ID, PX_NAME",
+                                query.withGroups ? L", PX_KIND" : L"", L" FROM DX_SYSTEMOBJECTS WHERE (PX_KIND = '",
+                                query.kind, L"'", query.withGroups ? L" OR PX_KIND = 'UserGroup')" : L")"});
     if (!query.ids.empty())
         text += Concat({query.exclude ? L" AND PX_ID NOT IN (" : L" AND PX_ID IN (", query.ids, L")"});
     if (!query.filter.empty())

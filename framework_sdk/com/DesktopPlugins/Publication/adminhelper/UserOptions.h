@@ -26,6 +26,8 @@ struct UserOptionsQuery {
     SWCharString ids;
     /// Whether `ids` are the ones to leave out rather than the ones to list.
     bool exclude = false;
+    /// The kind listed, and the groups beside it when `withGroups`.
+    std::wstring_view kind = KIND_USER;
     bool withGroups = false;
     /// A text that the names must contain.
     SWCharString filter = {};
