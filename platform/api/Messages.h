@@ -81,10 +81,12 @@ inline constexpr Message<> MSG_CONSOLE_TOO_MANY_CONNECTIONS{19101};
 inline constexpr Message<1> MSG_CONSOLE_TOO_MANY_LOGONS{19102};
 inline constexpr Message<2> MSG_CONSOLE_TEXT_TOO_LONG{19103};
 inline constexpr Message<1> MSG_CONSOLE_CONTROL_CHARACTER{19104};
+inline constexpr Message<1> MSG_CONSOLE_LINE_END{19105};
+inline constexpr Message<> MSG_CONSOLE_LOGONS_BUSY{19106};
 inline constexpr Message<> MSG_CONSOLE_SESSION_ENDED{19120};
 inline constexpr Message<> MSG_CONSOLE_WIZARD_ENDED{19121};
 /// The kinds of submitted text, in the order of console::TextKind.
-inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19117};
+inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19119};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};
 inline constexpr Message<> MSG_OBJECT_CHANGED{19910};
 inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};

@@ -29,7 +29,7 @@ Socket::~Socket()
         close(m_descriptor);
 }
 
-/// One connection's place, and the bytes that its request was allowed.
+/// One connection's place, and the bytes that its request holds.
 class Seat {
 public:
     Seat(std::shared_ptr<Seats> seats, std::string address) noexcept
@@ -40,8 +40,10 @@ public:
     Seat& operator=(const Seat&) = delete;
     ~Seat();
 
-    /// Once, when the request's length is known. False when the requests in hand would take more than they may.
-    bool Reserve(std::size_t bytes) noexcept;
+    /// Makes the seat hold so many bytes. False, and nothing changed, when the requests in hand would take more than
+    /// they may.
+    bool Hold(std::size_t bytes) noexcept;
+    std::size_t Bytes() const noexcept { return m_bytes; }
 
 private:
     const std::shared_ptr<Seats> m_seats;
@@ -49,33 +51,39 @@ private:
     std::size_t m_bytes = 0;
 };
 
-/// The places among the open connections, and the bytes that their requests take. Workers free theirs, so threads
+/// The seats among the open connections, and the bytes that their requests hold. Workers free theirs, so threads
 /// share it.
 class Seats : public std::enable_shared_from_this<Seats> {
 public:
+    /// Which bound a connection that gets no seat meets.
+    enum class Full { Address, All };
+
+    struct Taken {
+        std::shared_ptr<Seat> seat;
+        Full full = Full::All;
+    };
+
     explicit Seats(const ConnectionLimits& limits) noexcept : m_limits(limits) {}
 
-    /// Null when the address, or the console, has all the connections that it may have.
-    std::shared_ptr<Seat> Take(const std::string& address)
+    Taken Take(const std::string& address)
     {
         const std::lock_guard lock(m_lock);
-        std::size_t& taken = m_byAddress[address];
-        if (taken >= m_limits.perAddress || m_taken >= m_limits.total) {
-            if (taken == 0)
-                m_byAddress.erase(address);
-            return nullptr;
-        }
-        ++taken;
+        const auto found = m_byAddress.find(address);
+        if (found != m_byAddress.end() && found->second >= m_limits.perAddress)
+            return {nullptr, Full::Address};
+        if (m_taken >= m_limits.total)
+            return {nullptr, Full::All};
+        ++m_byAddress[address];
         ++m_taken;
-        return std::make_shared<Seat>(shared_from_this(), address);
+        return {std::make_shared<Seat>(shared_from_this(), address)};
     }
 
-    bool Reserve(std::size_t bytes) noexcept
+    bool Resize(std::size_t from, std::size_t to) noexcept
     {
         const std::lock_guard lock(m_lock);
-        if (m_bytes + bytes > m_limits.bufferedBytes)
+        if (to > from && m_bytes + (to - from) > m_limits.bufferedBytes)
             return false;
-        m_bytes += bytes;
+        m_bytes = m_bytes - from + to;
         return true;
     }
 
@@ -101,10 +109,10 @@ Seat::~Seat()
     m_seats->Free(m_address, m_bytes);
 }
 
-bool Seat::Reserve(std::size_t bytes) noexcept
+bool Seat::Hold(std::size_t bytes) noexcept
 {
-    if (m_bytes > 0 || !m_seats->Reserve(bytes))
-        return m_bytes > 0;
+    if (!m_seats->Resize(m_bytes, bytes))
+        return false;
     m_bytes = bytes;
     return true;
 }
@@ -113,14 +121,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// A refused connection waits this long for its client to read the answer, so that closing it with bytes still
-/// unread does not reset it before the client has seen why.
-constexpr std::chrono::milliseconds REFUSAL_LINGER{1000};
-/// Refused connections that wait so at most; any more are closed at once.
-constexpr std::size_t MOST_LINGERING = 64;
 constexpr std::size_t RECEIVE_BYTES = std::size_t{64} * 1024;
+/// What a refused connection's client has sent already is read before it is closed, up to this much, since closing a
+/// socket with bytes unread resets it, and the client may then lose the answer. Anything later is not waited for.
+constexpr std::size_t MOST_DRAINED = std::size_t{256} * 1024;
 /// Without a free descriptor, the listening socket stays readable; this spares the thread a busy loop.
 constexpr std::chrono::milliseconds ACCEPT_PAUSE{100};
+/// So that a flood of new connections does not keep the thread from reading those that it has.
+constexpr int MOST_ACCEPTED_AT_ONCE = 64;
 
 std::string AddressOf(const sockaddr_in& address)
 {
@@ -128,11 +136,9 @@ std::string AddressOf(const sockaddr_in& address)
     return inet_ntop(AF_INET, &address.sin_addr, text.data(), text.size()) ? text.data() : "";
 }
 
-/// Whatever does not fit into the socket's buffer at once is dropped: an answer of ours is small.
-void SendAtOnce(int socket, std::string_view bytes) noexcept
+bool IsTransient(int error) noexcept
 {
-    [[maybe_unused]] const ssize_t sent = send(socket, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    shutdown(socket, SHUT_WR);
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
 } // namespace
@@ -141,10 +147,18 @@ struct Connections::Pending {
     Socket socket;
     std::string peer;
     std::shared_ptr<Seat> seat;
+    Clock::time_point opened;
     Clock::time_point deadline;
     std::string bytes;
-    /// Answered without a worker; what still comes is read and dropped.
-    bool answered = false;
+
+    bool IsOpen() const noexcept { return socket.Get() >= 0; }
+
+    void Close() noexcept
+    {
+        socket = Socket();
+        seat.reset();
+        bytes = {};
+    }
 };
 
 Connections::Connections(const Socket& listening, const ConnectionLimits& limits, Deliver deliver, Refusal refusal)
@@ -162,13 +176,12 @@ Connections::~Connections()
 
 void Connections::Run() noexcept
 {
-    std::vector<Pending> pending;
     std::vector<pollfd> watched;
     for (;;) {
         const bool accepting = Clock::now() >= m_acceptFrom;
         watched.assign({{accepting ? m_listening : -1, POLLIN, 0}, {m_wake.Get(), POLLIN, 0}});
         Clock::time_point next = accepting ? Clock::now() + std::chrono::seconds(1) : m_acceptFrom;
-        for (const Pending& connection : pending) {
+        for (const Pending& connection : m_pending) {
             watched.push_back({connection.socket.Get(), POLLIN, 0});
             next = std::min(next, connection.deadline);
         }
@@ -180,93 +193,136 @@ void Connections::Run() noexcept
             return;
 
         const Clock::time_point now = Clock::now();
-        std::vector<Pending> kept;
-        kept.reserve(pending.size());
-        for (std::size_t index = 0; index < pending.size(); ++index) {
-            Pending& connection = pending[index];
-            const bool heard = (watched[index + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-            if (heard && !Receive(connection))
-                continue;
-            if (connection.socket.Get() < 0)
-                continue; // delivered
-            if (now >= connection.deadline) {
-                if (!connection.answered)
-                    Answer(connection, Status::RequestTimeout);
-                continue;
-            }
-            kept.push_back(std::move(connection));
+        // Receiving one connection may close others to make room; those are passed over.
+        for (std::size_t index = 0; index < m_pending.size(); ++index) {
+            Pending& connection = m_pending[index];
+            if (connection.IsOpen() && (watched[index + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                Receive(connection);
+            if (connection.IsOpen() && now >= connection.deadline)
+                Refuse(connection, Status::RequestTimeout);
         }
-        pending = std::move(kept);
+        std::erase_if(m_pending, [](const Pending& connection) { return !connection.IsOpen(); });
         if ((watched[0].revents & POLLIN) != 0)
-            Accept(pending);
+            Accept();
     }
 }
 
-void Connections::Accept(std::vector<Pending>& pending)
+void Connections::Accept()
 {
-    const auto lingering =
-        static_cast<std::size_t>(std::ranges::count_if(pending, [](const Pending& p) { return !p.seat; }));
-    for (std::size_t refused = 0;;) {
+    for (int accepted = 0; accepted < MOST_ACCEPTED_AT_ONCE; ++accepted) {
         sockaddr_in address{};
         socklen_t size = sizeof address;
-        Socket accepted(
-            accept4(m_listening, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (accepted.Get() < 0) {
+        Socket socket(accept4(m_listening, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (socket.Get() < 0) {
             // The connection waits in the backlog until a descriptor is free again.
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
                 m_acceptFrom = Clock::now() + ACCEPT_PAUSE;
             return;
         }
 
-        Pending connection{std::move(accepted), AddressOf(address)};
-        connection.seat = m_seats->Take(connection.peer);
-        if (connection.seat) {
-            connection.deadline = Clock::now() + m_limits.deadline;
-            pending.push_back(std::move(connection));
+        Pending connection{std::move(socket), AddressOf(address)};
+        connection.opened = Clock::now();
+        connection.deadline = connection.opened + m_limits.deadline;
+        connection.seat = SeatFor(connection.peer);
+        if (!connection.seat) {
+            Refuse(connection, Status::Unavailable);
             continue;
         }
-        // Past the bound the answer comes at once, and costs no seat.
+        // A browser's request is often there already, and then needs no round of waiting.
         Receive(connection);
-        Answer(connection, Status::Unavailable);
-        if (lingering + refused++ < MOST_LINGERING) {
-            connection.deadline = Clock::now() + REFUSAL_LINGER;
-            pending.push_back(std::move(connection));
-        }
+        if (connection.IsOpen())
+            m_pending.push_back(std::move(connection));
     }
 }
 
-bool Connections::Receive(Pending& connection)
+std::shared_ptr<Seat> Connections::SeatFor(const std::string& peer)
+{
+    for (;;) {
+        Seats::Taken taken = m_seats->Take(peer);
+        if (taken.seat)
+            return std::move(taken.seat);
+        Pending* const slowest = Slowest(
+            [&](const Pending& connection) { return taken.full == Seats::Full::All || connection.peer == peer; });
+        if (!slowest)
+            return nullptr;
+        Refuse(*slowest, Status::Unavailable);
+    }
+}
+
+void Connections::Receive(Pending& connection)
 {
     std::array<char, RECEIVE_BYTES> block{};
     for (;;) {
         const ssize_t count = recv(connection.socket.Get(), block.data(), block.size(), MSG_DONTWAIT);
-        if (count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-            return false;
-        if (count < 0)
-            return true;
-        if (connection.answered || !connection.seat)
+        if (count < 0 && errno == EINTR)
             continue;
+        if (count < 0 && IsTransient(errno))
+            return;
+        if (count <= 0) {
+            connection.Close();
+            return;
+        }
 
-        connection.bytes.append(block.data(), static_cast<std::size_t>(count));
+        const auto received = static_cast<std::size_t>(count);
+        if (!RoomFor(connection, connection.bytes.size() + received)) {
+            Refuse(connection, Status::Unavailable);
+            return;
+        }
+        connection.bytes.append(block.data(), received);
         const Framing framing = FramingOf(connection.bytes, m_limits.request);
         if (framing.state == Framing::State::Refused) {
-            Answer(connection, framing.status);
-        } else if (framing.length > 0 && !connection.seat->Reserve(framing.length)) {
-            Answer(connection, Status::Unavailable);
-        } else if (framing.state == Framing::State::Complete) {
+            Refuse(connection, framing.status);
+            return;
+        }
+        if (framing.state == Framing::State::Complete) {
             connection.bytes.resize(framing.length);
+            connection.seat->Hold(framing.length);
             m_deliver(std::make_unique<Arrival>(Arrival{std::move(connection.socket), std::move(connection.peer),
                                                         std::move(connection.bytes), std::move(connection.seat)}));
-            return true;
+            connection.Close();
+            return;
         }
     }
 }
 
-void Connections::Answer(Pending& connection, Status status)
+bool Connections::RoomFor(const Pending& receiving, std::size_t bytes)
 {
-    SendAtOnce(connection.socket.Get(), m_refusal(status));
-    connection.answered = true;
-    connection.bytes = {};
+    while (!receiving.seat->Hold(bytes)) {
+        Pending* const slowest = Slowest([&](const Pending& connection) {
+            return &connection != &receiving && connection.opened < receiving.opened && connection.seat->Bytes() > 0;
+        });
+        if (!slowest)
+            return false;
+        Refuse(*slowest, Status::Unavailable);
+    }
+    return true;
+}
+
+Connections::Pending* Connections::Slowest(const std::function<bool(const Pending&)>& eligible)
+{
+    Pending* slowest = nullptr;
+    for (Pending& connection : m_pending) {
+        if (connection.IsOpen() && eligible(connection) && (!slowest || connection.opened < slowest->opened))
+            slowest = &connection;
+    }
+    return slowest;
+}
+
+void Connections::Refuse(Pending& connection, Status status)
+{
+    const int socket = connection.socket.Get();
+    std::array<char, RECEIVE_BYTES> block{};
+    for (std::size_t drained = 0; drained < MOST_DRAINED;) {
+        const ssize_t count = recv(socket, block.data(), block.size(), MSG_DONTWAIT);
+        if (count <= 0 && !(count < 0 && errno == EINTR))
+            break;
+        drained += static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+    }
+    // Whatever does not fit into the socket's buffer at once is dropped: an answer of ours is small.
+    const std::string answer = m_refusal(status);
+    [[maybe_unused]] const ssize_t sent = send(socket, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    shutdown(socket, SHUT_WR);
+    connection.Close();
 }
 
 } // namespace console

@@ -1,6 +1,11 @@
 // The connections of the console's port, from their acceptance until their request has arrived whole. One thread of
 // its own waits for all of them, so that a client that sends slowly, or nothing at all, holds no worker: a worker sees
 // a request only when all of it is there. Threads may share nothing here but what the comments say.
+//
+// A seat among the open connections, and the bytes that a request takes, are bounded. When a new connection finds no
+// seat, the open connection that has taken longest so far without completing its request gives up its own, and so do
+// such connections when the bytes of a request do not fit: a browser sends its request at once, so what makes room is
+// a client that sends slowly or not at all.
 #pragma once
 
 #include "console/RequestFraming.h"
@@ -38,13 +43,14 @@ struct ConnectionLimits {
     /// Connections that are open at once, from one address and from all.
     std::size_t perAddress;
     std::size_t total;
-    /// What the requests in hand may take together, by the lengths that their heads declare.
+    /// What the requests in hand may take together, by the bytes that have arrived of them.
     std::size_t bufferedBytes;
 };
 
+class Seat;
 class Seats;
 
-/// A connection whose request has arrived whole. It keeps its place among the open connections until it is destroyed.
+/// A connection whose request has arrived whole. It keeps its seat, and its bytes, until it is destroyed.
 struct Arrival {
     Socket socket;
     std::string peer;
@@ -71,10 +77,18 @@ private:
     struct Pending;
 
     void Run() noexcept;
-    void Accept(std::vector<Pending>& pending);
-    /// False when the connection is done with.
-    bool Receive(Pending& connection);
-    void Answer(Pending& connection, Status status);
+    void Accept();
+    /// A seat for a connection from `peer`, made free if need be; null when every seat of its kind is in a worker's
+    /// hands.
+    std::shared_ptr<Seat> SeatFor(const std::string& peer);
+    /// Reads what has arrived. The connection is closed when it is delivered, refused or left by its client.
+    void Receive(Pending& connection);
+    /// Makes room for so many more bytes of `receiving`; false when the others that could make it hold too little.
+    bool RoomFor(const Pending& receiving, std::size_t bytes);
+    /// The pending connection that has taken longest, of those that `eligible` allows; null when there is none.
+    Pending* Slowest(const std::function<bool(const Pending&)>& eligible);
+    /// Sends the answer and closes the connection at once.
+    void Refuse(Pending& connection, Status status);
 
     const int m_listening;
     const ConnectionLimits m_limits;
@@ -82,7 +96,8 @@ private:
     const Refusal m_refusal;
     const std::shared_ptr<Seats> m_seats;
     const Socket m_wake;
-    /// The thread's own: when it may accept again.
+    /// The thread's own: the connections whose request is still arriving, and when it may accept again.
+    std::vector<Pending> m_pending;
     std::chrono::steady_clock::time_point m_acceptFrom;
     std::thread m_thread;
 };

@@ -135,6 +135,33 @@ Response TooManyLogons(const Request& request, std::wstring_view user, std::chro
     return response;
 }
 
+Response LogonsBusy(const Request& request, std::wstring_view user)
+{
+    Response response = LogonPage(request, user, LoadMessage(MSG_CONSOLE_LOGONS_BUSY), Status::Unavailable);
+    response.headers.push_back({"Retry-After", "1"});
+    return response;
+}
+
+/// Counts itself among those in `counter` for as long as it lives; without a counter, it counts nothing.
+class InFlight {
+public:
+    explicit InFlight(std::atomic<int>* counter) noexcept : m_counter(counter), m_count(counter ? ++*counter : 0) {}
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+    ~InFlight()
+    {
+        if (m_counter)
+            --*m_counter;
+    }
+
+    /// With itself.
+    int Count() const noexcept { return m_count; }
+
+private:
+    std::atomic<int>* const m_counter;
+    const int m_count;
+};
+
 } // namespace
 
 Response Console::Serve(const Request& request) noexcept
@@ -203,17 +230,23 @@ Response Console::Route(const Request& request)
 Response Console::LogOn(const Request& request)
 {
     const std::wstring_view user = request.form.Text(L"user");
-    if (const std::chrono::seconds wait = m_throttle.Admit(user, request.peer); wait.count() > 0)
+    const LogonThrottle::Client client{request.peer, m_devices.DeviceOf(request.cookies, user)};
+    const InFlight unknown(client.device.empty() ? &m_unknownLogons : nullptr);
+    if (unknown.Count() > UNKNOWN_LOGONS_AT_ONCE)
+        return LogonsBusy(request, user);
+    if (const std::chrono::seconds wait = m_throttle.Admit(user, client); wait.count() > 0)
         return TooManyLogons(request, user, wait);
     auto logon = Get(m_logons, &ISSessionManager::Logon, CComBSTR(user), CComBSTR(request.form.Text(L"password")));
     if (logon.hr == E_ACCESSDENIED)
         return LogonPage(request, user, LoadMessage(MSG_CONSOLE_WRONG_LOGON));
 
     const std::wstring token = m_sessions.Open(std::move(logon).OrThrow());
-    m_throttle.Succeeded(user, request.peer);
+    m_throttle.Succeeded(user, client);
     m_sessions.Close(request.cookies.Text(SESSION_COOKIE));
     const std::wstring_view next = DeepLink(request);
-    return RedirectWithCookie(next.empty() ? HOME_PATH : next, token);
+    Response response = RedirectWithCookie(next.empty() ? HOME_PATH : next, token);
+    response.headers.push_back({"Set-Cookie", m_devices.CookieFor(user, client.device)});
+    return response;
 }
 
 Response Console::LogOff(const Request& request)

@@ -2,14 +2,26 @@
 #pragma once
 
 #include "console/Http.h"
+#include "console/KnownDevices.h"
 #include "console/LogonThrottle.h"
 #include "console/WebSession.h"
+
+#include <atomic>
 
 namespace console {
 
 class Console {
 public:
-    explicit Console(CComPtr<ISSessionManager> logons) noexcept : m_logons(std::move(logons)) {}
+    /// The key signs the cookies of the browsers that have logged on; with another key, they are unknown again.
+    explicit Console(CComPtr<ISSessionManager> logons,
+                     const KnownDevices::Key& deviceKey = KnownDevices::RandomKey()) noexcept
+        : m_logons(std::move(logons)), m_devices(deviceKey)
+    {
+    }
+
+    /// Logons from browsers that are not known for the name they give are checked so many at a time at most; past
+    /// that one is refused at once, so that guessers, who cost a password's hash each, leave the workers free.
+    static constexpr int UNKNOWN_LOGONS_AT_ONCE = 2;
 
     /// Every failure ends as a response with a status of 400 or above.
     Response Serve(const Request& request) noexcept;
@@ -24,6 +36,8 @@ private:
     const CComPtr<ISSessionManager> m_logons;
     WebSessions m_sessions;
     LogonThrottle m_throttle;
+    const KnownDevices m_devices;
+    std::atomic<int> m_unknownLogons = 0;
 };
 
 } // namespace console

@@ -30,10 +30,11 @@ public:
     static constexpr std::size_t MAX_BODY_BYTES = std::size_t{4} * 1024 * 1024;
     /// For a request's head and body together. A form on this machine takes a few milliseconds.
     static constexpr std::chrono::seconds REQUEST_DEADLINE{3};
-    /// Past it, a connection is refused at once. A browser opens a few at a time for one host.
+    /// Past it, a new connection takes the place of the one that has taken longest to send its request. A browser
+    /// opens a few at a time for one host.
     static constexpr std::size_t MAX_CONNECTIONS_PER_ADDRESS = 64;
     static constexpr std::size_t MAX_CONNECTIONS = 512;
-    /// For the requests in hand together; past it a request is refused at once.
+    /// For the bytes of the requests in hand together, as they arrive.
     static constexpr std::size_t MAX_BUFFERED_BYTES = std::size_t{256} * 1024 * 1024;
     /// For all of a response: a client that does not read it is left.
     static constexpr std::chrono::seconds RESPONSE_DEADLINE{10};

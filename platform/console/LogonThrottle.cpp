@@ -23,7 +23,7 @@ std::string KeyOf(std::wstring_view name)
 
 LogonThrottle::Clock::time_point LogonThrottle::Failures::AllowedAt(const Record& record) const noexcept
 {
-    const long doublings = std::min(record.failures - m_rule.freeFailures - 1, 30L);
+    const long doublings = std::min(record.failures - m_rule.freeFailures, 30L);
     if (doublings < 0)
         return record.lastAttempt;
     return record.lastAttempt +
@@ -66,24 +66,35 @@ void LogonThrottle::Failures::Uncount(const std::string& key, bool all)
         m_records.erase(found);
 }
 
-std::chrono::seconds LogonThrottle::Admit(std::wstring_view name, const std::string& address, Clock::time_point now)
+std::chrono::seconds LogonThrottle::Admit(std::wstring_view name, const Client& client, Clock::time_point now)
 {
     const std::string key = KeyOf(name);
+    const std::string device = ToUtf8(client.device);
     const std::lock_guard lock(m_lock);
-    const Clock::time_point allowed = std::max(m_names.AllowedAt(key, now), m_addresses.AllowedAt(address, now));
+    const Clock::time_point allowed =
+        device.empty() ? std::max(m_names.AllowedAt(key, now), m_addresses.AllowedAt(client.address, now))
+                       : m_devices.AllowedAt(device, now);
     if (allowed > now)
         return std::chrono::ceil<std::chrono::seconds>(allowed - now);
-    m_names.Count(key, now);
-    m_addresses.Count(address, now);
+    if (device.empty()) {
+        m_names.Count(key, now);
+        m_addresses.Count(client.address, now);
+    } else {
+        m_devices.Count(device, now);
+    }
     return {};
 }
 
-void LogonThrottle::Succeeded(std::wstring_view name, const std::string& address)
+void LogonThrottle::Succeeded(std::wstring_view name, const Client& client)
 {
     const std::string key = KeyOf(name);
     const std::lock_guard lock(m_lock);
+    if (!client.device.empty()) {
+        m_devices.Uncount(ToUtf8(client.device), true);
+        return;
+    }
     m_names.Uncount(key, true);
-    m_addresses.Uncount(address, false);
+    m_addresses.Uncount(client.address, false);
 }
 
 } // namespace console

@@ -1,7 +1,10 @@
 // Slows the guessing of passwords. Each failed logon for a user name, and from an address, makes the next attempt
 // for that name, or from that address, wait: not at all for the first few, then a second, and twice as long after
 // each further failure. An attempt that comes too early is refused unheard, so that it holds no thread and tells the
-// guesser nothing. Threads may share it.
+// guesser nothing.
+//
+// A browser that has logged on as the user before, a known device, is held only by its own failures: the waits of the
+// name and the address are a guesser's doing, and would shut the user out. Threads may share it.
 #pragma once
 
 #include <chrono>
@@ -25,17 +28,25 @@ public:
     /// guesser of many names still gets one a minute, and the others who log on from there wait no longer.
     static constexpr Rule PER_NAME{3, std::chrono::seconds(1), std::chrono::minutes(15)};
     static constexpr Rule PER_ADDRESS{10, std::chrono::seconds(1), std::chrono::minutes(1)};
-    /// Names and addresses remembered at most, each; past that the one left alone longest is forgotten.
+    static constexpr Rule PER_DEVICE = PER_NAME;
+    /// Names, addresses and devices remembered at most, each; past that the one left alone longest is forgotten.
     static constexpr std::size_t MAX_REMEMBERED = 10'000;
-    /// After so long without an attempt, once its wait is over, a name or an address starts afresh.
+    /// After so long without an attempt, once its wait is over, a name, an address or a device starts afresh.
     static constexpr std::chrono::hours FORGET_AFTER{1};
+
+    /// Where an attempt comes from.
+    struct Client {
+        std::string address;
+        /// The known device that the browser is for the name; empty for any other client.
+        std::wstring device;
+    };
 
     /// Zero when the attempt may be checked; it then counts as a failure until Succeeded says otherwise. Else how
     /// long it has to wait still, rounded up.
-    std::chrono::seconds Admit(std::wstring_view name, const std::string& address,
-                               Clock::time_point now = Clock::now());
-    /// Forgets the name's failures, and this attempt's failure for the address.
-    void Succeeded(std::wstring_view name, const std::string& address);
+    std::chrono::seconds Admit(std::wstring_view name, const Client& client, Clock::time_point now = Clock::now());
+    /// A known device forgets its own failures. Any other client makes the name forget its failures, and the address
+    /// this attempt's.
+    void Succeeded(std::wstring_view name, const Client& client);
 
 private:
     /// The failures under one kind of key.
@@ -65,6 +76,7 @@ private:
     std::mutex m_lock;
     Failures m_names{PER_NAME};
     Failures m_addresses{PER_ADDRESS};
+    Failures m_devices{PER_DEVICE};
 };
 
 } // namespace console

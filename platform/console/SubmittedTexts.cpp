@@ -14,47 +14,63 @@ constexpr std::size_t WHOLE_FORM = std::size_t{4} * 1024 * 1024;
 constexpr TextRule RULES[] = {
     {TextKind::Name, 500, false},          {TextKind::Title, 1'000, false},    {TextKind::Description, 50'000, true},
     {TextKind::Keywords, 2'000, false},    {TextKind::Variable, 1'000, false}, {TextKind::SearchText, 1'000, false},
-    {TextKind::IdList, WHOLE_FORM, false}, {TextKind::Other, 10'000, true},
+    {TextKind::IdList, WHOLE_FORM, false}, {TextKind::Subject, 1'000, false},  {TextKind::MailText, 50'000, true},
+    {TextKind::Other, 10'000, false},
 };
 
-struct Field {
-    std::wstring_view name;
+struct Fields {
     TextKind kind;
+    /// Each name followed by a blank.
+    std::wstring_view names;
 };
 
-constexpr Field FIELDS[] = {
-    {L"user", TextKind::Name},
-    {L"account", TextKind::Name},
-    {L"title", TextKind::Title},
-    {L"desc", TextKind::Description},
-    {L"description", TextKind::Description},
-    {L"msg", TextKind::Description},
-    {L"keywords", TextKind::Keywords},
-    {L"variable", TextKind::Variable},
-    {L"find", TextKind::SearchText},
-    {L"searchtext", TextKind::SearchText},
-    {L"filter", TextKind::SearchText},
-    {L"userlist", TextKind::IdList},
-    {L"grouplist", TextKind::IdList},
-    {L"checkedItems", TextKind::IdList},
-    {L"categories", TextKind::IdList},
-    {L"oldselcats", TextKind::IdList},
-    {L"calendar_selected", TextKind::IdList},
-    {L"trigger_selected", TextKind::IdList},
-    {L"waitfor_selected", TextKind::IdList},
+/// Every field of the console's forms, by name as the pages spell it, and those that its scripts add.
+constexpr Fields FIELDS[] = {
+    // Names of users and accounts, and a name that a list of users and groups goes on from.
+    {TextKind::Name, L"account endWith startWith user "},
+    // Titles, and a title that a list goes on from.
+    {TextKind::Title, L"indexName indexSortField pageName pageSortField startat title "},
+    {TextKind::Description, L"desc description "},
+    {TextKind::Keywords, L"keywords "},
+    {TextKind::Variable, L"variable "},
+    {TextKind::SearchText, L"filter find findthis searchtext "},
+    {TextKind::IdList, L"calendar_selected categories checkedItems grouplist oldselcats trigger_selected userlist "
+                       L"waitfor_selected "},
+    {TextKind::Subject, L"subject subject_fail_hidden subject_success_hidden "},
+    {TextKind::MailText, L"msg msg_fail_hidden msg_success_hidden "},
+    // The schedule: its recurrence, its days and its start and end.
+    {TextKind::Other, L"type interval N X day day0 day1 day2 day3 day4 day5 day6 month_n retryCount retryInterval "
+                      L"StartYear StartMonth StartDay StartHour StartMinute EndYear EndMonth EndDay EndHour "
+                      L"EndMinute updatesamepage qschedulenextpage serverPref group sched_for_others uorgselect "},
+    // Destinations, notifications and the logon: choices, passwords, addresses and paths.
+    {TextKind::Other, L"dest cleanup server_default password dir host port filenametype specname addextension "
+                      L"send_as useattachment commit_newdest sender to cc sender_success_hidden to_success_hidden "
+                      L"cc_success_hidden sender_fail_hidden to_fail_hidden cc_fail_hidden "
+                      L"server_default_success_hidden server_default_fail_hidden auditnotifyenabled auditsucceed "
+                      L"auditfail emailnotifyenabled emailnotifybasedonsuccess emailnotifybasedonfail "},
+    // An object's properties and lists, and the page that the logon leads to.
+    {TextKind::Other, L"format resolution profile add_target remove_target add_documents add_excluded "
+                      L"add_principals add_profiles remove_documents remove_excluded remove_principals "
+                      L"remove_profiles addid expmain filset maxcacheexpiredtime next "},
+    // Where a list or a search goes on from, and how it searches: IDs, numbers and choices.
+    {TextKind::Other, L"curcat folder pagenav pageId indexId indexPage prevOrNext startid startId startKind endId "
+                      L"endKind totalObjs field condition searchnow "},
+    // What the console adds to its forms: the version of the page, and the run of a quick schedule.
+    {TextKind::Other, L"pageversion qschedkey "},
 };
 
 /// Of a field's name, so much is shown.
 constexpr std::size_t SHOWN_NAME = 100;
 
-/// The C0 and C1 controls and DEL; a text area's line ends and tabs only where `lines` allows them.
-bool IsSent(wchar_t c, bool lines) noexcept
+bool IsLineEnd(wchar_t c) noexcept
 {
-    if (c == L'\t')
-        return true;
-    if (c == L'\r' || c == L'\n')
-        return lines;
-    return c >= L' ' && (c < 0x7F || c > 0x9F);
+    return c == L'\r' || c == L'\n';
+}
+
+/// No C0 or C1 control nor DEL, but for a tab and a text area's line ends.
+bool IsSent(wchar_t c) noexcept
+{
+    return c == L'\t' || IsLineEnd(c) || (c >= L' ' && (c < 0x7F || c > 0x9F));
 }
 
 /// The name as a page may show it.
@@ -62,8 +78,20 @@ std::wstring Shown(std::wstring_view field)
 {
     std::wstring shown(field.substr(0, SHOWN_NAME));
     std::ranges::replace_if(
-        shown, [](wchar_t c) { return !IsSent(c, false); }, L'\uFFFD');
+        shown, [](wchar_t c) { return !IsSent(c) || IsLineEnd(c); }, L'\uFFFD');
     return shown;
+}
+
+std::optional<TextKind> KindOf(std::wstring_view field) noexcept
+{
+    for (const auto& [kind, names] : FIELDS) {
+        for (std::size_t start = 0, end = 0; (end = names.find(L' ', start)) != std::wstring_view::npos;
+             start = end + 1) {
+            if (names.substr(start, end - start) == field)
+                return kind;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text, const TextRule& rule)
@@ -73,8 +101,10 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
         return LoadMessage(MSG_CONSOLE_TEXT_TOO_LONG, LoadMessage(MSG_CONSOLE_TEXT_KINDS[kind]),
                            LONG{static_cast<LONG>(rule.longest)});
     }
-    if (!std::ranges::all_of(text, [&](wchar_t c) { return IsSent(c, rule.lines); }))
+    if (!std::ranges::all_of(text, IsSent))
         return LoadMessage(MSG_CONSOLE_CONTROL_CHARACTER, Shown(field));
+    if (!rule.lines && std::ranges::any_of(text, IsLineEnd))
+        return LoadMessage(MSG_CONSOLE_LINE_END, Shown(field));
     return std::nullopt;
 }
 
@@ -82,17 +112,28 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
 
 TextRule RuleOf(std::wstring_view field) noexcept
 {
-    const auto* known = std::ranges::find(FIELDS, field, &Field::name);
-    return RULES[static_cast<std::size_t>(known == std::end(FIELDS) ? TextKind::Other : known->kind)];
+    return RULES[static_cast<std::size_t>(KindOf(field).value_or(TextKind::Other))];
+}
+
+bool IsNamedField(std::wstring_view field) noexcept
+{
+    return KindOf(field).has_value();
+}
+
+std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text)
+{
+    return RefusalOf(field, text, RuleOf(field));
 }
 
 std::optional<SWCharString> RefusalOf(const Values& values)
 {
     static_assert(std::size(RULES) == MSG_CONSOLE_TEXT_KINDS.last - MSG_CONSOLE_TEXT_KINDS.first + 1);
+    static_assert(std::ranges::all_of(
+        RULES, [](const TextRule& rule) { return rule.kind == RULES[static_cast<std::size_t>(rule.kind)].kind; }));
     for (const auto& [name, value] : values) {
         std::optional<SWCharString> refusal = RefusalOf(name, name, RuleOf(L""));
         if (!refusal)
-            refusal = RefusalOf(name, value, RuleOf(name));
+            refusal = RefusalOf(name, value);
         if (refusal)
             return refusal;
     }

@@ -1,6 +1,10 @@
 // The longest text of each kind that the console takes, and the characters that no form sends. Every request's query
 // and form pass here before a page reads them, so that no page can store a text that breaks the rule. Each limit is
 // well above any real text of its kind. Threads may share everything here.
+//
+// The table of fields names every field of every form, with its kind. Only a text area's kinds may hold line ends: a
+// single-line text that held one could end a header of a mail that is sent with it. A field that the table does not
+// name is held to the rule of an Other text, which is a single line too.
 #pragma once
 
 #include "console/Http.h"
@@ -9,7 +13,18 @@
 namespace console {
 
 /// In the order of their names in the message catalogue.
-enum class TextKind { Name, Title, Description, Keywords, Variable, SearchText, IdList, Other };
+enum class TextKind {
+    Name,
+    Title,
+    Description,
+    Keywords,
+    Variable,
+    SearchText,
+    IdList,
+    Subject,
+    MailText,
+    Other,
+};
 
 struct TextRule {
     TextKind kind;
@@ -21,7 +36,11 @@ struct TextRule {
 
 /// By the name of the field; any other name is an Other text.
 TextRule RuleOf(std::wstring_view field) noexcept;
+/// Whether the table names the field.
+bool IsNamedField(std::wstring_view field) noexcept;
 
+/// Why the console refuses the text as the value of the field, as a sentence; nothing when it takes it.
+std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text);
 /// Why the console refuses the values, as a sentence; nothing when it takes them all. A name is held to the rule of
 /// an Other text.
 std::optional<SWCharString> RefusalOf(const Values& values);

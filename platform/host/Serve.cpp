@@ -75,7 +75,7 @@ void Serve(const std::filesystem::path& dataFolder, int port)
 {
     const sigset_t stopSignals = BlockStopSignals();
     const Repository repository = OpenStore(dataFolder);
-    console::Console console(repository.SessionManager());
+    console::Console console(repository.SessionManager(), repository.ConsoleKey());
     // Bound first, so that a port in use fails before a new password is stored and never shown; but connections
     // wait, unanswered, until the password is there.
     console::BoundPort bound(port);

@@ -76,6 +76,11 @@ CComPtr<ISSessionManager> Repository::SessionManager() const
     return MakeObject<PasswordLogon>(m_store);
 }
 
+std::array<unsigned char, 32> Repository::ConsoleKey() const
+{
+    return m_store->Key().DerivedKey("console_");
+}
+
 CComPtr<ISLogonSession> Repository::TrustedSession(LONG userId) const
 {
     Transaction transaction(*m_store);

@@ -3,6 +3,7 @@
 
 #include "api/Repository.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -27,6 +28,10 @@ public:
     CComPtr<ISLogonSession> TrustedSession(LONG userId) const;
 
     bool HasPassword(LONG userId) const;
+
+    /// Signs what the console gives a browser to keep, such as the cookie of a known device. It stays the same for as
+    /// long as the store keeps its key.
+    std::array<unsigned char, 32> ConsoleKey() const;
 
 private:
     std::shared_ptr<Store> m_store;

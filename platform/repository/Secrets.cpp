@@ -7,8 +7,10 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <semaphore>
 #include <vector>
 
 namespace repository {
@@ -24,6 +26,36 @@ void StartSodium()
 {
     if (sodium_init() < 0)
         throw ComError(E_FAIL, L"The encryption library cannot be started.");
+}
+
+/// Holds one of the turns at hashing for as long as it lives.
+class HashingTurn {
+public:
+    HashingTurn() { Turns().acquire(); }
+    HashingTurn(const HashingTurn&) = delete;
+    HashingTurn& operator=(const HashingTurn&) = delete;
+    ~HashingTurn() { Turns().release(); }
+
+private:
+    static std::counting_semaphore<HASHES_AT_ONCE>& Turns()
+    {
+        static std::counting_semaphore<HASHES_AT_ONCE> turns(HASHES_AT_ONCE);
+        return turns;
+    }
+};
+
+/// The hash that a password is checked against when there is none to check it against, so that an unknown name costs
+/// what a known one does.
+const std::string& StandInHash()
+{
+    static const std::string hash = [] {
+        std::array<unsigned char, 32> random{};
+        randombytes_buf(random.data(), random.size());
+        std::array<char, 2 * random.size() + 1> text{};
+        sodium_bin2hex(text.data(), text.size(), random.data(), random.size());
+        return HashPassword(FromUtf8(text.data()));
+    }();
+    return hash;
 }
 
 [[noreturn]] void FailOnKey(const std::filesystem::path& keyFile, std::wstring_view problem)
@@ -106,11 +138,24 @@ std::string Secrets::Decrypt(std::string_view encrypted) const
     throw ComError(E_FAIL, L"An encrypted property is damaged, or was encrypted with another key.");
 }
 
+std::array<unsigned char, 32> Secrets::DerivedKey(std::string_view purpose) const
+{
+    static_assert(sizeof m_key == crypto_kdf_KEYBYTES);
+    std::array<char, crypto_kdf_CONTEXTBYTES> context{};
+    if (purpose.size() != context.size())
+        throw ComError(E_INVALIDARG, L"A key's purpose takes eight characters.");
+    std::ranges::copy(purpose, context.begin());
+    std::array<unsigned char, 32> key{};
+    crypto_kdf_derive_from_key(key.data(), key.size(), 1, context.data(), m_key.data());
+    return key;
+}
+
 std::string HashPassword(std::wstring_view password)
 {
     StartSodium();
     const std::string bytes = ToUtf8(password);
     std::array<char, crypto_pwhash_STRBYTES> hash{};
+    const HashingTurn turn;
     if (crypto_pwhash_str_alg(hash.data(), bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                               crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw ComError(E_OUTOFMEMORY, L"There is not enough memory to hash a password.");
@@ -119,13 +164,14 @@ std::string HashPassword(std::wstring_view password)
 
 bool VerifyPassword(const std::string& hash, std::wstring_view password)
 {
-    if (!hash.starts_with(crypto_pwhash_argon2id_STRPREFIX)) {
-        HashPassword(password);
-        return false;
-    }
     StartSodium();
+    // Made before either is checked, so that making it costs the first check of a known name as much as of another.
+    const std::string& standIn = StandInHash();
+    const bool real = hash.starts_with(crypto_pwhash_argon2id_STRPREFIX);
+    const std::string& checked = real ? hash : standIn;
     const std::string bytes = ToUtf8(password);
-    return crypto_pwhash_str_verify(hash.c_str(), bytes.data(), bytes.size()) == 0;
+    const HashingTurn turn;
+    return crypto_pwhash_str_verify(checked.c_str(), bytes.data(), bytes.size()) == 0 && real;
 }
 
 } // namespace repository

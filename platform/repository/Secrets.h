@@ -25,14 +25,21 @@ public:
     std::string Encrypt(std::string_view plain) const;
     /// Fails for a text that was changed, or encrypted with another key.
     std::string Decrypt(std::string_view encrypted) const;
+    /// A key of its own for each purpose, of eight characters, that lasts as long as the store's key.
+    std::array<unsigned char, 32> DerivedKey(std::string_view purpose) const;
 
 private:
     std::array<unsigned char, 32> m_key{};
 };
 
+/// Each hash takes 64 MiB and the time of a logon, so only this many are worked out at a time in a process; any more
+/// wait their turn. The console checks fewer logons of unknown browsers at a time than this, so that a known one finds
+/// a turn free.
+inline constexpr int HASHES_AT_ONCE = 4;
+
 /// A salted Argon2id hash with its parameters, in printable ASCII.
 std::string HashPassword(std::wstring_view password);
-/// No password matches an empty hash, and finding that out takes as long as with a real one.
+/// No password matches an empty hash, nor one of another kind, and finding that out costs what a real one costs.
 bool VerifyPassword(const std::string& hash, std::wstring_view password);
 
 } // namespace repository

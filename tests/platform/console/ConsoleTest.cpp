@@ -81,7 +81,6 @@ TEST_F(Access, TheLogonLeadsToThePageAskedForIfItIsOneOfTheConsole)
         {"%2F%2Felsewhere.example%2Fadmin%2F", "/admin/home"},
         {"http%3A%2F%2Felsewhere.example%2Fadmin%2F", "/admin/home"},
         {"%2Fadmin%2F%5C%5Celsewhere.example", "/admin/home"},
-        {"%2Fadmin%2Fhome%0D%0ASet-Cookie%3A+x%3D1", "/admin/home"},
         {"javascript%3Aalert(1)", "/admin/home"},
         {"%2Flogoff", "/admin/home"},
     };
@@ -90,6 +89,10 @@ TEST_F(Access, TheLogonLeadsToThePageAskedForIfItIsOneOfTheConsole)
             Send(Method::Post, "/logon", "", std::string("user=Vera&password=open+sesame&next=") + next);
         EXPECT_EQ(HeaderOf(admitted, "Location"), expected) << next;
     }
+    EXPECT_EQ(
+        Send(Method::Post, "/logon", "", "user=Vera&password=open+sesame&next=%2Fadmin%2Fhome%0D%0ASet-Cookie%3A+x%3D1")
+            .status,
+        Status::BadRequest);
     const Response refused = Send(Method::Post, "/logon", "", "user=Vera&password=guess&next=%2F%2Felsewhere.example");
     EXPECT_THAT(refused.body, HasSubstr(R"(name="next" value="")"));
 }

@@ -134,7 +134,7 @@ TEST_F(Server, SlowClientsHoldNoOtherRequestUp)
     trickle.join();
 }
 
-TEST_F(Server, RefusesConnectionsPastTheBoundAtOnce)
+TEST_F(Server, ConnectionsThatSendNothingShutNoBrowserOut)
 {
     std::vector<Socket> silent;
     for (std::size_t opening = 0; opening < HttpServer::MAX_CONNECTIONS_PER_ADDRESS; ++opening)
@@ -143,13 +143,10 @@ TEST_F(Server, RefusesConnectionsPastTheBoundAtOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     const Clock::time_point sent = Clock::now();
-    EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"),
-                testing::AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1"), HasSubstr("console-error")));
-    EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
-
-    silent.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_THAT(Exchange(Head("GET", "home") + "\r\n"), HasSubstr("By region"));
+    EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
+    EXPECT_THAT(Rest(silent.front()),
+                testing::AllOf(StartsWith("HTTP/1.1 503"), HasSubstr("Retry-After: 1"), HasSubstr("console-error")));
 }
 
 TEST_F(Server, GuessingAPasswordIsSlowedDown)
@@ -177,11 +174,12 @@ TEST_F(Server, GuessingAPasswordIsSlowedDown)
     EXPECT_THAT(refused, testing::AllOf(StartsWith("HTTP/1.1 429"), HasSubstr("Try again in"),
                                         HasSubstr("value=\"Nina\""), HasSubstr("name=\"password\"")));
 
-    EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
+    // Asked at once, while the last guess's wait lasts.
     const std::string early = logOn("Nina", "right");
     std::smatch wait;
     ASSERT_TRUE(std::regex_search(early, wait, std::regex("\r\nRetry-After: ([0-9]+)\r\n"))) << early;
     EXPECT_THAT(early, StartsWith("HTTP/1.1 429"));
+    EXPECT_THAT(logOn("Olaf", "his+own"), StartsWith("HTTP/1.1 303"));
     std::this_thread::sleep_for(std::chrono::seconds(std::stoi(wait.str(1))));
     EXPECT_THAT(logOn("Nina", "right"),
                 testing::AllOf(StartsWith("HTTP/1.1 303"), HasSubstr("Set-Cookie: jsessionid=")));

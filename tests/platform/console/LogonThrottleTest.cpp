@@ -13,9 +13,9 @@ constexpr char THERE[] = "127.0.0.2";
 class Throttle : public testing::Test {
 protected:
     /// Fails one attempt if it is admitted, and answers its wait.
-    long Fail(std::wstring_view name, const std::string& address = HERE)
+    long Fail(std::wstring_view name, const std::string& address = HERE, const std::wstring& device = {})
     {
-        return throttle.Admit(name, address, now).count();
+        return throttle.Admit(name, {address, device}, now).count();
     }
 
     LogonThrottle throttle;
@@ -27,22 +27,21 @@ TEST_F(Throttle, EachFailureDoublesTheWaitForItsName)
     for (int free = 0; free < LogonThrottle::PER_NAME.freeFailures; ++free)
         EXPECT_EQ(Fail(L"Vera"), 0);
     for (const long wait : {1L, 2L, 4L, 8L, 16L}) {
-        EXPECT_EQ(Fail(L"vera"), 0) << wait;
         EXPECT_EQ(Fail(L"VERA", THERE), wait);
         now += seconds(wait) - std::chrono::milliseconds(1);
         EXPECT_EQ(Fail(L"Vera"), 1) << "the wait is rounded up";
         now += std::chrono::milliseconds(1);
+        EXPECT_EQ(Fail(L"vera"), 0) << wait;
     }
 
     // However many there were, a wait ends within the longest, and an hour later the name starts afresh.
     for (int failure = 0; failure < 40; ++failure) {
-        EXPECT_EQ(Fail(L"Vera"), 0);
         now += LogonThrottle::PER_NAME.longestWait;
+        EXPECT_EQ(Fail(L"Vera"), 0);
     }
-    now += LogonThrottle::FORGET_AFTER + seconds(1);
+    now += LogonThrottle::PER_NAME.longestWait + LogonThrottle::FORGET_AFTER + seconds(1);
     for (int free = 0; free < LogonThrottle::PER_NAME.freeFailures; ++free)
         EXPECT_EQ(Fail(L"Vera"), 0);
-    EXPECT_EQ(Fail(L"Vera"), 0);
     EXPECT_EQ(Fail(L"Vera"), 1);
 }
 
@@ -53,13 +52,12 @@ TEST_F(Throttle, AnotherNameIsSlowedOnlyByItsAddress)
     EXPECT_GT(Fail(L"Vera"), 0);
     EXPECT_EQ(Fail(L"Olaf", THERE), 0);
 
-    // Four attempts for Vera were heard and failed, and counted against the address too, which has ten free.
-    for (int free = 4; free < LogonThrottle::PER_ADDRESS.freeFailures; ++free) {
+    // Three attempts for Vera were heard and failed, and counted against the address too, which has ten free.
+    for (long free = LogonThrottle::PER_NAME.freeFailures; free < LogonThrottle::PER_ADDRESS.freeFailures; ++free) {
         EXPECT_EQ(Fail(L"user" + std::to_wstring(free)), 0);
-        throttle.Succeeded(L"user" + std::to_wstring(free), HERE);
+        throttle.Succeeded(L"user" + std::to_wstring(free), {HERE});
         EXPECT_EQ(Fail(L"other" + std::to_wstring(free)), 0);
     }
-    EXPECT_EQ(Fail(L"Nina"), 0);
     EXPECT_EQ(Fail(L"Nina"), 1) << "the address has used its free failures";
     EXPECT_EQ(Fail(L"Nina", THERE), 0);
 
@@ -73,19 +71,43 @@ TEST_F(Throttle, AnotherNameIsSlowedOnlyByItsAddress)
 
 TEST_F(Throttle, ASuccessForgetsTheNamesFailures)
 {
-    for (int failure = 0; failure < 4; ++failure)
+    for (int failure = 0; failure < LogonThrottle::PER_NAME.freeFailures; ++failure)
         Fail(L"Vera");
     EXPECT_EQ(Fail(L"Vera"), 1);
     now += seconds(1);
     EXPECT_EQ(Fail(L"Vera"), 0);
-    throttle.Succeeded(L"Vera", HERE);
+    throttle.Succeeded(L"Vera", {HERE});
     for (int free = 0; free < LogonThrottle::PER_NAME.freeFailures; ++free)
         EXPECT_EQ(Fail(L"Vera", THERE), 0);
 }
 
+TEST_F(Throttle, AKnownDeviceIsHeldOnlyByItsOwnFailures)
+{
+    // A guesser of Vera's password, from both addresses, until each of them waits long.
+    for (int guess = 0; guess < 10; ++guess) {
+        for (const char* address : {HERE, THERE}) {
+            now += seconds(Fail(L"Vera", address));
+            Fail(L"Vera", address);
+        }
+    }
+    const long held = Fail(L"Vera", THERE);
+    EXPECT_GT(held, 60);
+
+    EXPECT_EQ(Fail(L"Vera", HERE, L"vera's laptop"), 0);
+    throttle.Succeeded(L"Vera", {HERE, L"vera's laptop"});
+    EXPECT_EQ(Fail(L"Vera", THERE), held) << "the device's success is no guesser's";
+
+    // The device's failures count on their own: they hold neither another device nor the guesser.
+    for (int free = 0; free < LogonThrottle::PER_DEVICE.freeFailures; ++free)
+        EXPECT_EQ(Fail(L"Vera", HERE, L"vera's laptop"), 0);
+    EXPECT_EQ(Fail(L"Vera", THERE, L"vera's laptop"), 1);
+    EXPECT_EQ(Fail(L"Vera", HERE, L"vera's phone"), 0);
+    EXPECT_EQ(Fail(L"Vera", THERE), held);
+}
+
 TEST_F(Throttle, RemembersABoundedNumberOfNames)
 {
-    for (int failure = 0; failure < 4; ++failure)
+    for (int failure = 0; failure < LogonThrottle::PER_NAME.freeFailures; ++failure)
         Fail(L"Vera", THERE);
     EXPECT_EQ(Fail(L"Vera", THERE), 1);
     for (std::size_t name = 0; name < LogonThrottle::MAX_REMEMBERED; ++name) {

@@ -4,61 +4,90 @@
 
 namespace {
 
-using console::RefusalOf;
 using console::Values;
 using testing::HasSubstr;
 
-std::string RefusalOf(const std::wstring& name, const std::wstring& value)
+/// Why the values are refused, with the field among others that are fine; empty when they are not.
+std::string Refusal(const std::wstring& name, const std::wstring& value)
 {
     Values values;
     values.Add(L"other", L"fine");
     values.Add(name, value);
-    return ToUtf8(RefusalOf(values).value_or(L""));
+    return ToUtf8(console::RefusalOf(values).value_or(L""));
 }
 
 TEST(SubmittedTexts, EachKindHasItsLongestText)
 {
     const std::pair<const wchar_t*, std::size_t> longest[] = {
-        {L"user", 500},       {L"title", 1'000}, {L"desc", 50'000},        {L"keywords", 2'000},
-        {L"variable", 1'000}, {L"find", 1'000},  {L"userlist", 4'194'304}, {L"sender", 10'000},
+        {L"user", 500},
+        {L"title", 1'000},
+        {L"desc", 50'000},
+        {L"keywords", 2'000},
+        {L"variable", 1'000},
+        {L"find", 1'000},
+        {L"findthis", 1'000},
+        {L"userlist", 4'194'304},
+        {L"subject_fail_hidden", 1'000},
+        {L"msg", 50'000},
+        {L"msg_success_hidden", 50'000},
+        {L"sender", 10'000},
+        {L"unnamed", 10'000},
     };
     for (const auto& [name, characters] : longest) {
-        EXPECT_EQ(RefusalOf(name, std::wstring(characters, L'\U0001F600')), "") << ToUtf8(name);
-        EXPECT_THAT(RefusalOf(name, std::wstring(characters + 1, L'x')),
+        EXPECT_EQ(Refusal(name, std::wstring(characters, L'\U0001F600')), "") << ToUtf8(name);
+        EXPECT_THAT(Refusal(name, std::wstring(characters + 1, L'x')),
                     HasSubstr("at most " + std::to_string(characters) + " characters"))
             << ToUtf8(name);
     }
-    EXPECT_THAT(RefusalOf(L"title", std::wstring(1'001, L'x')), HasSubstr("A title may be"));
-    EXPECT_THAT(RefusalOf(std::wstring(10'001, L'n'), L""), HasSubstr("A submitted text may be"));
+    EXPECT_THAT(Refusal(L"title", std::wstring(1'001, L'x')), HasSubstr("A title may be"));
+    EXPECT_THAT(Refusal(L"msg_fail_hidden", std::wstring(50'001, L'x')), HasSubstr("A text of an e-mail may be"));
+    EXPECT_THAT(Refusal(std::wstring(10'001, L'n'), L""), HasSubstr("A submitted text may be"));
 }
 
-TEST(SubmittedTexts, NoTextHoldsWhatNoFormSends)
+TEST(SubmittedTexts, NoTextHoldsWhatItsFieldDoesNotSend)
 {
+    constexpr char TAKEN[] = "";
+    constexpr char CONTROL[] = "control character";
+    constexpr char LINE_END[] = "may not hold a line end";
     const struct {
         const wchar_t* name;
         std::wstring value;
-        bool taken;
+        const char* refusal;
     } cases[] = {
-        {L"title", std::wstring(L"a\0b", 3), false},
-        {L"title", L"a\tb", true},
-        {L"title", L"a\nb", false},
-        {L"keywords", L"a\rb", false},
-        {L"description", L"two\r\nlines\tand a tab", true},
-        {L"msg", L"Dear all,\r\n", true},
-        {L"to", L"\x1B[31m", false},
-        {L"description", L"\x7F", false},
-        {L"description", L"\x85", false},
-        {L"description", L"\xA0\u00E9\u2028", true},
-        {L"a\x01", L"", false},
+        {L"title", std::wstring(L"a\0b", 3), CONTROL},
+        {L"title", L"a\tb", TAKEN},
+        {L"title", L"a\nb", LINE_END},
+        {L"keywords", L"a\rb", LINE_END},
+        {L"description", L"two\r\nlines\tand a tab", TAKEN},
+        {L"desc", L"two\nlines", TAKEN},
+        {L"msg", L"Dear all,\r\n", TAKEN},
+        {L"msg_fail_hidden", L"Dear all,\r\n", TAKEN},
+        // A mail's header fields, which a line end would let a text add to.
+        {L"subject", L"Weekly\r\nBcc: evil@example.com", LINE_END},
+        {L"subject_success_hidden", L"Weekly\nBcc: evil@example.com", LINE_END},
+        {L"to", L"a@example\r\nBcc: evil@example.com", LINE_END},
+        {L"cc_fail_hidden", L"a@example\n", LINE_END},
+        {L"sender_success_hidden", L"\ra@example", LINE_END},
+        {L"user", L"Vera\n", LINE_END},
+        {L"searchtext", L"Sales\r\n", LINE_END},
+        {L"unnamed", L"a\nb", LINE_END},
+        {L"to", L"\x1B[31m", CONTROL},
+        {L"description", L"\x7F", CONTROL},
+        {L"description", L"\x85", CONTROL},
+        {L"description", L"\xA0\u00E9\u2028", TAKEN},
+        {L"a\x01", L"", CONTROL},
+        {L"a\nb", L"", LINE_END},
     };
-    for (const auto& [name, value, taken] : cases) {
-        const std::string refusal = RefusalOf(name, value);
-        EXPECT_EQ(refusal.empty(), taken) << ToUtf8(name) << " = " << ToUtf8(value);
-        if (!taken) {
-            EXPECT_THAT(refusal, HasSubstr("control character")) << ToUtf8(name);
-        }
+    for (const auto& [name, value, refusal] : cases) {
+        SCOPED_TRACE(ToUtf8(name) + " = " + ToUtf8(value));
+        if (*refusal == 0)
+            EXPECT_EQ(Refusal(name, value), "");
+        else
+            EXPECT_THAT(Refusal(name, value), HasSubstr(refusal));
+        EXPECT_EQ(console::RefusalOf(name, value).has_value(), *refusal != 0 && name[1] != L'\x01' && name[1] != L'\n')
+            << "a field's own text is checked as the form's";
     }
-    EXPECT_THAT(RefusalOf(L"a\x01", L""), HasSubstr("\"a\uFFFD\""));
+    EXPECT_THAT(Refusal(L"a\x01", L""), HasSubstr("\"a\uFFFD\""));
 }
 
 using Wizard = ConsoleFixture;

@@ -24,8 +24,20 @@ TEST(Secrets, OnlyTheStoresOwnKeyDecrypts)
     EXPECT_NE(reopened.Encrypt("open sesame"), encrypted);
 
     EXPECT_THROW(Secrets(folder.Path() / "other", Secrets::Store::New).Decrypt(encrypted), ComError);
+    EXPECT_NE(Secrets(folder.Path() / "other", Secrets::Store::Existing).DerivedKey("console_"),
+              reopened.DerivedKey("console_"));
     for (const std::string& damaged : {std::string(), encrypted.substr(4), encrypted.substr(0, 44), '!' + encrypted})
         EXPECT_THROW(reopened.Decrypt(damaged), ComError) << damaged;
+}
+
+TEST(Secrets, EachPurposeHasAKeyOfItsOwn)
+{
+    const host::TemporaryFolder folder;
+    const auto key = Secrets(folder.Path() / "key", Secrets::Store::New).DerivedKey("console_");
+    const Secrets reopened(folder.Path() / "key", Secrets::Store::Existing);
+    EXPECT_EQ(reopened.DerivedKey("console_"), key);
+    EXPECT_NE(reopened.DerivedKey("console."), key);
+    EXPECT_THROW(reopened.DerivedKey("console"), ComError);
 }
 
 TEST(Secrets, AMissingOrDamagedKeyIsNeverReplaced)
