@@ -192,9 +192,8 @@ Response Console::Route(const Request& request)
         return ErrorPage(Status::BadRequest, *refusal);
     if (std::optional<SWCharString> refusal = RefusalOf(request.form)) {
         // A text that the object holds already is not the save's to judge.
-        const Visit visit{request, m_sessions.Find(request.cookies.Text(SESSION_COOKIE))};
-        if (visit.session)
-            refusal = RefusalOf(WithoutStoredTexts(visit, request.form));
+        if (std::shared_ptr<WebSession> session = m_sessions.Find(request.cookies.Text(SESSION_COOKIE)))
+            refusal = RefusalOf(WithoutStoredTexts(Visit(request, std::move(session)), request.form));
         if (refusal)
             return ErrorPage(Status::BadRequest, *refusal);
     }
