@@ -44,12 +44,16 @@ Ids Followed(Database& data, const Ids& listing, const std::string& kind, const 
     std::ranges::copy_if(listing, std::back_inserter(kept),
                          [&](LONG id) { return !std::ranges::binary_search(changed, id); });
 
-    std::vector<std::pair<std::string, LONG>> rows;
+    struct Row {
+        std::string key;
+        LONG id;
+    };
+    std::vector<Row> rows;
     Statement now = data.Select("SELECT o.name_key, o.id FROM json_each(?) i CROSS JOIN objects o NOT INDEXED "
                                 "ON o.id = i.value WHERE o.kind = ? ORDER BY o.name_key, o.id",
                                 IdTable(changed), kind);
     while (now.Step())
-        rows.emplace_back(now.Bytes(0), now.Long(1));
+        rows.push_back({std::string(now.Bytes(0)), now.Long(1)});
 
     const auto keyOf = [&](LONG id) {
         Statement row = data.Select("SELECT name_key FROM objects WHERE id = ?", id);
@@ -58,13 +62,13 @@ Ids Followed(Database& data, const Ids& listing, const std::string& kind, const 
     Ids followed;
     followed.reserve(kept.size() + rows.size());
     auto from = kept.cbegin();
-    for (const auto& [key, id] : rows) {
+    for (const Row& row : rows) {
         const auto to = std::partition_point(from, kept.cend(), [&](LONG other) {
             const std::string otherKey = keyOf(other);
-            return otherKey < key || (otherKey == key && other < id);
+            return otherKey < row.key || (otherKey == row.key && other < row.id);
         });
         followed.insert(followed.end(), from, to);
-        followed.push_back(id);
+        followed.push_back(row.id);
         from = to;
     }
     followed.insert(followed.end(), from, kept.cend());
