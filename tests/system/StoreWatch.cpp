@@ -92,7 +92,7 @@ StoreWatch::StoreWatch(const std::filesystem::path& dataFolder) : m_store(dataFo
     for (const Table& table : Tables())
         transaction.Data().ExecuteScript("CREATE TEMP TABLE saved_" + table.name + " AS SELECT * FROM " + table.name);
     m_version = Version(transaction);
-    transaction.Commit(true);
+    transaction.Commit(DirectoryChange::Whole());
 }
 
 StoreChanges StoreWatch::Undo()
@@ -117,6 +117,6 @@ StoreChanges StoreWatch::Undo()
         transaction.Data().Execute("DELETE FROM " + table.name);
         transaction.Data().Execute("INSERT INTO " + table.name + " SELECT * FROM saved_" + table.name);
     }
-    transaction.Commit(true);
+    transaction.Commit(DirectoryChange::Whole());
     return changes;
 }

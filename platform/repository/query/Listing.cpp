@@ -178,9 +178,7 @@ void Collect(Transaction& transaction, const NameRange& range, bool descending, 
 {
     Database& database = transaction.Data();
     const std::string kind = ToUtf8(range.kind->name);
-    const IdsPtr listing = transaction.Remembered(Basis::Directory, Concat({L"listing ", range.kind->name}), [&] {
-        return database.Select("SELECT id FROM objects WHERE kind = ? ORDER BY name_key, id", kind).Column();
-    });
+    const IdsPtr listing = transaction.Listing(range.kind->name);
     const auto keyOf = [&](LONG id) {
         Statement row = database.Select("SELECT name_key FROM objects WHERE id = ?", id);
         return std::string(row.Step() ? row.Bytes(0) : "");

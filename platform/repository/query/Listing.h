@@ -1,7 +1,7 @@
 // Paging through the directory by name at a cost that follows the page and not the directory.
 //
 // SQLite counts by visiting every match. The lists of users and groups ask for a count with each page, so they are
-// cut from a listing instead: a kind's IDs in name order, kept until the directory changes.
+// cut from a listing instead: a kind's IDs in name order, which the store keeps and brings up to date.
 #pragma once
 
 #include "repository/query/Compiler.h"

@@ -2,6 +2,7 @@
 
 #include "com/Boundary.h"
 #include "repository/store/Schema.h"
+#include "vklib/Strings.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,6 +16,9 @@ constexpr char KEY_FILE[] = "repository.key";
 constexpr LONG LARGEST_RESERVATION = 65'536;
 constexpr std::size_t MOST_REMEMBERED_BYTES = std::size_t{64} << 20;
 constexpr std::size_t BYTES_PER_REMEMBERED_ANSWER = 128;
+/// A listing follows a change of up to so many objects row by row, at a few point reads each; past it, reading the
+/// listing again when it is asked for costs less.
+constexpr std::size_t MOST_FOLLOWED_OBJECTS = 100;
 
 Secrets::Store PrepareFolder(const std::filesystem::path& dataFolder)
 {
@@ -28,6 +32,47 @@ std::filesystem::path ExistingFile(const std::filesystem::path& dataFolder)
     if (!std::filesystem::exists(file))
         CreateStore(file);
     return file;
+}
+
+/// A listing of the kind as the transaction's writes left it, made from the one before them and the changed
+/// objects, which are sorted: the other rows keep their order, and the changed ones still of the kind take their
+/// places by sort key and ID.
+Ids Followed(Database& data, const Ids& listing, const std::string& kind, const Ids& changed)
+{
+    Ids kept;
+    kept.reserve(listing.size());
+    std::ranges::copy_if(listing, std::back_inserter(kept),
+                         [&](LONG id) { return !std::ranges::binary_search(changed, id); });
+
+    struct Row {
+        std::string key;
+        LONG id;
+    };
+    std::vector<Row> rows;
+    Statement now = data.Select("SELECT o.name_key, o.id FROM json_each(?) i CROSS JOIN objects o NOT INDEXED "
+                                "ON o.id = i.value WHERE o.kind = ? ORDER BY o.name_key, o.id",
+                                IdTable(changed), kind);
+    while (now.Step())
+        rows.push_back({std::string(now.Bytes(0)), now.Long(1)});
+
+    const auto keyOf = [&](LONG id) {
+        Statement row = data.Select("SELECT name_key FROM objects WHERE id = ?", id);
+        return std::string(row.Step() ? row.Bytes(0) : "");
+    };
+    Ids followed;
+    followed.reserve(kept.size() + rows.size());
+    auto from = kept.cbegin();
+    for (const Row& row : rows) {
+        const auto to = std::partition_point(from, kept.cend(), [&](LONG other) {
+            const std::string otherKey = keyOf(other);
+            return otherKey < row.key || (otherKey == row.key && other < row.id);
+        });
+        followed.insert(followed.end(), from, to);
+        followed.push_back(row.id);
+        from = to;
+    }
+    followed.insert(followed.end(), from, kept.cend());
+    return followed;
 }
 
 } // namespace
@@ -66,7 +111,7 @@ void Store::ReserveIds()
     if (end > std::numeric_limits<LONG>::max())
         throw ComError(E_FAIL, L"The store has no IDs left.");
     m_database.Execute("UPDATE id_counter SET next = ?", end);
-    transaction.Commit(false);
+    transaction.Commit({});
 
     m_nextId = static_cast<LONG>(first);
     m_endOfIds = static_cast<LONG>(end);
@@ -83,6 +128,22 @@ void Store::Forget() noexcept
 {
     m_ofDirectory.Forget();
     m_ofAllObjects.Forget();
+    m_listings.Forget();
+}
+
+std::unordered_map<std::wstring, Ids> Store::ListingsAfter(const DirectoryChange& change)
+{
+    std::unordered_map<std::wstring, Ids> listings;
+    if (!change.whole && change.objects.size() <= MOST_FOLLOWED_OBJECTS) {
+        Ids changed = change.objects;
+        SortIds(changed);
+        for (const auto& [kind, listing] : m_listings.answers) {
+            listings.emplace(kind, Followed(m_database, *listing, ToUtf8(kind), changed));
+        }
+    }
+    m_ofDirectory.Forget();
+    m_listings.Forget();
+    return listings;
 }
 
 Transaction::Transaction(Store& store, Mode mode) : m_store(store), m_lock(store.m_mutex), m_mode(mode)
@@ -114,28 +175,49 @@ IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()>
     Store::Memory& memory = basis == Basis::Directory ? m_store.m_ofDirectory : m_store.m_ofAllObjects;
     if (const auto found = memory.answers.find(key); found != memory.answers.end())
         return found->second;
+    return Remember(memory, std::move(key), compute());
+}
 
-    Ids computed = compute();
+IdsPtr Transaction::Listing(std::wstring_view kind)
+{
+    const auto read = [&] {
+        return Data().Select("SELECT id FROM objects WHERE kind = ? ORDER BY name_key, id", ToUtf8(kind)).Column();
+    };
+    if (m_mode == Mode::Write)
+        return std::make_shared<const Ids>(read());
+    if (const auto found = m_store.m_listings.answers.find(std::wstring(kind));
+        found != m_store.m_listings.answers.end())
+        return found->second;
+    return Remember(m_store.m_listings, std::wstring(kind), read());
+}
+
+IdsPtr Transaction::Remember(Store::Memory& memory, std::wstring key, Ids computed)
+{
     computed.shrink_to_fit();
     IdsPtr ids = std::make_shared<const Ids>(std::move(computed));
     const std::size_t bytes = BYTES_PER_REMEMBERED_ANSWER + key.size() * sizeof(wchar_t) + ids->size() * sizeof(LONG);
-    if (m_store.m_ofDirectory.bytes + m_store.m_ofAllObjects.bytes + bytes > MOST_REMEMBERED_BYTES)
+    if (m_store.m_ofDirectory.bytes + m_store.m_ofAllObjects.bytes + m_store.m_listings.bytes + bytes >
+        MOST_REMEMBERED_BYTES)
         m_store.Forget();
-    memory.answers.emplace(std::move(key), ids);
+    memory.answers.insert_or_assign(std::move(key), ids);
     memory.bytes += bytes;
     return ids;
 }
 
-void Transaction::Commit(bool changesDirectory, std::optional<LONG> stamp)
+void Transaction::Commit(const DirectoryChange& directory, std::optional<LONG> stamp)
 {
     m_store.m_ofAllObjects.Forget();
-    if (changesDirectory)
-        m_store.m_ofDirectory.Forget();
+    // Worked out while the transaction still sees its own writes, and kept only once they are durable.
+    std::unordered_map<std::wstring, Ids> listings;
+    if (directory.Any())
+        listings = m_store.ListingsAfter(directory);
     if (stamp)
         Data().Execute("UPDATE clock SET stamp = ?", *stamp);
     Data().Execute("COMMIT");
     if (stamp)
         m_store.m_stamp = *stamp;
+    for (auto& [kind, listing] : listings)
+        Remember(m_store.m_listings, kind, std::move(listing));
 }
 
 } // namespace repository

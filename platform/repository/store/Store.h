@@ -15,6 +15,17 @@ namespace repository {
 /// links among them: it is large, and most commits leave it as it is.
 enum class Basis { Directory, AllObjects };
 
+/// What a commit did to the directory: the system objects that it wrote or deleted.
+struct DirectoryChange {
+    /// In no order, and perhaps with objects of other kinds among them.
+    Ids objects;
+    /// It changed more than it can name, such as every table at once.
+    bool whole = false;
+
+    static DirectoryChange Whole() { return {{}, true}; }
+    bool Any() const noexcept { return whole || !objects.empty(); }
+};
+
 class Store {
 public:
     static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
@@ -40,6 +51,9 @@ private:
 
     void ReserveIds();
     void Forget() noexcept;
+    /// The listings as the change leaves them, when it is small enough to follow row by row, and forgets every
+    /// answer of the directory. To be called in the transaction that made the change, before it is committed.
+    std::unordered_map<std::wstring, Ids> ListingsAfter(const DirectoryChange& change);
 
     const Secrets m_secrets;
 
@@ -51,6 +65,9 @@ private:
     LONG m_stamp = 0;
     Memory m_ofDirectory;
     Memory m_ofAllObjects;
+    /// By kind of the directory, in the order of listings; unlike the other answers they follow a commit that
+    /// changes a few of the directory's objects.
+    Memory m_listings;
 
     std::mutex m_idMutex;
     LONG m_nextId = 0;
@@ -75,15 +92,21 @@ public:
     /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
     IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
 
+    /// The IDs of a kind of the directory by sort key of their names, then by ID. A reader's listing is kept until a
+    /// commit changes more of the directory than it can follow row by row.
+    IdsPtr Listing(std::wstring_view kind);
+
     /// The stamp of the last commit that this view holds: what it shows is the store as that commit left it.
     LONG Stamp() const noexcept { return m_store.m_stamp; }
     /// The stamp that a writer leaves on what it writes, and that its commit makes the store's.
     LONG WriteStamp() const noexcept { return m_store.m_stamp + 1; }
 
     /// Durable when it returns. A commit that writes objects passes its write stamp.
-    void Commit(bool changesDirectory, std::optional<LONG> stamp = std::nullopt);
+    void Commit(const DirectoryChange& directory, std::optional<LONG> stamp = std::nullopt);
 
 private:
+    IdsPtr Remember(Store::Memory& memory, std::wstring key, Ids computed);
+
     Store& m_store;
     const std::lock_guard<std::mutex> m_lock;
     const Mode m_mode;

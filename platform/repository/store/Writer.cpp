@@ -167,7 +167,7 @@ void Writer::Write(const Change& change)
         CheckUnchangedSinceSeen(m_transaction, change);
     WriteIdentity(change);
     if (change.kind->table == query::Table::SystemObjects)
-        m_changesDirectory = true;
+        m_directory.objects.push_back(change.id);
     for (const std::wstring& name : change.removed) {
         m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, PropertyKey(name));
         Stamp(m_data, change.id, name, m_stamp);
@@ -216,7 +216,7 @@ bool Writer::Commit(const std::vector<Deletion>& deletions)
     }
     if (!ids.empty())
         Delete(std::move(ids));
-    m_transaction.Commit(m_changesDirectory, m_stamp);
+    m_transaction.Commit(m_directory, m_stamp);
     return true;
 }
 
@@ -292,7 +292,7 @@ void Writer::Delete(Ids ids)
         Refuse(E_ACCESSDENIED, ids.front(), L"belongs to the platform and cannot be deleted");
 
     // Objects of any kind may be among them.
-    m_changesDirectory = true;
+    m_directory.objects.insert(m_directory.objects.end(), ids.begin(), ids.end());
     const std::string idTable = IdTable(ids);
     const auto erase = [&](std::string_view table, const char* column) {
         m_data.Execute(

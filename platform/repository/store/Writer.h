@@ -71,7 +71,7 @@ private:
     const LONG m_user;
     /// What this commit leaves on what it writes.
     const LONG m_stamp = m_transaction.WriteStamp();
-    bool m_changesDirectory = false;
+    DirectoryChange m_directory;
     std::deque<References> m_references;
     std::unordered_map<LONG, Place> m_places;
 };

@@ -176,6 +176,57 @@ TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
     }
 }
 
+TEST_F(QueryTest, ListingsFollowTheCommitsThatChangeTheirRows)
+{
+    const auto rename = [this](LONG id, const wchar_t* name) {
+        const auto object = m_platform.Open(id);
+        ThrowIfFailed(object->put_Title(CComBSTR(name)));
+        ThrowIfFailed(object->Save());
+    };
+    std::string many = R"({"users": [)";
+    for (LONG id = 5000; id < 5150; ++id)
+        many += std::string(id == 5000 ? "" : ",") + R"({"id": )" + std::to_string(id) + R"(, "name": "m)" +
+                std::to_string(id % 7) + "-" + std::to_string(id) + "\"}";
+    many += "]}";
+    const std::function<void()> commits[] = {
+        [&] { m_platform.Import(R"({"users": [{"id": 1203, "name": "Bea"}, {"id": 1204, "name": "Cid"}]})"); },
+        [&] { rename(1200, L"Zed"); },
+        // Into the name of another row, where the ID decides, and out again past it.
+        [&] { rename(1201, L"Zed"); },
+        [&] { rename(1200, L"Aaron"); },
+        [&] { m_platform.Import(R"({"groups": [{"id": 1104, "name": "Oslo", "groups": [1100]}]})"); },
+        [&] { rename(1104, L"North"); },
+        [&] { ThrowIfFailed(m_platform.Open(1203)->DeleteNow()); },
+        [&] { ThrowIfFailed(m_platform.Open(1101)->DeleteNow()); },
+        [&] { m_platform.Import(many); },
+        [&] { rename(5003, L"Bob"); },
+    };
+    const std::wstring pages[] = {
+        L"PX_KIND = 'User' ORDER BY PX_NAME",
+        L"PX_KIND = 'User' ORDER BY PX_NAME DESC",
+        L"PX_KIND = 'User' AND (PX_NAME > 'Bob' OR (PX_NAME = 'Bob' AND PX_ID > 1201)) ORDER BY PX_NAME, PX_ID",
+        L"PX_KIND = 'User' AND (PX_NAME < 'Zed' OR (PX_NAME = 'Zed' AND PX_ID < 1201)) ORDER BY PX_NAME DESC, PX_ID "
+        L"DESC",
+        L"PX_KIND = 'User' AND PX_NAME > 'm3' ORDER BY PX_NAME",
+        L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') ORDER BY PX_KIND DESC, PX_NAME",
+    };
+    const auto expectAgreement = [&](std::size_t step) {
+        for (const std::wstring& page : pages) {
+            const auto split = page.find(L" ORDER BY");
+            const std::wstring head = L"SELECT TOP 4 PX_ID FROM DX_SYSTEMOBJECTS WHERE " + page.substr(0, split);
+            const std::wstring listed = head + page.substr(split);
+            const std::wstring general = head + L" AND PX_ID >= 0" + page.substr(split);
+            EXPECT_EQ(m_platform.Find(listed), m_platform.Find(general)) << "after " << step << ": " << ToUtf8(listed);
+            EXPECT_EQ(Counts(listed), Counts(general)) << "after " << step << ": " << ToUtf8(listed);
+        }
+    };
+    expectAgreement(0);
+    for (std::size_t step = 0; step < std::size(commits); ++step) {
+        commits[step]();
+        expectAgreement(step + 1);
+    }
+}
+
 TEST_F(QueryTest, NoRememberedAnswerOutlivesACommitThatChangesIt)
 {
     const auto add = [&](const char* objects) { return [this, objects] { m_platform.Import(objects); }; };
