@@ -49,7 +49,6 @@ TEST(AdminBasics, NumbersAndTexts)
         {FormatLocaleInteger(-1234567, GERMAN), L"-1.234.567"},
         {CompleteKindProgID(L"Folder"), PROGID_FOLDER_W},
         {CompleteKindProgID(L"quarlinvantor.Folder"), L"quarlinvantor.Folder"},
-        {JavaScriptEncodeForPage(L"</script>").Text(), LR"(\u003C\/script\u003E)"},
     };
     for (const auto& [built, expected] : cases)
         EXPECT_EQ(built, expected);

@@ -79,10 +79,10 @@ TEST_F(CalendarPrinterTest, WeeksAreFilledUpToSevenColumns)
 {
     CCalendarMonthPrinter printer({L"%3%1", {}, {}, L"[", L" "}, nullptr);
     const auto month = [&](LONG firstWeekday, LONG days, bool marksFirstColumn) {
-        SWCharString weeks;
+        Markup weeks;
         for (printer.SetLayout(firstWeekday, days, marksFirstColumn); printer.HasMoreDays();)
-            weeks += printer.PrintWeek(false).Text() + L"|";
-        return weeks + printer.PrintWeek(false).Text() + printer.PrintDay(true, false).Text();
+            weeks += printer.PrintWeek(false) + L"|";
+        return SWCharString((weeks + printer.PrintWeek(false) + printer.PrintDay(true, false)).Text());
     };
     EXPECT_EQ(month(6, 10, true), LR"(<td colspan="6"></td> 1|[2 3 4 5 6 7 8|[9 10<td colspan="5"></td>|)");
     EXPECT_EQ(month(0, 7, false), L" 1 2 3 4 5 6 7|");

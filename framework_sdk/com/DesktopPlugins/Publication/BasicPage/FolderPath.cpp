@@ -21,7 +21,7 @@ Markup CBasicPage::BuildPathLink(std::wstring_view url, std::wstring_view name)
 
 Markup CBasicPage::BuildPathName(std::wstring_view name)
 {
-    return Markup::Trusted(SWebEncode::HTMLNonBreakableSpaceStippled(Html(name).Text()));
+    return Html::KeepingBlanks(name);
 }
 
 Markup CBasicPage::PathEllipsis()

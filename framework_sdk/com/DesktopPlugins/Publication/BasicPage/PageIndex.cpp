@@ -45,8 +45,7 @@ Html SortKey(const PageIndex& index, std::size_t entry)
 
 Markup KeyLink(const PageIndex& index, std::size_t first, bool selected, LONG maxChars)
 {
-    const Markup label =
-        Markup::Trusted(SWebEncode::HTMLNonBreakableSpace(Html(KeyLabel(index, first, maxChars)).Text()));
+    const Html label = Html::OnOneLine(KeyLabel(index, first, maxChars));
     if (selected)
         return FillTemplate(HTML_INDEX_CURRENT_PAGE, label);
     const Html key(index.labels[first]);

@@ -47,11 +47,6 @@ HRESULT WriteTextSecond(IWASResponseWriter* writer, PageStatus status, HtmlTempl
 
 } // namespace
 
-SResString LoadHTMLTemplate(ULONG number)
-{
-    return SResString(SResManager::LoadHTML(number));
-}
-
 std::optional<UrlInfo> GetInfoFromURL(IWASRequest* request, SWCharString& missingName)
 {
     const auto log = InterfaceOf<IWASErrorLog>(request);

@@ -7,9 +7,6 @@
 #include "vklib/Inserts.h"
 #include "vklib/Trace.h"
 
-/// A template's text, for a caller that fills it piece by piece. Prefer FillTemplate.
-SResString LoadHTMLTemplate(ULONG number);
-
 struct UrlInfo {
     SWCharString scriptName;
     SWCharString pathInfo;

@@ -5,6 +5,8 @@
 #include "vklib/Locale.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -155,15 +157,17 @@ Markup CCalendarMonthPrinter::PrintDay(bool firstInRow, bool withRuns)
 {
     if (!HasMoreDays())
         return {};
-    SResString cell(m_style.cellTemplate);
-    cell << m_day << (IsMarked() ? m_style.marked : m_style.unmarked).Text()
-         << (firstInRow ? m_style.firstColumn : m_style.otherColumn).Text();
+    const Markup& mark = IsMarked() ? m_style.marked : m_style.unmarked;
+    const Markup& column = firstInRow ? m_style.firstColumn : m_style.otherColumn;
+    Markup cell;
     if (withRuns) {
         const DayRuns runs = GetDayRuns();
-        cell << runs.ids << Html(runs.names).Text() << L"";
+        cell = FillPattern(m_style.cellTemplate, m_day, mark, column, Html(runs.ids), Html(runs.names), Markup());
+    } else {
+        cell = FillPattern(m_style.cellTemplate, m_day, mark, column);
     }
     ++m_day;
-    return Markup::Trusted(cell.Text());
+    return cell;
 }
 
 Markup CCalendarMonthPrinter::PrintWeek(bool withRuns)
@@ -186,20 +190,24 @@ std::optional<Markup> PrintCalendarMonth(ISLogonSession* session, ISCalendar* ca
     if (!session || !calendar)
         return std::nullopt;
     const LCID locale = Get(session, &ISLogonSession::get_Locale).Or(LOCALE_USER_DEFAULT);
-    CCalendarMonthPrinter printer(
-        {SResManager::LoadHTML(HTML_CALENDAR_DAY.number), L"#7fff00", L"#ffffff", L"list", L"list"}, calendar);
+    CCalendarMonthPrinter printer({LoadTemplate(HTML_CALENDAR_DAY), L"#7fff00", L"#ffffff", L"list", L"list"},
+                                  calendar);
 
-    SResString block = LoadHTMLTemplate(HTML_CALENDAR_YEAR.number);
-    for (LONG months = 0; months < MONTHS_PER_YEAR; ++months)
-        block << PrintMonth(printer, MonthsAfter(firstMonth, months), locale).Text();
+    std::array<Markup, MONTHS_PER_YEAR> months;
+    for (LONG month = 0; month < MONTHS_PER_YEAR; ++month)
+        months[static_cast<std::size_t>(month)] = PrintMonth(printer, MonthsAfter(firstMonth, month), locale);
 
     SWCharString years = firstMonth.Format(L"yyyy");
     if (const SDate lastMonth = MonthsAfter(firstMonth, MONTHS_PER_YEAR - 1);
         lastMonth.GetYear() != firstMonth.GetYear())
         years += L" - " + lastMonth.Format(L"yyyy");
-    block << years << FormatYearMonth(MonthsAfter(firstMonth, -MONTHS_PER_YEAR))
-          << FormatYearMonth(MonthsAfter(firstMonth, MONTHS_PER_YEAR));
-    return Markup::Trusted(block.Text());
+    const Html before(FormatYearMonth(MonthsAfter(firstMonth, -MONTHS_PER_YEAR)));
+    const Html after(FormatYearMonth(MonthsAfter(firstMonth, MONTHS_PER_YEAR)));
+    return [&]<std::size_t... Month>(std::index_sequence<Month...>)
+    {
+        return FillTemplate(HTML_CALENDAR_YEAR, months[Month]..., Html(years), before, after);
+    }
+    (std::make_index_sequence<MONTHS_PER_YEAR>());
 }
 
 SWCharString FormatYearMonth(SDate date)

@@ -14,7 +14,7 @@ public:
     struct CellStyle {
         /// Its markers are the day, the text of its mark and the text of its column. With runs the IDs of the day's
         /// entries, their names and an empty text follow.
-        SWCharString cellTemplate;
+        Markup cellTemplate;
         Markup marked;
         Markup unmarked;
         Markup firstColumn;

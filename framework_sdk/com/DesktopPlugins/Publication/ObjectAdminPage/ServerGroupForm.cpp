@@ -24,7 +24,7 @@ constexpr Choice CHOICES[] = {{qvGroupFirstAvailable, L"first"},
 Markup ChoiceText(QvServerGroupChoice choice)
 {
     const Choice* found = std::ranges::find(CHOICES, choice, &Choice::choice);
-    return Markup::Trusted(SWCharString(found == std::end(CHOICES) ? CHOICES[0].value : found->value));
+    return Html(found == std::end(CHOICES) ? CHOICES[0].value : found->value);
 }
 
 QvServerGroupChoice ChoiceOf(std::wstring_view posted)

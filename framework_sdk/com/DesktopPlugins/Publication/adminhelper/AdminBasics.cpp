@@ -146,17 +146,6 @@ bool IsTraditionalChineseLocale(std::wstring_view languageTag)
                                [&](std::wstring_view tag) { return EqualsNoCase(tag, languageTag); });
 }
 
-Markup JavaScriptEncodeForPage(std::wstring_view text)
-{
-    SWCharString encoded;
-    for (const wchar_t character : SWebEncode::JavaScriptEncode(text)) {
-        if (character == L'/' || character == L'<' || character == L'>')
-            encoded += L'\\';
-        encoded += character;
-    }
-    return Markup::Trusted(std::move(encoded));
-}
-
 SWCharString URLEncodeValue(std::wstring_view text)
 {
     return CNameValuePairs::URLStrEncode(text);

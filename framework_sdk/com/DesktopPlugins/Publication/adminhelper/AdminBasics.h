@@ -36,8 +36,6 @@ SWCharString FormatByteSize(std::wstring_view bytes, LCID locale);
 SWCharString FormatLocaleInteger(LONG value, LCID locale);
 bool IsTraditionalChineseLocale(std::wstring_view languageTag);
 
-/// For the inside of a string in a script block.
-Markup JavaScriptEncodeForPage(std::wstring_view text);
 SWCharString URLEncodeValue(std::wstring_view text);
 SAnsiString ToAnsiString(std::wstring_view text);
 

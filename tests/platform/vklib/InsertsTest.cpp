@@ -1,0 +1,63 @@
+#include "vklib/Inserts.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+// Only a literal converts to markup. What else holds text must go through an encoder.
+static_assert(std::is_convertible_v<decltype(L"<b>"), Markup>);
+static_assert(!std::is_constructible_v<Markup, std::wstring> && !std::is_constructible_v<Markup, std::wstring_view> &&
+              !std::is_constructible_v<Markup, const wchar_t*> && !std::is_constructible_v<Markup, wchar_t>);
+static_assert(!Insert<std::wstring> && !Insert<const wchar_t*> && !Insert<ULONG> && Insert<Html> && Insert<LONG>);
+
+template <class Text>
+concept TakenAsItIs = requires(Text text)
+{
+    Markup::Trusted(text);
+};
+static_assert(!TakenAsItIs<SWCharString>, "markup as it is comes only from the encoders of the library");
+
+#ifdef MARKUP_FROM_RUNTIME_ARRAY
+// A build of this file with the macro set must fail: an array that is filled at run time is no literal, though its
+// type is the same as a literal's.
+[[maybe_unused]] Markup FromArray()
+{
+    wchar_t text[] = L"<b>";
+    text[1] = L'i';
+    return text;
+}
+#endif
+
+TEST(Markup, KeepsALiteralAndWhatIsAddedToIt)
+{
+    const Markup bold = L"<b>";
+    Markup line = bold;
+    line += Html(L"a < b");
+    line += L"</b>";
+    EXPECT_EQ(line.Text(), L"<b>a &lt; b</b>");
+    EXPECT_EQ(bold.Text(), L"<b>");
+    EXPECT_EQ((Markup() + L"" + Markup()).Text(), L"");
+    EXPECT_TRUE(Markup(L"").IsEmpty());
+}
+
+TEST(Markup, EncodersSayWhereTheirTextGoes)
+{
+    const std::pair<Markup, std::wstring_view> cases[] = {
+        {Html(L"a  <b> c"), L"a  &lt;b&gt; c"},
+        {Html::OnOneLine(L"a  <b> c"), L"a&nbsp;&nbsp;&lt;b&gt;&nbsp;c"},
+        {Html::KeepingBlanks(L"a  <b>   c"), L"a &nbsp;&lt;b&gt; &nbsp; c"},
+        {Script(L"</script>'"), LR"(\u003C/script\u003E\u0027)"},
+        {UrlValue(L"a b&c"), L"a%20b%26c"},
+    };
+    for (const auto& [markup, expected] : cases)
+        EXPECT_EQ(markup.Text(), expected);
+}
+
+TEST(Markup, APatternTakesItsInsertsInTurnAndLeavesMissingOnesAsTheyAre)
+{
+    const Markup pattern = L"<td id=\"%1\">%2%3</td>";
+    EXPECT_EQ(FillPattern(pattern, LONG{7}, Html(L"%3&")).Text(), L"<td id=\"7\">%3&amp;%3</td>");
+    EXPECT_EQ(FillPattern(pattern, LONG{1}, Markup(), Markup(), Html(L"unused")).Text(), L"<td id=\"1\"></td>");
+}
+
+} // namespace
