@@ -1,10 +1,9 @@
 #include "console/PageFinish.h"
 
-#include "console/FormStamps.h"
-
 #include "api/Templates.h"
 #include "console/SubmittedTexts.h"
 #include "vklib/Inserts.h"
+#include "vklib/WebEncode.h"
 
 #include <algorithm>
 #include <array>
@@ -81,6 +80,35 @@ Tag ReadTag(std::string_view html, std::size_t start)
     return tag;
 }
 
+char Lower(char c) noexcept
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameLetters(std::string_view text, std::string_view lowerCase) noexcept
+{
+    return std::ranges::equal(text, lowerCase, {}, Lower);
+}
+
+/// A form that is posted, and whose tag ends before the page does. Its name and method may be in any case.
+bool IsPostedForm(std::string_view html, const Tag& tag)
+{
+    const auto method = std::ranges::find_if(
+        tag.attributes, [](const Attribute& attribute) { return SameLetters(attribute.name, "method"); });
+    return SameLetters(tag.name, "form") && method != tag.attributes.end() && SameLetters(method->value, "post") &&
+           html[tag.end - 1] == '>';
+}
+
+std::string HiddenFields(const std::vector<Header>& values)
+{
+    std::string fields;
+    for (const Header& value : values) {
+        fields += "<input type=\"hidden\" name=\"" + value.name + "\" value=\"" +
+                  ToUtf8(SWebEncode::HTMLEncode(FromUtf8(value.value))) + "\">";
+    }
+    return fields;
+}
+
 bool TakesText(const Tag& tag)
 {
     if (tag.name == "textarea")
@@ -99,7 +127,8 @@ std::string Bound(const Tag& tag)
     return " maxlength=\"" + std::to_string(rule.longest) + '"';
 }
 
-std::string WithBounds(std::string_view html)
+/// The page with the bounds on its text fields, and `fields` just inside each form that is posted.
+std::string WithBoundsAndFields(std::string_view html, const std::string& fields)
 {
     std::string finished;
     finished.reserve(html.size());
@@ -114,6 +143,10 @@ std::string WithBounds(std::string_view html)
         finished.append(html.substr(copied, nameEnd - copied)).append(Bound(tag));
         copied = nameEnd;
         at = tag.end;
+        if (!fields.empty() && IsPostedForm(html, tag)) {
+            finished.append(html.substr(copied, at - copied)).append(fields);
+            copied = at;
+        }
         // What a text area or a script holds is no markup.
         if (tag.name == "textarea" || tag.name == "script") {
             const std::size_t closing = html.find("</" + std::string(tag.name), at);
@@ -125,9 +158,9 @@ std::string WithBounds(std::string_view html)
 
 } // namespace
 
-std::string FinishedHtml(std::string_view html)
+std::string FinishedHtml(std::string_view html, const std::vector<Header>& formValues)
 {
-    std::string finished = WithBounds(html);
+    std::string finished = WithBoundsAndFields(html, HiddenFields(formValues));
     if (const std::size_t head = finished.find(HEAD); head != std::string::npos)
         finished.insert(head + HEAD.size(), '\n' + ToUtf8(FillTemplate(HTML_CONSOLE_PAGE_HEAD).Text()));
     return finished;
@@ -135,10 +168,9 @@ std::string FinishedHtml(std::string_view html)
 
 void FinishPage(Response& response)
 {
-    StampForms(response);
     const auto typed = [](const Header& header) { return header.name == "Content-Type"; };
     if (!std::ranges::any_of(response.headers, typed))
-        response.body = FinishedHtml(response.body);
+        response.body = FinishedHtml(response.body, response.formValues);
 }
 
 } // namespace console

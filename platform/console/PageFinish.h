@@ -7,13 +7,12 @@
 
 namespace console {
 
-/// Completes the page of an HTML response: one that names no Content-Type of its own, or text/html. Anything else is
-/// left as it is.
+/// Completes the page of an HTML response: one that names no Content-Type of its own. Anything else is left as it is.
 void FinishPage(Response& response);
 
-/// The page with the shared head first in its <head>, and with a maxlength on each text field that names what it
-/// sends, unless the field has one: the longest text that the console takes under that name. A fragment of a page,
-/// which has no <head>, gets only the bounds.
-std::string FinishedHtml(std::string_view html);
+/// The page with the shared head first in its <head>, with a maxlength on each text field that names what it sends,
+/// unless the field has one: the longest text that the console takes under that name, and with the form values as
+/// hidden fields just inside each form that is posted. A fragment of a page, which has no <head>, gets no head.
+std::string FinishedHtml(std::string_view html, const std::vector<Header>& formValues = {});
 
 } // namespace console

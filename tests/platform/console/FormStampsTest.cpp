@@ -1,6 +1,7 @@
 #include "console/FormStamps.h"
 
 #include "com/Boundary.h"
+#include "console/PageFinish.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,14 @@ TEST(FormStamps, EachPostedFormGetsTheValuesOnceAndNothingElseChanges)
     for (const auto& [page, stamped] : cases) {
         Response response{Status::Ok, page};
         response.formValues.push_back({"pageversion", "42"});
-        StampForms(response);
+        FinishPage(response);
         EXPECT_EQ(response.body, stamped) << page;
     }
 
     Response script{Status::Ok, R"(<form method="post">)"};
     script.headers.push_back({"Content-Type", "text/javascript"});
     script.formValues.push_back({"pageversion", "1"});
-    StampForms(script);
+    FinishPage(script);
     EXPECT_EQ(script.body, R"(<form method="post">)");
 }
 
