@@ -15,12 +15,14 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
     } steps[] = {
         {{{"serverPref", "pref"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
         {{{"serverPref", "first"}}, qvGroupFirstAvailable, 1801, R"("first" data-group="0")"},
-        {{{"serverPref", "only"}, {"group", "1800"}}, qvGroupSpecified, 1800, R"("spec" data-group="1800")"},
+        {{{"serverPref", "only"}, {"group", "1800"}}, qvGroupSpecified, 1800, R"("only" data-group="1800")"},
         {{{"serverPref", "FIRST"}, {"group", "1801"}}, qvGroupPreferred, 1801, R"("pref" data-group="1801")"},
         {{{"serverPref", "first"}, {"group", "1400"}}, qvGroupFirstAvailable, 1801, R"("first" data-group="0")"},
         {{{"serverPref", ""}, {"group", "1800"}}, qvGroupPreferred, 1800, R"("pref" data-group="1800")"},
-        {{{"serverPref", "spec"}}, qvGroupPreferred, 1800, ">group<"},
+        {{{"serverPref", "only"}}, qvGroupPreferred, 1800, ">group<"},
         {{{"group", "1801"}}, qvGroupPreferred, 1800, ">serverPref<"},
+        // The specified group's short name.
+        {{{"serverPref", "spec"}, {"group", "1801"}}, qvGroupSpecified, 1801, R"("only" data-group="1801")"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::PrintToString(step.form));
@@ -32,10 +34,10 @@ TEST_F(ServerGroupTest, EachChoiceIsStoredAndShownAgain)
 
 TEST_F(ServerGroupTest, OnlyServerGroupsAreStored)
 {
-    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
+    Submit("set_proc", {{"serverPref", "only"}, {"group", "1801"}});
     // A document, a calendar, a user, an ID of nothing and no ID.
     for (const char* group : {"1400", "1600", "1200", "7777", "abc", ""}) {
-        for (const char* choice : {"pref", "spec"}) {
+        for (const char* choice : {"pref", "only"}) {
             SCOPED_TRACE(std::string(choice) + " " + group);
             const PageAnswer answer = Submit("set_proc", {{"serverPref", choice}, {"group", group}});
             EXPECT_EQ(answer.Page(), "invalid-value");
@@ -54,7 +56,7 @@ TEST_F(ServerGroupTest, OnlyServerGroupsAreStored)
 TEST_F(ServerGroupTest, GroupsAreListedByNameAndADeletedChoiceComesLast)
 {
     const auto options = [&] { return Between(Show("get_proc").body, "server group</option>", "</select>"); };
-    Submit("set_proc", {{"serverPref", "spec"}, {"group", "1801"}});
+    Submit("set_proc", {{"serverPref", "only"}, {"group", "1801"}});
     EXPECT_EQ(options(), R"(<option value="1801" >Daytime</option><option value="1800" >Night &lt;batch&gt;</option>)");
 
     Delete(1801);

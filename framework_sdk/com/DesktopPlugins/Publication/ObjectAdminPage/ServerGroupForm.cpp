@@ -14,12 +14,12 @@ struct Choice {
 };
 
 /// The form shows the first row of a choice. A stored value that is none of them shows as the first row, and a posted
-/// value that is none of them means the preferred group. "only" is what the form of an earlier version posted for
-/// the specified group, and a page that a browser still shows may post it.
+/// value that is none of them means the preferred group. The specified group has a short name as well, which a form
+/// may post.
 constexpr Choice CHOICES[] = {{qvGroupFirstAvailable, L"first"},
                               {qvGroupPreferred, L"pref"},
-                              {qvGroupSpecified, L"spec"},
-                              {qvGroupSpecified, L"only"}};
+                              {qvGroupSpecified, L"only"},
+                              {qvGroupSpecified, L"spec"}};
 
 Markup ChoiceText(QvServerGroupChoice choice)
 {
