@@ -30,8 +30,10 @@ CComPtr<Collection> Collection::OfPage(Session& session, const std::shared_ptr<c
     CComPtr<Collection> collection = Make(session);
     collection->m_matches = matches;
     collection->m_members.reserve(page->Size());
+    const Seen seen = session.SeenAt(page->Stamp());
     for (std::size_t row = 0; row < page->Size(); ++row)
-        collection->m_members.push_back({MakeObject<InfoObject>(session, page, row, collection->weak_from_this())});
+        collection->m_members.push_back(
+            {MakeObject<InfoObject>(session, page, row, seen, collection->weak_from_this())});
     return collection;
 }
 

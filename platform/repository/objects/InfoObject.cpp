@@ -66,11 +66,10 @@ InfoObject::InfoObject(Session& session, const Kind& kind, LONG id) noexcept
 {
 }
 
-InfoObject::InfoObject(Session& session, std::shared_ptr<const Page> page, std::size_t row,
+InfoObject::InfoObject(Session& session, std::shared_ptr<const Page> page, std::size_t row, Seen seen,
                        std::weak_ptr<Collection> collection) noexcept
     : m_session(&session), m_kind(*page->IdentityAt(row).kind), m_page(std::move(page)), m_row(row),
-      m_id(m_page->IdentityAt(row).id), m_isNew(false), m_seen{session.SeenAt(m_page->Stamp())},
-      m_collection(std::move(collection))
+      m_id(m_page->IdentityAt(row).id), m_isNew(false), m_seen(std::move(seen)), m_collection(std::move(collection))
 {
 }
 

@@ -26,7 +26,8 @@ public:
     static CComPtr<InfoObject> Behind(ISInfoObject* face);
 
     InfoObject(Session& session, const Kind& kind, LONG id) noexcept;
-    InfoObject(Session& session, std::shared_ptr<const Page> page, std::size_t row,
+    /// A row of a page, which has seen the store as `seen` says.
+    InfoObject(Session& session, std::shared_ptr<const Page> page, std::size_t row, Seen seen,
                std::weak_ptr<Collection> collection) noexcept;
 
     Session& GetSession() const noexcept { return *m_session; }

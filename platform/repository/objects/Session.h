@@ -23,7 +23,7 @@ public:
     Store& GetStore() const noexcept { return *m_store; }
     LONG User() const noexcept { return m_user; }
 
-    /// What an object read at that stamp has seen, and a note that something was read so.
+    /// What the objects of a page read at that stamp have seen, and a note that something was read so.
     Seen SeenAt(LONG readStamp);
     /// Notes that this session's commit moved the store from one stamp to the next.
     void Committed(LONG before, LONG stamp);
