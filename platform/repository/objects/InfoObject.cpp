@@ -353,10 +353,14 @@ BagPtr InfoObject::ReadStored(Selection selection) const
 {
     const LONG id = Required(StoredId());
     Transaction transaction(m_session->GetStore());
-    // An object that was read, and is gone, was deleted by another commit since.
-    if (!ReadIdentity(transaction.Data(), id))
-        throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), id);
-    return Page(transaction, {&id, 1}, std::move(selection)).BagAt(0);
+    try {
+        return Page(transaction, {&id, 1}, std::move(selection)).BagAt(0);
+    } catch (const ComError& error) {
+        // An object that was read, and is gone, was deleted by another commit since.
+        if (error.Code() == E_ITEM_NOT_FOUND)
+            throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), id);
+        throw;
+    }
 }
 
 void InfoObject::LoadProperties(std::wstring_view names)
