@@ -3,13 +3,18 @@
 
 #include "support/PageClient.h"
 
+#include <array>
 #include <regex>
 
-/// The page as its plug-in or page wrote it, without the hidden fields that the console adds to each of its forms,
-/// which change with every save.
+/// The hidden fields that the console adds to each of its forms, which change with every save and every run of the
+/// quick schedule.
+inline constexpr std::array<const char*, 2> CONSOLE_FIELDS{"pageversion", "qschedkey"};
+
+/// The page as its plug-in or page wrote it, without the console's hidden fields.
 inline std::string WithoutConsoleFields(const std::string& body)
 {
-    static const std::regex added(R"re(<input type="hidden" name="(pageversion|qschedkey)" value="[0-9a-f]*">)re");
+    static const std::regex added(std::string(R"re(<input type="hidden" name="()re") + CONSOLE_FIELDS[0] + "|" +
+                                  CONSOLE_FIELDS[1] + R"re()" value="[0-9a-f]*">)re");
     return std::regex_replace(body, added, "");
 }
 

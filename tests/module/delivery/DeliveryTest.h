@@ -38,9 +38,8 @@ inline Fields FieldsOf(const PageAnswer& answer)
     }
     for (const std::string& name : Captures(answer.body, R"re(<textarea [^>]*name="([^"]*)")re"))
         fields[name] = Captures(answer.body, "name=\"" + name + "\"[^>]*>\n([^<]*)</textarea>").at(0);
-    // The console's own fields, which change with every save and every run of the quick schedule.
-    fields.erase("pageversion");
-    fields.erase("qschedkey");
+    for (const char* added : CONSOLE_FIELDS)
+        fields.erase(added);
     return fields;
 }
 
