@@ -41,7 +41,7 @@ Response FailurePage(HRESULT hr, const Request* request)
         // The page that the plug-in wrote in its place may have taken the error's description with it.
         const SWCharString tab = TabOf(request->referer.value_or(request->target));
         Response response = Page(
-            FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(MSG_OBJECT_CHANGED), Html(tab)), StatusOf(hr));
+            FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(MSG_OBJECT_CHANGED), Url(tab)), StatusOf(hr));
         response.result = hr;
         return response;
     }

@@ -1,9 +1,11 @@
-// The values that fill an HTML template. Each type says how its text was encoded, and a bare string is no insert, so
-// forgetting to encode does not compile.
+// The values that fill an HTML template. Each type says how its text was encoded, a bare string is no insert, and
+// each of a template's slots takes only the types that are safe in its place, so forgetting to encode, or encoding
+// for another place, does not compile.
 //
 //     FillTemplate(HTML_OPTION_ROW, id, Html(title), Mark(chosen, L"SELECTED"))
 #pragma once
 
+#include "com/Boundary.h"
 #include "vklib/Resources.h"
 #include "vklib/WebEncode.h"
 
@@ -13,6 +15,7 @@
 inline namespace VKLib301 {
 
 class Markup;
+struct Html;
 
 template <class T>
 concept Insert = std::derived_from<T, Markup> || std::same_as<T, LONG>;
@@ -47,12 +50,14 @@ public:
 
 private:
     friend struct Html;
-    friend struct Script;
+    friend struct Url;
     friend struct UrlValue;
-    template <std::size_t Inserts>
-    friend Markup LoadTemplate(HtmlTemplate<Inserts> html);
+    template <Slots Places>
+    friend Markup LoadTemplate(HtmlTemplate<Places> html);
     template <Insert... Inserts>
     friend Markup FillPattern(const Markup& pattern, const Inserts&... inserts);
+    template <Slots Places, Insert... Inserts>
+    friend Markup FillTemplate(HtmlTemplate<Places> html, const Inserts&... inserts);
 
     /// Every piece of `text` from outside was encoded for its place.
     static Markup Trusted(SWCharString text) noexcept
@@ -60,6 +65,21 @@ private:
         Markup markup;
         markup.m_text = std::move(text);
         return markup;
+    }
+
+    /// `pattern` with its markers filled by the inserts in turn, whatever their places.
+    template <Insert... Inserts>
+    static Markup Filled(std::wstring_view pattern, const Inserts&... inserts)
+    {
+        SResString text{SWCharString(pattern)};
+        [[maybe_unused]] const auto add = [&]<class T>(const T& insert) {
+            if constexpr (std::same_as<T, LONG>)
+                text << insert;
+            else
+                text << insert.Text();
+        };
+        (add(inserts), ...);
+        return Trusted(text.Text());
     }
 
     /// Set while the text is a literal, which outlives every page.
@@ -70,6 +90,7 @@ private:
 
 /// For an element's text or a quoted attribute.
 struct Html : Markup {
+    Html() = default;
     explicit Html(std::wstring_view text) : Markup(Trusted(SWebEncode::HTMLEncode(text))) {}
     explicit Html(Message<> message) : Html(LoadMessage(message)) {}
 
@@ -86,13 +107,30 @@ struct Html : Markup {
     }
 
 private:
+    template <Slots Places, Insert... Inserts>
+    friend Html FillText(HtmlTemplate<Places> text, const Inserts&... inserts);
+
     struct Encoded {};
     Html(Encoded /*tag*/, SWCharString html) : Markup(Trusted(std::move(html))) {}
 };
 
-/// For the inside of a script string, in a script block, an attribute or a `javascript:` URL.
-struct Script : Markup {
-    explicit Script(std::wstring_view text) : Markup(Trusted(SWebEncode::JavaScriptEncode(text))) {}
+/// A literal of our own without markup or quotes, such as a class name or an attribute, which is safe anywhere in a
+/// page but in a URL. A literal with a character that could end a tag, a quoted value or an entity does not compile.
+struct Word : Markup {
+    Word() = default;
+
+    template <std::size_t Size>
+    consteval Word(const wchar_t (&literal)[Size]) : Markup(literal) // NOLINT(google-explicit-constructor)
+    {
+        for (const wchar_t character : std::wstring_view(literal, Size - 1))
+            if (character == L'<' || character == L'>' || character == L'"' || character == L'\'' || character == L'&')
+                throw "a word holds markup";
+    }
+};
+
+/// A URL of our own, such as a path with its query, for an attribute that holds a URL.
+struct Url : Markup {
+    explicit Url(std::wstring_view url) : Markup(Trusted(SWebEncode::HTMLEncode(url))) {}
 };
 
 /// For one value in a URL's query.
@@ -101,44 +139,92 @@ struct UrlValue : Markup {
 };
 
 /// "true" or "false".
-inline Markup Flag(bool value)
+inline Word Flag(bool value)
 {
-    return value ? Markup(L"true") : Markup(L"false");
+    return value ? Word(L"true") : Word(L"false");
 }
 
 /// `mark`, such as an attribute, when `set`, and nothing otherwise.
-inline Markup Mark(bool set, Markup mark)
+inline Word Mark(bool set, Word mark)
 {
-    return set ? std::move(mark) : Markup();
+    return set ? std::move(mark) : Word();
+}
+
+template <std::derived_from<Markup> T>
+T Mark(bool set, T mark)
+{
+    return set ? std::move(mark) : T();
 }
 
 /// The template's text, markers and all, for a pattern whose number of inserts is the caller's to choose.
-template <std::size_t Inserts>
-Markup LoadTemplate(HtmlTemplate<Inserts> html)
+template <Slots Places>
+Markup LoadTemplate(HtmlTemplate<Places> html)
 {
     return Markup::Trusted(SResManager::LoadHTML(html.number));
 }
 
-/// The pattern with its markers %1, %2... filled by the inserts in turn. A marker without an insert stays as it is,
-/// and an insert without a marker is left out. FillTemplate checks the count and is to be preferred.
+/// Whether an insert of type `T` is safe in a slot of `kind`.
+template <class T>
+consteval bool Fits(SlotKind kind)
+{
+    switch (kind) {
+    case SlotKind::Text:
+        return std::same_as<T, Markup> || std::same_as<T, Html> || std::same_as<T, Word> || std::same_as<T, LONG>;
+    case SlotKind::Tag:
+        return std::same_as<T, Markup> || std::same_as<T, Word>;
+    case SlotKind::Value:
+        return std::same_as<T, Html> || std::same_as<T, Word> || std::same_as<T, LONG>;
+    case SlotKind::Url:
+        return std::same_as<T, Url>;
+    case SlotKind::Query:
+        return std::same_as<T, UrlValue> || std::same_as<T, LONG>;
+    case SlotKind::Unused:
+        return true;
+    }
+    return false;
+}
+
+/// Instantiated for each insert, so that a refusal names the marker, its place and the insert's type.
+template <std::size_t Marker, SlotKind Place, class T>
+struct InsertFits {
+    static_assert(Fits<T>(Place), "an insert of this type is not safe in its marker's place");
+    static constexpr bool value = true;
+};
+
+/// The template with its markers filled by the inserts in turn, each of a type that is safe in its marker's place.
+template <Slots Places, Insert... Inserts>
+Markup FillTemplate(HtmlTemplate<Places> html, const Inserts&... inserts)
+{
+    static_assert(Places.count == sizeof...(Inserts), "a template takes one insert for each of its slots");
+    [&]<std::size_t... Index>(std::index_sequence<Index...>)
+    {
+        static_assert((InsertFits<Index + 1, Places.kinds[Index], Inserts>::value && ...));
+    }
+    (std::index_sequence_for<Inserts...>{});
+    return Markup::Filled(SResManager::LoadHTML(html.number), inserts...);
+}
+
+/// A pattern, such as a template that a caller passes in, whose places are not known here, filled as FillTemplate
+/// does. So each insert must be safe both as text and in a quoted value. A marker without an insert stays as it is,
+/// and an insert without a marker is left out.
 template <Insert... Inserts>
 Markup FillPattern(const Markup& pattern, const Inserts&... inserts)
 {
-    SResString text{SWCharString(pattern.Text())};
-    [[maybe_unused]] const auto add = [&]<class T>(const T& insert) {
-        if constexpr (std::same_as<T, LONG>)
-            text << insert;
-        else
-            text << insert.Text();
-    };
-    (add(inserts), ...);
-    return Markup::Trusted(text.Text());
+    static_assert(((Fits<Inserts>(SlotKind::Text) && Fits<Inserts>(SlotKind::Value)) && ...),
+                  "an insert of a pattern must be safe in any place");
+    return Markup::Filled(pattern.Text(), inserts...);
 }
 
-template <Insert... Inserts>
-Markup FillTemplate(HtmlTemplate<sizeof...(Inserts)> html, const Inserts&... inserts)
+/// A template of plain text, without markup, filled for a place that takes encoded text, such as an attribute's value.
+/// A template that turns out to hold markup or quotes throws ComError, since its text is read at run time.
+template <Slots Places, Insert... Inserts>
+Html FillText(HtmlTemplate<Places> text, const Inserts&... inserts)
 {
-    return FillPattern(LoadTemplate(html), inserts...);
+    static_assert(Places.count == sizeof...(Inserts), "a template takes one insert for each of its slots");
+    const Markup pattern = LoadTemplate(text);
+    if (pattern.Text().find_first_of(L"<>\"'&") != std::wstring_view::npos)
+        throw ComError(E_UNEXPECTED);
+    return Html(Html::Encoded{}, FillPattern(pattern, inserts...).Text());
 }
 
 /// The query of a URL: parameters joined by "&", their values URL-encoded. The names are the caller's own.

@@ -7,6 +7,9 @@
 #include "com/Module.h"
 #include "vklib/Strings.h"
 
+#include <string_view>
+#include <utility>
+
 inline namespace VKLib301 {
 
 class SResManager {
@@ -65,8 +68,61 @@ struct MessageRange {
     constexpr Message<> operator[](std::size_t offset) const noexcept { return {first + static_cast<ULONG>(offset)}; }
 };
 
-/// The number of an HTML template that takes `Inserts` inserts.
-template <std::size_t Inserts = 0>
+/// Where a template's marker stands, which decides how the text that fills it must be encoded.
+enum class SlotKind : unsigned char {
+    /// Between tags.
+    Text,
+    /// Inside a tag, between its attributes.
+    Tag,
+    /// Inside a quoted attribute value.
+    Value,
+    /// A URL attribute's value from its start.
+    Url,
+    /// A value in a URL's query.
+    Query,
+    /// Nowhere: the template leaves the insert out.
+    Unused,
+};
+
+/// The places of a template's markers %1, %2 and so on, written as one word each, separated by blanks: "text", "tag",
+/// "value", "url", "query" and "-" for a marker that the text leaves out. A test holds each word against the place of
+/// its marker in the template's text.
+struct Slots {
+    static constexpr std::size_t MOST = 40;
+
+    SlotKind kinds[MOST]{};
+    std::size_t count = 0;
+
+    /// Immediate, so that a word that is not one of the above does not compile.
+    template <std::size_t Size>
+    consteval Slots(const char (&words)[Size]) // NOLINT(google-explicit-constructor): written as a literal
+    {
+        const std::string_view text(words, Size - 1);
+        for (std::size_t start = text.find_first_not_of(' '); start != std::string_view::npos;
+             start = text.find_first_not_of(' ', start)) {
+            const std::string_view word = text.substr(start, text.find(' ', start) - start);
+            start += word.size();
+            if (count == MOST)
+                throw "a template has more slots than a Slots holds";
+            kinds[count++] = Kind(word);
+        }
+    }
+
+private:
+    static consteval SlotKind Kind(std::string_view word)
+    {
+        constexpr std::pair<std::string_view, SlotKind> WORDS[] = {{"text", SlotKind::Text},   {"tag", SlotKind::Tag},
+                                                                   {"value", SlotKind::Value}, {"url", SlotKind::Url},
+                                                                   {"query", SlotKind::Query}, {"-", SlotKind::Unused}};
+        for (const auto& [name, kind] : WORDS)
+            if (name == word)
+                return kind;
+        throw "not the name of a slot";
+    }
+};
+
+/// The number of an HTML template whose markers stand in `Places`.
+template <Slots Places = "">
 struct HtmlTemplate {
     ULONG number;
 };

@@ -53,8 +53,8 @@ Markup Links(std::span<const Tab> tabs, const Tab* current, const UrlQuery& base
 {
     Markup links;
     for (const Tab& tab : tabs) {
-        links += FillTemplate(HTML_CONSOLE_TAB, Html(base.With(selector, tab.name).After(L"AdminFrameset.jsp")),
-                              Html(tab.label), Mark(&tab == current, L"aria-current=\"page\""));
+        links += FillTemplate(HTML_CONSOLE_TAB, Url(base.With(selector, tab.name).After(L"AdminFrameset.jsp")),
+                              Html(tab.label), Mark(&tab == current, Markup(L"aria-current=\"page\"")));
     }
     return links;
 }
@@ -68,7 +68,7 @@ SWCharString ContentUrl(const Tab& tab, LONG id)
 
 Markup Crumb(Result<CComVariant> id, Result<CComVariant> name)
 {
-    return FillTemplate(HTML_CONSOLE_CRUMB, Html(FolderUrl(AsLong(std::move(id).OrThrow()).value_or(0))),
+    return FillTemplate(HTML_CONSOLE_CRUMB, Url(FolderUrl(AsLong(std::move(id).OrThrow()).value_or(0))),
                         Html(AsText(std::move(name).OrThrow()).value_or(L"")));
 }
 
@@ -90,7 +90,7 @@ Markup FolderCrumbs(const Visit& visit, LONG folder)
         const SWCharString suffix = ToString(level);
         crumbs += Crumb(GetValue(levels, WP_PX_FOLDER_ID_W + suffix), GetValue(levels, WP_PX_FOLDER_NAME_W + suffix));
     }
-    return crumbs + FillTemplate(HTML_CONSOLE_CRUMB, Html(FolderUrl(folder)), Html(TitleOf(found.front())));
+    return crumbs + FillTemplate(HTML_CONSOLE_CRUMB, Url(FolderUrl(folder)), Html(TitleOf(found.front())));
 }
 
 } // namespace
@@ -111,13 +111,13 @@ Response ServeFrameset(const Visit& visit)
         tab.subTabs.empty() ? tab : Choose(tab.subTabs, query.Text(L"subtabid"), query.Text(L"selsubtab"));
     const UrlQuery base = UrlQuery().With(L"id", id);
     const Markup scheduleButton = HasRight(visit, id, RIGHT_SCHEDULE)
-                                      ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(CommandUrl(id, L"quickschedframe")),
-                                                     Html(MSG_CONSOLE_QUICK_SCHEDULE), Markup(L"_top"))
+                                      ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Url(CommandUrl(id, L"quickschedframe")),
+                                                     Html(MSG_CONSOLE_QUICK_SCHEDULE), Word(L"_top"))
                                       : Markup();
     return Page(FillTemplate(HTML_CONSOLE_FRAMESET, Html(ShownTitle(object)), FolderCrumbs(visit, parent),
                              scheduleButton, Links(TABS, &tab, base, L"seltab"),
                              Links(tab.subTabs, &content, base.With(L"seltab", tab.name), L"selsubtab"),
-                             Html(content.label), Html(ContentUrl(content, id))));
+                             Html(content.label), Url(ContentUrl(content, id))));
 }
 
 SWCharString TabOf(std::string_view page)

@@ -52,12 +52,12 @@ Markup Actions(const Visit& visit, LONG publication, LONG instance, const Status
     if (look.command.empty() || !HasRight(visit, instance, RIGHT_EDIT))
         return {};
 
-    Markup actions = FillTemplate(HTML_CONSOLE_INSTANCE_BUTTON, Html(CommandUrl(publication, look.command)), instance,
+    Markup actions = FillTemplate(HTML_CONSOLE_INSTANCE_BUTTON, Url(CommandUrl(publication, look.command)), instance,
                                   Html(look.commandLabel));
     if (HasRight(visit, instance, RIGHT_SCHEDULE)) {
         actions += FillTemplate(HTML_CONSOLE_BUTTON_LINK,
-                                Html(CommandUrl(instance, L"quickschedframe", UrlQuery().With(L"reschedmod", L"true"))),
-                                Html(MSG_CONSOLE_RESCHEDULE), Markup(L"_top"));
+                                Url(CommandUrl(instance, L"quickschedframe", UrlQuery().With(L"reschedmod", L"true"))),
+                                Html(MSG_CONSOLE_RESCHEDULE), Word(L"_top"));
     }
     return actions;
 }
@@ -68,7 +68,7 @@ Markup Row(const Visit& visit, LONG publication, ISInfoObject* instance)
     const StatusLook& look = LookOf(instance);
     const bool recurring = AsBool(OrUnset(GetProperty(instance, WP_PX_RECURRING_W))).value_or(false);
     return FillTemplate(HTML_CONSOLE_HISTORY_ROW,
-                        Html(CommandUrl(publication, L"instpropframe", UrlQuery().With(L"iid", id))), id,
+                        Url(CommandUrl(publication, L"instpropframe", UrlQuery().With(L"iid", id))), id,
                         Html(look.style), Html(look.label), Mark(recurring, Html(MSG_CONSOLE_RECURRING)),
                         Time(instance, look.command.empty() ? WP_PX_STARTTIME_W : WP_PX_NEXTRUNTIME_W),
                         look.command.empty() ? Time(instance, WP_PX_ENDTIME_W) : Markup(),
@@ -99,7 +99,7 @@ Response ServeHistory(const Visit& visit)
     const Markup list = rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_INSTANCES))
                                        : FillTemplate(HTML_CONSOLE_HISTORY_TABLE, rows);
     const Markup pager = Pager(UrlQuery().With(L"id", id), L"history", position, found);
-    return Page(FillTemplate(HTML_CONSOLE_HISTORY, Html(CommandUrl(id, L"run")),
+    return Page(FillTemplate(HTML_CONSOLE_HISTORY, Url(CommandUrl(id, L"run")),
                              Mark(!HasRight(visit, id, RIGHT_SCHEDULE), L"disabled"), list, pager));
 }
 

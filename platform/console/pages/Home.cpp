@@ -54,7 +54,7 @@ Markup Table(const Visit& visit, const Objects& publications)
     for (std::size_t i = 0; i < publications.size(); ++i) {
         ISInfoObject* publication = publications[i];
         const Html folder = IsRootFolder(folders[i]) ? Html(MSG_CONSOLE_TOP_FOLDER) : Html(titles.Of(folders[i]));
-        rows += FillTemplate(HTML_CONSOLE_HOME_ROW, Html(FramesetUrl(IdOf(publication))), Html(ShownTitle(publication)),
+        rows += FillTemplate(HTML_CONSOLE_HOME_ROW, Url(FramesetUrl(IdOf(publication))), Html(ShownTitle(publication)),
                              Html(TextProperty(publication, WP_PX_DESCRIPTION_W)), folder,
                              Html(TextProperty(publication, WP_PX_OWNER_W)));
     }
@@ -83,7 +83,7 @@ Response ServeHome(const Visit& visit)
                                 .With(L"action", ACTION_NEW_OBJECT)
                                 .With(L"obtype", PROGID_PUBLICATION_T)
                                 .With(L"id", selection.folder);
-    return Page(FillTemplate(HTML_CONSOLE_HOME, Html(heading), Html(wizard.After(L"infoobject.dkp")), selection.folder,
+    return Page(FillTemplate(HTML_CONSOLE_HOME, Html(heading), Url(wizard.After(L"infoobject.dkp")), selection.folder,
                              Html(selection.find), list, pager));
 }
 

@@ -155,7 +155,7 @@ Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& p
         return order == TableOrder::ByTitle ? place.With(L"title", TitleOf(row)) : place;
     };
     const auto link = [&](bool shownHere, const UrlQuery& query, Message<> text) {
-        return shownHere ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Html(query.After(page)), Html(text), Markup(L"_self"))
+        return shownHere ? FillTemplate(HTML_CONSOLE_BUTTON_LINK, Url(query.After(page)), Html(text), Word(L"_self"))
                          : Markup();
     };
     const bool any = !shown.objects.empty();

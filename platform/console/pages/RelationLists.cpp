@@ -81,7 +81,7 @@ Markup ListCard(const Visit& visit, ISPublication* publication, const RelationLi
 
     const UrlQuery search = UrlQuery().With(L"id", IdOf(publication)).With(L"list", list.key);
     return FillTemplate(HTML_CONSOLE_LIST_CARD, Html(list.key), Html(list.heading), entries, Html(list.searchLabel),
-                        Html(search.After(L"candidates")), SavedNote(visit, list.key));
+                        Url(search.After(L"candidates")), SavedNote(visit, list.key));
 }
 
 std::wstring_view ApplyListChange(const Visit& visit, ISPublication* publication)

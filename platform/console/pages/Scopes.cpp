@@ -101,7 +101,7 @@ Markup Table(const Visit& visit, const Resolution& resolution)
 
 Markup ScopesCard(LONG publication)
 {
-    return FillTemplate(HTML_CONSOLE_SCOPES_CARD, Html(UrlQuery().With(L"id", publication).After(L"scopes")));
+    return FillTemplate(HTML_CONSOLE_SCOPES_CARD, Url(UrlQuery().With(L"id", publication).After(L"scopes")));
 }
 
 Response ServeScopes(const Visit& visit)

@@ -13,7 +13,7 @@ function attachPicker(picker) {
     const turn = ++latest;
     let html;
     try {
-      const response = await fetch(`${picker.dataset.source}&find=${encodeURIComponent(search.value)}`);
+      const response = await fetch(`${picker.dataset.sourceUrl}&find=${encodeURIComponent(search.value)}`);
       // A redirect leads to the logon page.
       if (response.redirected) return window.top.location.assign(response.url);
       html = response.ok ? await response.text() : null;
@@ -74,7 +74,7 @@ function attachScopes(card) {
     let response;
     let html;
     try {
-      response = await fetch(answer.dataset.source);
+      response = await fetch(answer.dataset.sourceUrl);
       html = await response.text();
     } catch {
       return "The console did not answer.";

@@ -36,5 +36,5 @@ Object.assign(window, {
 });
 
 document.addEventListener("click", ({ target }) => {
-  if (target.dataset.picker) postTo(target.dataset.picker);
+  if (target.dataset.pickerUrl) postTo(target.dataset.pickerUrl);
 });

@@ -25,13 +25,13 @@ function create(tag, properties) {
 function offerSteps() {
   for (const button of form.querySelectorAll("[data-step]")) {
     button.hidden = false;
-    button.dataset.nextPage = commandUrl(button.dataset.step);
+    button.dataset.nextUrl = commandUrl(button.dataset.step);
   }
 
   // The menu asks for another step with this event, so that what was typed is posted first.
   const menuChoice = form.appendChild(create("button", { type: "submit", hidden: true }));
   form.addEventListener("leave-step", (event) => {
-    menuChoice.dataset.nextPage = event.detail;
+    menuChoice.dataset.nextUrl = event.detail;
     form.requestSubmit(menuChoice);
   });
 
@@ -58,7 +58,7 @@ document.addEventListener("submit", (event) => {
   if (inQuickSchedule) action.searchParams.set("qsched", "true");
   if (button.dataset.action === "schedule") action.searchParams.set("qschedrun", inQuickSchedule ? "true" : "direct");
   button.formAction = action;
-  const nextPage = create("input", { type: "hidden", name: "qschedulenextpage", value: button.dataset.nextPage ?? "" });
+  const nextPage = create("input", { type: "hidden", name: "qschedulenextpage", value: button.dataset.nextUrl ?? "" });
   form.append(nextPage);
   setTimeout(() => {
     button.removeAttribute("formaction");

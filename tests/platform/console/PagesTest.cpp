@@ -300,7 +300,7 @@ TEST_F(Properties, TheTabIsSentWithoutResolvingItsRecipients)
     {
         const LogCapture log;
         const PageAnswer tab = Tab();
-        EXPECT_TRUE(tab.Contains(R"(data-source="scopes?id=1900")")) << tab.body;
+        EXPECT_TRUE(tab.Contains(R"(data-source-url="scopes?id=1900")")) << tab.body;
         EXPECT_TRUE(tab.Contains("Working out the recipients"));
         EXPECT_FALSE(tab.Contains("Vera"));
         EXPECT_FALSE(resolves(log));

@@ -28,6 +28,28 @@ static_assert(!TakenAsItIs<SWCharString>, "markup as it is comes only from the e
 }
 #endif
 
+#ifdef HTML_AMONG_ATTRIBUTES
+// Encoded text is safe between tags and in a quoted value; among a tag's attributes a blank would start another one.
+[[maybe_unused]] Markup AmongAttributes()
+{
+    constexpr HtmlTemplate<"value text tag"> option{1};
+    return FillTemplate(option, LONG{1}, Html(L"a"), Html(L"onclick=go()"));
+}
+#endif
+
+#ifdef TEXT_AS_URL
+// Encoded text is no URL of our own: it could name any scheme.
+[[maybe_unused]] Markup TextAsUrl()
+{
+    constexpr HtmlTemplate<"url text"> link{1};
+    return FillTemplate(link, Html(L"javascript:go()"), Html(L"a"));
+}
+#endif
+
+#ifdef MARKUP_IN_A_WORD
+[[maybe_unused]] const Word quoted = L"a\" onclick=\"go()";
+#endif
+
 TEST(Markup, KeepsALiteralAndWhatIsAddedToIt)
 {
     const Markup bold = L"<b>";
@@ -46,7 +68,7 @@ TEST(Markup, EncodersSayWhereTheirTextGoes)
         {Html(L"a  <b> c"), L"a  &lt;b&gt; c"},
         {Html::OnOneLine(L"a  <b> c"), L"a&nbsp;&nbsp;&lt;b&gt;&nbsp;c"},
         {Html::KeepingBlanks(L"a  <b>   c"), L"a &nbsp;&lt;b&gt; &nbsp; c"},
-        {Script(L"</script>'"), LR"(\u003C/script\u003E\u0027)"},
+        {Url(L"/a?b=1&c=\"2\""), L"/a?b=1&amp;c=&quot;2&quot;"},
         {UrlValue(L"a b&c"), L"a%20b%26c"},
     };
     for (const auto& [markup, expected] : cases)
@@ -57,7 +79,7 @@ TEST(Markup, APatternTakesItsInsertsInTurnAndLeavesMissingOnesAsTheyAre)
 {
     const Markup pattern = L"<td id=\"%1\">%2%3</td>";
     EXPECT_EQ(FillPattern(pattern, LONG{7}, Html(L"%3&")).Text(), L"<td id=\"7\">%3&amp;%3</td>");
-    EXPECT_EQ(FillPattern(pattern, LONG{1}, Markup(), Markup(), Html(L"unused")).Text(), L"<td id=\"1\"></td>");
+    EXPECT_EQ(FillPattern(pattern, LONG{1}, Word(), Html(), Html(L"unused")).Text(), L"<td id=\"1\"></td>");
 }
 
 } // namespace

@@ -23,7 +23,8 @@ struct Folder {
     bool IsPackage() const { return progId == PROGID_OBJECT_PACKAGE_W; }
 
     /// A node of the tree or a row of the list.
-    Markup Fill(HtmlTemplate<4> html, bool mayUse) const
+    template <Slots Places>
+    Markup Fill(HtmlTemplate<Places> html, bool mayUse) const
     {
         const SWCharString name = IsPackage() ? Concat({L"[", title, L"]"}) : title;
         return FillTemplate(html, id, Html(name), LONG{IsPackage()}, LONG{mayUse});
@@ -166,7 +167,7 @@ private:
             add({level.id, level.name});
         add(shown);
         result.upLink =
-            FillTemplate(HTML_FOLDER_UP_LINK, Html(FolderURL(ParentOf(shown)) + m_options), Html(m_page.Directory()));
+            FillTemplate(HTML_FOLDER_UP_LINK, Url(FolderURL(ParentOf(shown)) + m_options), Url(m_page.Directory()));
     }
 
     Listing List(LONG parent) const

@@ -30,7 +30,7 @@ struct FolderBrowser {
     Markup upLink;
     Markup rows;
     LONG rowCount = 0;
-    Markup filter;
+    Html filter;
     Markup navigation;
 
     /// Whether the user may add objects to the folder shown.

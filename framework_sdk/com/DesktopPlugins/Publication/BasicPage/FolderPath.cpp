@@ -16,7 +16,7 @@ SWCharString ObjectURL(LONG id, bool appObject)
 
 Markup CBasicPage::BuildPathLink(std::wstring_view url, std::wstring_view name)
 {
-    return FillTemplate(HTML_PATH_LINK, Html(url), BuildPathName(name));
+    return FillTemplate(HTML_PATH_LINK, Url(url), BuildPathName(name));
 }
 
 Markup CBasicPage::BuildPathName(std::wstring_view name)
@@ -61,7 +61,7 @@ Markup CBasicPage::BuildFolderPath(const PageContext& caller, ISInfoObject* obje
         links += PathEllipsis();
     links += BuildFolderPathLink(path, 1, appObject);
     if (self)
-        links += FillTemplate(HTML_PATH_LINK, Html(ObjectURL(self->id, appObject)), Html(self->title));
+        links += FillTemplate(HTML_PATH_LINK, Url(ObjectURL(self->id, appObject)), Html(self->title));
     return links;
 }
 

@@ -104,7 +104,7 @@ Markup RootCell(LONG id, std::wstring_view name)
 
 Markup SelfCell(const std::optional<SelfLink>& self)
 {
-    return self ? FillTemplate(HTML_PATH_LINK, Html(self->url), Html(self->title)) : Markup();
+    return self ? FillTemplate(HTML_PATH_LINK, Url(self->url), Html(self->title)) : Markup();
 }
 
 /// The folders between the universes' own and the object, given from the nearest: the outermost and the nearest.

@@ -50,7 +50,7 @@ Markup KeyLink(const PageIndex& index, std::size_t first, bool selected, LONG ma
         return FillTemplate(HTML_INDEX_CURRENT_PAGE, label);
     const Html key(index.labels[first]);
     return FillTemplate(HTML_INDEX_KEY_LINK, key, Html(index.ids[first]), label,
-                        FillTemplate(HTML_INDEX_KEY_RANGE, key, Html(index.labels[first + 1])), SortKey(index, first));
+                        FillText(HTML_INDEX_KEY_RANGE, key, Html(index.labels[first + 1])), SortKey(index, first));
 }
 
 Markup NumberLink(const PageIndex& index, std::size_t first, bool selected, LONG number)
@@ -120,7 +120,7 @@ WindowLinks BuildPageIndexWindowLinks(const PageIndex& index, std::wstring_view 
     const std::size_t entries = std::min(index.labels.GetCount(), index.ids.GetCount());
     if (entries == 0)
         return {};
-    const auto link = [&](HtmlTemplate<3> html, std::size_t entry) {
+    const auto link = [&](HtmlTemplate<"value value value"> html, std::size_t entry) {
         return FillTemplate(html, Html(index.labels[entry]), Html(index.ids[entry]), SortKey(index, entry));
     };
     const bool backwards = prevOrNext == DIRECTION_PREVIOUS;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using PageMaker = FunctionRef<Markup(const Html& directory)>;
+using PageMaker = FunctionRef<Markup(const Url& directory)>;
 
 /// What a page writer does when the page directory cannot be found.
 enum class WithoutDirectory { NameIt, Fail };
@@ -28,20 +28,21 @@ HRESULT WriteUncachedPage(IWASResponseWriter* writer, PageStatus status, PageMak
     if (!directory)
         return withoutDirectory == WithoutDirectory::NameIt ? WriteMissingParameterPage(writer, missingName) : E_FAIL;
     SetPageStatus(header.value, status);
-    return writer->Write(CComBSTR(makePage(Html(*directory)).Text()));
+    return writer->Write(CComBSTR(makePage(Url(*directory)).Text()));
 }
 
-HRESULT WriteTextFirst(IWASResponseWriter* writer, PageStatus status, HtmlTemplate<3> page, std::wstring_view text)
+HRESULT WriteTextFirst(IWASResponseWriter* writer, PageStatus status, HtmlTemplate<"text url -"> page,
+                       std::wstring_view text)
 {
     return WriteUncachedPage(
-        writer, status, [&](const Html& directory) { return FillTemplate(page, Html(text), directory, directory); });
+        writer, status, [&](const Url& directory) { return FillTemplate(page, Html(text), directory, directory); });
 }
 
-HRESULT WriteTextSecond(IWASResponseWriter* writer, PageStatus status, HtmlTemplate<3> page, std::wstring_view text,
-                        WithoutDirectory withoutDirectory = WithoutDirectory::NameIt)
+HRESULT WriteTextSecond(IWASResponseWriter* writer, PageStatus status, HtmlTemplate<"url text -"> page,
+                        std::wstring_view text, WithoutDirectory withoutDirectory = WithoutDirectory::NameIt)
 {
     return WriteUncachedPage(
-        writer, status, [&](const Html& directory) { return FillTemplate(page, directory, Html(text), directory); },
+        writer, status, [&](const Url& directory) { return FillTemplate(page, directory, Html(text), directory); },
         withoutDirectory);
 }
 
@@ -114,7 +115,7 @@ HRESULT WritePage(IWASResponseWriter* writer, const Markup& html, IWASErrorLog* 
 HRESULT WriteRedirect(IWASResponseWriter* writer, std::wstring_view url, IWASErrorLog* log, std::string_view function,
                       SourceLocation where)
 {
-    return WritePage(writer, FillTemplate(HTML_REDIRECT, Html(url)), log, function, where);
+    return WritePage(writer, FillTemplate(HTML_REDIRECT, Url(url)), log, function, where);
 }
 
 HRESULT WriteMissingParameterPage(IWASResponseWriter* writer, std::wstring_view name)
@@ -144,7 +145,7 @@ HRESULT WriteErrorPageBSTR(IWASResponseWriter* writer, BSTR text)
 
 HRESULT WriteGenericErrorPage(IWASResponseWriter* writer)
 {
-    return WriteUncachedPage(writer, PageStatus::Failed, [](const Html& directory) {
+    return WriteUncachedPage(writer, PageStatus::Failed, [](const Url& directory) {
         return FillTemplate(HTML_GENERIC_ERROR, directory, directory);
     });
 }
@@ -158,7 +159,7 @@ HRESULT WriteCOMErrorPageEx(IWASResponseWriter* writer, std::wstring_view messag
 {
     if (extra.IsEmpty())
         return WriteTextSecond(writer, PageStatus::Failed, HTML_COM_ERROR, message);
-    return WriteUncachedPage(writer, PageStatus::Failed, [&](const Html& directory) {
+    return WriteUncachedPage(writer, PageStatus::Failed, [&](const Url& directory) {
         return FillTemplate(HTML_COM_ERROR_WITH_DETAILS, directory, Html(message), extra);
     });
 }
@@ -168,9 +169,9 @@ HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view mess
     return WriteTextSecond(writer, PageStatus::Invalid, HTML_INVALID_VALUE, message);
 }
 
-HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page, PageStatus status)
+HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<"url"> page, PageStatus status)
 {
-    return WriteUncachedPage(writer, status, [&](const Html& directory) { return FillTemplate(page, directory); });
+    return WriteUncachedPage(writer, status, [&](const Url& directory) { return FillTemplate(page, directory); });
 }
 
 HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer)
@@ -180,8 +181,8 @@ HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer)
 
 HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl)
 {
-    return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Html& directory) {
-        return FillTemplate(HTML_OBJECT_CHANGED, directory, Html(reason), Html(reopenUrl));
+    return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Url& directory) {
+        return FillTemplate(HTML_OBJECT_CHANGED, directory, Html(reason), Url(reopenUrl));
     });
 }
 
@@ -192,8 +193,8 @@ HRESULT WriteRefusedPage(IWASResponseWriter* writer, std::wstring_view reason)
 
 HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, std::wstring_view historyUrl)
 {
-    return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Html& directory) {
-        return FillTemplate(HTML_INSTANCE_HAS_RUN, directory, Html(MSG_INSTANCE_HAS_RUN), Html(historyUrl));
+    return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Url& directory) {
+        return FillTemplate(HTML_INSTANCE_HAS_RUN, directory, Html(MSG_INSTANCE_HAS_RUN), Url(historyUrl));
     });
 }
 

@@ -63,7 +63,7 @@ HRESULT WriteGenericErrorPage(IWASResponseWriter* writer);
 HRESULT WriteCOMErrorPage(IWASResponseWriter* writer, std::wstring_view message);
 HRESULT WriteCOMErrorPageEx(IWASResponseWriter* writer, std::wstring_view message, const Markup& extra);
 HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view message);
-HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<1> page, PageStatus status);
+HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<"url"> page, PageStatus status);
 HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer);
 /// A save that would have overwritten another's change, with a link that opens the object anew.
 HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl);

@@ -55,8 +55,8 @@ Markup BuildPrevNextNavigation(std::wstring_view base, bool noPrevious, bool noN
     if (noPrevious && noNext)
         return {};
     if (noPrevious)
-        return FillTemplate(HTML_NEXT_LINK, Html(base), Html(nextLink));
+        return FillTemplate(HTML_NEXT_LINK, Url(base), Url(nextLink));
     if (noNext)
-        return FillTemplate(HTML_PREVIOUS_LINK, Html(base), Html(previousLink));
-    return FillTemplate(HTML_PREVIOUS_AND_NEXT_LINKS, Html(base), Html(previousLink), Html(nextLink));
+        return FillTemplate(HTML_PREVIOUS_LINK, Url(base), Url(previousLink));
+    return FillTemplate(HTML_PREVIOUS_AND_NEXT_LINKS, Url(base), Url(previousLink), Url(nextLink));
 }

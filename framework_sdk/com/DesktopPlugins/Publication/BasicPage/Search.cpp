@@ -45,7 +45,7 @@ SearchTable CBasicPage::BuildSearchTable(const PageContext& caller, std::wstring
     const Markup heading = FillTemplate(subjectFirst ? HTML_SEARCH_HEADING_SUBJECT_FIRST : HTML_SEARCH_HEADING,
                                         Html(subject), Html(label));
     return {
-        .table = FillTemplate(HTML_SEARCH_TABLE, Html(formAction), heading, Html(field), Html(condition), Html(text),
+        .table = FillTemplate(HTML_SEARCH_TABLE, Url(formAction), heading, Html(field), Html(condition), Html(text),
                               extraFields),
         .hiddenFields = FillTemplate(HTML_SEARCH_FIELDS, Html(field), Html(condition), Html(text)),
         .condition = submitted ? std::optional(BuildSearchCondition(field, condition, text)) : std::nullopt,

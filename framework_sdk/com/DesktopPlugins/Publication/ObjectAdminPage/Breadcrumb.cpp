@@ -57,12 +57,13 @@ BOOL CObjectAdminPage::HandleGetBreadCrumb2(IWASRequest* request, IWASErrorLog* 
     return HandleGetBreadCrumb2Core(request, log, HTML_BREADCRUMB);
 }
 
-BOOL CObjectAdminPage::HandleGetBreadCrumb2Core(IWASRequest* request, IWASErrorLog* log, HtmlTemplate<6> html)
+BOOL CObjectAdminPage::HandleGetBreadCrumb2Core(IWASRequest* request, IWASErrorLog* log,
+                                                HtmlTemplate<"text text url - - -"> html)
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetBreadCrumb2Core", [&](const PageContext& page) {
         const bool embedded = page.IsEmbedded();
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const SWCharString id = page.RequiredParameter(L"id");
         const bool quickSchedule = page.Parameter(L"objpkgid") && page.Parameter(L"qsched");
         const std::optional<SWCharString> subPage = page.Parameter(L"bc");
@@ -93,7 +94,9 @@ BOOL CObjectAdminPage::HandleGetBreadCrumb2Core(IWASRequest* request, IWASErrorL
         if (!folderFound && !embedded)
             return page.Write(
                 FillTemplate(HTML_BREADCRUMB_WITHOUT_FOLDER, directory, title, path, Flag(false), unused, unused));
-        return page.Write(FillTemplate(embedded ? HTML_EMBEDDED_BREADCRUMB : html, title, path, directory, Flag(false),
-                                       unused, unused));
+        if (embedded)
+            return page.Write(
+                FillTemplate(HTML_EMBEDDED_BREADCRUMB, title, path, directory, Flag(false), unused, unused));
+        return page.Write(FillTemplate(html, title, path, directory, Flag(false), unused, unused));
     });
 }

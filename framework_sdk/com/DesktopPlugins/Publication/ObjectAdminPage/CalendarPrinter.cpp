@@ -157,12 +157,12 @@ Markup CCalendarMonthPrinter::PrintDay(bool firstInRow, bool withRuns)
 {
     if (!HasMoreDays())
         return {};
-    const Markup& mark = IsMarked() ? m_style.marked : m_style.unmarked;
-    const Markup& column = firstInRow ? m_style.firstColumn : m_style.otherColumn;
+    const Word& mark = IsMarked() ? m_style.marked : m_style.unmarked;
+    const Word& column = firstInRow ? m_style.firstColumn : m_style.otherColumn;
     Markup cell;
     if (withRuns) {
         const DayRuns runs = GetDayRuns();
-        cell = FillPattern(m_style.cellTemplate, m_day, mark, column, Html(runs.ids), Html(runs.names), Markup());
+        cell = FillPattern(m_style.cellTemplate, m_day, mark, column, Html(runs.ids), Html(runs.names), Word());
     } else {
         cell = FillPattern(m_style.cellTemplate, m_day, mark, column);
     }

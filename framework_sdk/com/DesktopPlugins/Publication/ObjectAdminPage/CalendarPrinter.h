@@ -15,10 +15,10 @@ public:
         /// Its markers are the day, the text of its mark and the text of its column. With runs the IDs of the day's
         /// entries, their names and an empty text follow.
         Markup cellTemplate;
-        Markup marked;
-        Markup unmarked;
-        Markup firstColumn;
-        Markup otherColumn;
+        Word marked;
+        Word unmarked;
+        Word firstColumn;
+        Word otherColumn;
     };
 
     /// The calendar's active entries on a day, each list joined by ";".

@@ -99,8 +99,8 @@ Markup CategoryRow(const PageContext& page, const CategoryList& list, ISInfoObje
         page.ReportResult(icon.hr);
 
     if (embedded)
-        return FillTemplate(HTML_EMBEDDED_CATEGORY_ROW, Html(icon.value), title, description, Html(path.value));
-    return FillTemplate(HTML_CATEGORY_ROW, Html(icon.value), Described(Get(category, &ISInfoObject::get_ID)), title,
+        return FillTemplate(HTML_EMBEDDED_CATEGORY_ROW, Url(icon.value), title, description, Html(path.value));
+    return FillTemplate(HTML_CATEGORY_ROW, Url(icon.value), Described(Get(category, &ISInfoObject::get_ID)), title,
                         description, Html(path.value));
 }
 
@@ -162,9 +162,9 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
         page.PreventCaching();
         const SWCharString directory = page.Directory();
         const LONG id = ReadObjectID(page);
-        const Html filingUrl(personal ? BuildPersonalAcfrmURL(page, id) : BuildCorporateAcfrmURL(page, id));
-        const Html linkBase(page.Require(GetAdminFramesetURL(request, PROGID_CATEGORY_W, directory, -1)) + L"&id=");
-        const Html ownUrl(BuildCommandURL(page, personal ? L"perscat" : L"corpcat", UrlQuery().With(L"id", id)));
+        const Url filingUrl(personal ? BuildPersonalAcfrmURL(page, id) : BuildCorporateAcfrmURL(page, id));
+        const Url linkBase(page.Require(GetAdminFramesetURL(request, PROGID_CATEGORY_W, directory, -1)) + L"&id=");
+        const Url ownUrl(BuildCommandURL(page, personal ? L"perscat" : L"corpcat", UrlQuery().With(L"id", id)));
 
         const auto session = GetVantorSession();
         if (!session) {
@@ -195,11 +195,11 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
             FillTemplate(at.descending ? HTML_NAME_COLUMN_DESCENDING : HTML_NAME_COLUMN_ASCENDING, Html(directory));
         if (matches <= list.pageSize && at.page.name.empty() && at.index.name.empty())
             return page.Write(
-                FillTemplate(HTML_CATEGORY_LIST, Html(directory), count, filingUrl, linkBase, ownUrl, header, rows));
+                FillTemplate(HTML_CATEGORY_LIST, Url(directory), count, filingUrl, linkBase, ownUrl, header, rows));
 
         const IndexLinks index = BuildIndex(page, list, at, count > 0 ? categories.value.front() : nullptr);
         const LONG total = GetAggregateCount(page, list.repository, list.core).Or(matches);
-        return page.Write(FillTemplate(HTML_PAGED_CATEGORY_LIST, Html(directory), count, filingUrl, linkBase, ownUrl,
+        return page.Write(FillTemplate(HTML_PAGED_CATEGORY_LIST, Url(directory), count, filingUrl, linkBase, ownUrl,
                                        header, rows, index.windows.previous, index.pages, index.windows.next, total,
                                        Html(at.page.name), Html(at.page.id), Html(at.page.sortField),
                                        Html(at.index.name), Html(at.index.id), Html(at.index.sortField),

@@ -195,8 +195,8 @@ BOOL WritePicker(const PageContext& page, ISObjectRepository* repository, const 
     const Place place = PlaceOf(page, form.browsed, browsed);
     const UrlQuery self =
         UrlQuery().With(L"obtype", page.RequiredParameter(L"obtype")).With(L"id", 0).With(L"cmd", L"newc");
-    return page.Write(FillTemplate(HTML_CATEGORY_PICKER, Html(directory), found.count, found.html,
-                                   Html(BuildInfoObjectActionURL(ACTION_NEW_OBJECT, self)), navigation,
+    return page.Write(FillTemplate(HTML_CATEGORY_PICKER, Url(directory), found.count, found.html,
+                                   Url(BuildInfoObjectActionURL(ACTION_NEW_OBJECT, self)), navigation,
                                    FillTemplate(HTML_CATEGORY_UP_BUTTON, place.parent, Html(directory)),
                                    place.crumbs.count, place.crumbs.html, chosen.html, chosen.count, form.browsed,
                                    Html(place.kind), Html(page.Posted(L"expmain").value_or(L"false")),

@@ -39,7 +39,7 @@ BOOL CObjectAdminPage::HandleGetDestination(IWASRequest* request, IWASErrorLog* 
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetDestination", [&](const PageContext& page) {
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         SchedulingMode mode = ReadSchedulingMode(page);
         mode.editable = mode.quick || (mode.editable && CheckObjectRight(m_pInfoObj, RIGHT_SET_DESTINATION, false));
 
@@ -82,9 +82,9 @@ BOOL CObjectAdminPage::HandleGetDestination(IWASRequest* request, IWASErrorLog* 
 
         const bool isPackage = (page.Require(GetObjectKindMask(repository, mode.id)) & KIND_MASK_OBJECT_PACKAGE) != 0;
         const ScheduleButtons buttons = BuildScheduleButtons(page, mode, {}, isPackage);
-        const Html formUrl(BuildCommandURL(page, L"dest", context.query));
+        const Url formUrl(BuildCommandURL(page, L"dest", context.query));
         return page.Write(FillTemplate(HTML_DESTINATION_PAGE, directory, Html(shown), formUrl, formUrl,
-                                       Html(BuildCommandURL(page, L"set_dest", context.query)), section,
+                                       Url(BuildCommandURL(page, L"set_dest", context.query)), section,
                                        mode.Access().Disabled(), Flag(mode.editable), buttons.schedule, buttons.update,
                                        buttons.reset, buttons.cancel, Flag(mode.reschedule), Checked(cleanup),
                                        Flag(context.withoutAttachment)));

@@ -22,8 +22,8 @@ BOOL CObjectAdminPage::HandleOpenObject(IWASRequest* request, IWASErrorLog* log,
         page.PreventCaching();
         const UrlQuery object = UrlQuery().With(L"id", id == ID_FROM_REQUEST ? page.RequiredNumber(L"id") : id);
         const UrlQuery tabs = object.With(L"tab", ChosenTab(page, tab));
-        return page.Write(FillTemplate(HTML_OBJECT_FRAMESET, Html(BuildCommandURL(page, L"path2", object)),
-                                       Html(BuildCommandURL(page, L"tabf", tabs))));
+        return page.Write(FillTemplate(HTML_OBJECT_FRAMESET, Url(BuildCommandURL(page, L"path2", object)),
+                                       Url(BuildCommandURL(page, L"tabf", tabs))));
     });
 }
 
@@ -55,7 +55,7 @@ BOOL CObjectAdminPage::HandleGetTabFrameSet(IWASRequest* request, IWASErrorLog* 
             return tab == L"instance_limits" ? BuildInstanceLimitsURL(page, id) : BuildCommandURL(page, tab, object);
         };
         return page.Write(FillTemplate(HTML_TAB_FRAMESET, Flag(knownTab || std::ranges::count(KNOWN_TABS, tab) != 0),
-                                       Html(BuildCommandURL(page, tab + L"_tab", object)), Html(content())));
+                                       Url(BuildCommandURL(page, tab + L"_tab", object)), Url(content())));
     });
 }
 
@@ -69,7 +69,7 @@ BOOL CObjectAdminPage::HandleGetTabsCore(IWASRequest* request, IWASErrorLog* log
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetTabsCore", [&](const PageContext& page) {
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const std::optional<SWCharString> id = page.Parameter(L"id");
         if (!SVerify(id.has_value(), "SUCCEEDED ( hr )"))
             page.FailMissingParameter(L"id");
@@ -95,7 +95,7 @@ BOOL CObjectAdminPage::HandleGetNewObjectBreadCrumb(IWASRequest* request, IWASEr
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetNewObjectBreadCrumb", [](const PageContext& page) {
         page.PreventCaching();
-        return page.Write(FillTemplate(HTML_NEW_OBJECT_BREADCRUMB, Html(page.Directory())));
+        return page.Write(FillTemplate(HTML_NEW_OBJECT_BREADCRUMB, Url(page.Directory())));
     });
 }
 
@@ -103,6 +103,6 @@ BOOL CObjectAdminPage::HandleGetNewObjectBottomFrame(IWASRequest* request, IWASE
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetNewObjectBottomFrame", [](const PageContext& page) {
         page.PreventCaching();
-        return page.Write(FillTemplate(HTML_NEW_OBJECT_BUTTONS, Html(page.Directory()), Html(LINK_TO_OBJECT_LIST)));
+        return page.Write(FillTemplate(HTML_NEW_OBJECT_BUTTONS, Url(page.Directory()), Url(LINK_TO_OBJECT_LIST)));
     });
 }

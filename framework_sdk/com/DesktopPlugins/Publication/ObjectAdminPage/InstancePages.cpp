@@ -106,8 +106,8 @@ BOOL CObjectAdminPage::HandleGetInstancePropertyFrameSet(IWASRequest* request, I
             query = query.With(name, page.RequiredParameter(name, LoadMessage(MSG_MISSING_PARAMETER, name)));
         RequireOwnInstance(page, page.Require(GetRepository(m_pInfoObj)), WP_PX_ID_W);
         const UrlQuery crumb = query.With(L"bc", L"inst_limit_bc").With(L"bcreturn", L"inst");
-        return page.Write(FillTemplate(HTML_OBJECT_FRAMESET, Html(BuildCommandURL(page, L"path2", crumb)),
-                                       Html(BuildCommandURL(page, L"tmpinstprop", query))));
+        return page.Write(FillTemplate(HTML_OBJECT_FRAMESET, Url(BuildCommandURL(page, L"path2", crumb)),
+                                       Url(BuildCommandURL(page, L"tmpinstprop", query))));
     });
 }
 
@@ -115,7 +115,7 @@ BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASError
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetInstanceProperty", [&](const PageContext& page) {
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const auto repository = page.Require(GetRepository(m_pInfoObj));
         const CComPtr<ISInfoObject> instance = RequireOwnInstance(page, repository, INSTANCE_PROPERTIES);
 
@@ -130,7 +130,7 @@ BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASError
                   : UrlQuery().With(L"id", Described(Get(m_pInfoObj, &ISInfoObject::get_ID))).With(L"tab", L"inst");
         return page.Write(FillTemplate(HTML_INSTANCE_PAGE, Html(status), TimeOf(instance, WP_PX_STARTTIME_W),
                                        TimeOf(instance, WP_PX_ENDTIME_W), outcome.detail, recurrence, directory,
-                                       Html(BuildInfoObjectActionURL(ACTION_COMMAND, back)), outcome.machine,
+                                       Url(BuildInfoObjectActionURL(ACTION_COMMAND, back)), outcome.machine,
                                        BuildDestinationInformation(page, instance, status), Flag(false), Markup(),
                                        Markup(), Markup(), Flag(false), Markup()));
     });
@@ -150,7 +150,7 @@ BOOL CObjectAdminPage::HandleSendToFrmset(IWASRequest* request, IWASErrorLog* lo
         const SWCharString send =
             BuildSendCommandURL(page, instances, object.With(L"sreturn", back).With(L"inst", L"true"));
         const Markup frames =
-            FillTemplate(HTML_OBJECT_FRAMESET, Html(BuildCommandURL(page, L"path2", crumb)), Html(send));
+            FillTemplate(HTML_OBJECT_FRAMESET, Url(BuildCommandURL(page, L"path2", crumb)), Url(send));
         return SUCCEEDED(page.Writer()->Write(CComBSTR(frames.Text())));
     });
 }

@@ -112,7 +112,7 @@ BOOL CObjectAdminPage::HandleGetNotification(IWASRequest* request, IWASErrorLog*
 {
     return ServePage(request, log, "CReportAdminPage::HandleGetNotification", [&](const PageContext& page) {
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const SchedulingMode mode = ReadSchedulingMode(page);
         const SWCharString packageId = page.ParameterOr(L"objpkgid", L"");
         const UrlQuery query = packageId.empty() ? mode.Query() : mode.Query().With(L"objpkgid", packageId);
@@ -133,16 +133,15 @@ BOOL CObjectAdminPage::HandleGetNotification(IWASRequest* request, IWASErrorLog*
         const MailInserts good(success.mail);
         const MailInserts bad(failure.mail);
         const ScheduleButtons buttons = BuildScheduleButtons(page, mode, packageId, false);
-        return page.Write(
-            FillTemplate(HTML_NOTIFICATION_PAGE, directory, Html(BuildCommandURL(page, L"set_notification", query)),
-                         Flag(audit != 0), Checked(auditsBoth || audit == qvAuditOnSuccess),
-                         Checked(auditsBoth || audit == qvAuditOnFailure), Flag(success.enabled || failure.enabled),
-                         Checked(success.enabled), Checked(success.usesDefaults), Checked(success.usesOwn), good.sender,
-                         good.to, good.cc, good.subject, good.message, Checked(failure.enabled),
-                         Checked(failure.usesDefaults), Checked(failure.usesOwn), bad.sender, bad.to, bad.cc,
-                         bad.subject, bad.message, Html(BuildCommandURL(page, L"notification", query)),
-                         mode.Access().Disabled(), mode.Access().ReadOnly(), Flag(mode.editable), buttons.schedule,
-                         buttons.update, buttons.reset, buttons.cancel, Flag(mode.reschedule)));
+        return page.Write(FillTemplate(
+            HTML_NOTIFICATION_PAGE, directory, Url(BuildCommandURL(page, L"set_notification", query)), Flag(audit != 0),
+            Checked(auditsBoth || audit == qvAuditOnSuccess), Checked(auditsBoth || audit == qvAuditOnFailure),
+            Flag(success.enabled || failure.enabled), Checked(success.enabled), Checked(success.usesDefaults),
+            Checked(success.usesOwn), good.sender, good.to, good.cc, good.subject, good.message,
+            Checked(failure.enabled), Checked(failure.usesDefaults), Checked(failure.usesOwn), bad.sender, bad.to,
+            bad.cc, bad.subject, bad.message, Url(BuildCommandURL(page, L"notification", query)),
+            mode.Access().Disabled(), mode.Access().ReadOnly(), Flag(mode.editable), buttons.schedule, buttons.update,
+            buttons.reset, buttons.cancel, Flag(mode.reschedule)));
     });
 }
 

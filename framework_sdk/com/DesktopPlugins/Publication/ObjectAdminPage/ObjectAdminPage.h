@@ -81,7 +81,8 @@ public:
                            bool flag);
     BOOL HandleGetTabs(IWASRequest* request, IWASErrorLog* log, const TabList& mainRow, bool flag);
     /// `html` is the template for an object that is shown in its folder.
-    virtual BOOL HandleGetBreadCrumb2Core(IWASRequest* request, IWASErrorLog* log, HtmlTemplate<6> html);
+    virtual BOOL HandleGetBreadCrumb2Core(IWASRequest* request, IWASErrorLog* log,
+                                          HtmlTemplate<"text text url - - -"> html);
     BOOL HandleGetBreadCrumb2(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetNewObjectBreadCrumb(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetNewObjectBottomFrame(IWASRequest* request, IWASErrorLog* log);
@@ -127,9 +128,9 @@ public:
     /// `packageId` names the object package whose quick schedule the object is a member of.
     ScheduleButtons BuildScheduleButtons(const PageContext& page, const SchedulingMode& mode,
                                          std::wstring_view packageId, bool isPackage) const;
-    static Markup BuildButton(const PageContext& page, HtmlTemplate<2> button, bool enabled);
+    static Markup BuildButton(const PageContext& page, HtmlTemplate<"- value"> button, bool enabled);
     /// `button`, or the one that says that the user may not schedule.
-    static Markup BuildScheduleButton(const PageContext& page, HtmlTemplate<2> button, bool allowed);
+    static Markup BuildScheduleButton(const PageContext& page, HtmlTemplate<"- value"> button, bool allowed);
     /// Leaves the quick schedule for `object`, or for the parent of an instance.
     Markup BuildCloseButton(const PageContext& page, const UrlQuery& object) const;
     /// Unlike elsewhere, the console learns of a failure although the user gets a page.

@@ -51,8 +51,8 @@ BOOL CObjectAdminPage::HandleGetQuickScheduleFrameSet(IWASRequest* request, IWAS
                                      .WithOptional(L"reschedmod", quick.reschedule);
         const UrlQuery breadcrumb =
             content.With(L"bcreturn", L"prop").With(L"bc", std::to_wstring(CaptionOf(quick, IsInstance())));
-        return page.Write(FillTemplate(HTML_QUICK_SCHEDULE_FRAMESET, Html(BuildCommandURL(page, L"path2", breadcrumb)),
-                                       Html(BuildCommandURL(page, L"quickschedtabframe", content))));
+        return page.Write(FillTemplate(HTML_QUICK_SCHEDULE_FRAMESET, Url(BuildCommandURL(page, L"path2", breadcrumb)),
+                                       Url(BuildCommandURL(page, L"quickschedtabframe", content))));
     });
 }
 
@@ -64,10 +64,9 @@ BOOL CObjectAdminPage::HandleGetQuickScheduleContentFrameset(IWASRequest* reques
         RequireNumericID(page, quick);
         const UrlQuery query =
             quick.Object().WithOptional(L"objpkgid", quick.packageId).WithOptional(L"reschedmod", quick.reschedule);
-        return page.Write(
-            FillTemplate(HTML_TAB_FRAMESET, Flag(true),
-                         Html(BuildCommandURL(page, L"quickschedmenu", query.With(L"item", quick.Step()))),
-                         Html(BuildCommandURL(page, quick.Step(), query))));
+        return page.Write(FillTemplate(HTML_TAB_FRAMESET, Flag(true),
+                                       Url(BuildCommandURL(page, L"quickschedmenu", query.With(L"item", quick.Step()))),
+                                       Url(BuildCommandURL(page, quick.Step(), query))));
     };
     return ServePage(request, log, "CObjectAdminPage::HandleGetQuickScheduleContentFrameset", body);
 }
@@ -85,7 +84,7 @@ BOOL CObjectAdminPage::HandleGetQuickScheduleMenu(IWASRequest* request, IWASErro
                                    EqualsNoCase(quick.Step(), command));
         };
         return page.Write(
-            FillTemplate(HTML_QUICK_SCHEDULE_MENU, Html(page.Directory()),
+            FillTemplate(HTML_QUICK_SCHEDULE_MENU, Url(page.Directory()),
                          step(MSG_RECURRENCE_STEP, L"recurr") + step(MSG_SERVER_GROUP_STEP, L"get_proc")));
     });
 }

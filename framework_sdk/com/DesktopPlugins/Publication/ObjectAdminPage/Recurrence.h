@@ -35,7 +35,7 @@ struct RecurrenceChoice {
 struct RecurrenceType {
     std::wstring_view letter;
     /// The block that the form shows for the type; none for "n", which has no fields.
-    std::optional<HtmlTemplate<1>> block;
+    std::optional<HtmlTemplate<"tag">> block;
     /// The variants of the codes "1" and "2", "3" and "4", and so on.
     std::span<const Recurrence> variants;
     /// How the form shows a code that the type does not have.

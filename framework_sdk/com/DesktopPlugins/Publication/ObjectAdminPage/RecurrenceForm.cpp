@@ -158,7 +158,7 @@ BOOL CObjectAdminPage::DisplayRecurrence(IWASRequest* request, IWASErrorLog* log
         const auto client = page.Facet<IWASClientData>();
         page.PreventCaching();
         const SWCharString language = Described(Get(client, &IWASClientData::GetAcceptLanguage));
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo));
         page.RequiredParameter(L"id", LoadMessage(MSG_MISSING_PARAMETER, L"id"));
         const SchedulingMode mode = ReadSchedulingMode(page);
@@ -174,7 +174,7 @@ BOOL CObjectAdminPage::DisplayRecurrence(IWASRequest* request, IWASErrorLog* log
                           {locale, access});
         const DateFormat dateFormat = sections.hasDates ? DateFormat::Of(locale) : DateFormat();
 
-        const Html formURL(
+        const Url formURL(
             BuildCommandURL(page, L"recurr", mode.quick ? mode.Query().With(L"qsched", L"true") : mode.Query()));
         const bool offersUpdate = !sections.lacksCalendars && (!mode.quick || mode.reschedule);
         const bool mayRetry = mode.editable || (maySchedule && form.letter != L"n");
@@ -182,12 +182,12 @@ BOOL CObjectAdminPage::DisplayRecurrence(IWASRequest* request, IWASErrorLog* log
             HTML_RECURRENCE_PAGE, directory, Html(SLocale::GetLanguageFromRfc1766(language)), formURL, // %1 to %3
             form.dayOfMonth, form.week, form.weekdayIndex, Html(form.letter), Html(form.code),         // %4 to %8
             formURL, Html(Described(Get(m_pInfoObj, &ISInfoObject::get_Title))),                       // %9 and %10
-            Html(BuildCommandURL(page, L"set_recurr", mode.Query())),                                  // %11
+            Url(BuildCommandURL(page, L"set_recurr", mode.Query())),                                   // %11
             sections.typeBlock, sections.intervalBlock, sections.dates, sections.events,               // %12 to %15
             shown.retries, shown.retryInterval, sections.calendarId, sections.firstMonth,              // %16 to %19
             BuildScheduleButton(page, HTML_SCHEDULE_BUTTON, maySchedule),                              // %20
             Mark(offersUpdate, BuildButton(page, HTML_UPDATE_BUTTON, mode.editable)),                  // %21
-            offersUpdate ? Markup(L"list") : Markup(L"clsHidden"), access.Disabled(),                  // %22 and %23
+            offersUpdate ? Word(L"list") : Word(L"clsHidden"), access.Disabled(),                      // %22 and %23
             Mark(!mode.quick, BuildButton(page, HTML_RESET_BUTTON, mayRetry)),                         // %24
             Mark(!mayRetry, L"READONLY"), Flag(mode.editable), Flag(maySchedule),                      // %25 to %27
             Html(mode.quick ? MSG_QUICK_RECURRENCE_CAPTION : MSG_RECURRENCE_CAPTION),                  // %28

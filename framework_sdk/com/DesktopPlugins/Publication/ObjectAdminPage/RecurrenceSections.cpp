@@ -38,7 +38,7 @@ DateAndTime ShownTime(const PageContext& page, std::wstring_view prefix, Result<
     return {time.GetDate(zone), time.GetHour(zone), time.GetMinute(zone)};
 }
 
-HtmlTemplate<2> TimeSelector(LCID locale)
+HtmlTemplate<"value tag"> TimeSelector(LCID locale)
 {
     const AmPmPlace place = SLocale::PreferAmPmBeforeTime(locale);
     if (place == AmPmPlace::BeforeTime)
@@ -93,13 +93,15 @@ Markup BuildDateSection(const PageContext& page, ISScheduleSettings* schedule, c
         end = {end.date, 23, 59};
 
     const SWCharString pattern = DateFormat::Of(style.locale).Pattern();
-    const auto selector = [&](const Markup& prefix) {
+    const auto selector = [&](const Word& prefix) {
         return FillTemplate(TimeSelector(style.locale), prefix, style.access.Disabled());
     };
-    return FillTemplate(style.wholeEndDay ? HTML_CALENDAR_DATES : HTML_SCHEDULE_DATES, Html(page.Directory()),
-                        start.hour, start.minute, Html(start.date.Format(pattern)), end.hour, end.minute,
-                        Html(end.date.Format(pattern)), style.access.ReadOnly(), selector(L"Start"), selector(L"End"),
-                        style.hidden ? Markup(L"hidden") : Markup(L"text"));
+    const auto dates = [&](auto html) {
+        return FillTemplate(html, Url(page.Directory()), start.hour, start.minute, Html(start.date.Format(pattern)),
+                            end.hour, end.minute, Html(end.date.Format(pattern)), style.access.ReadOnly(),
+                            selector(L"Start"), selector(L"End"), style.hidden ? Word(L"hidden") : Word(L"text"));
+    };
+    return style.wholeEndDay ? dates(HTML_CALENDAR_DATES) : dates(HTML_SCHEDULE_DATES);
 }
 
 CalendarSection::CalendarSection(const PageContext& page, ISObjectRepository* repository, ISScheduleSettings* schedule,
@@ -127,7 +129,7 @@ CalendarSection::CalendarSection(const PageContext& page, ISObjectRepository* re
 
 Markup CalendarSection::Build(ISLogonSession* session, SDate firstMonth, FormAccess access, const Markup& dates) const
 {
-    return FillTemplate(HTML_CALENDAR_SECTION, m_options, HasChoice() ? Markup(L"list") : Markup(L"clsHidden"),
+    return FillTemplate(HTML_CALENDAR_SECTION, m_options, HasChoice() ? Word(L"list") : Word(L"clsHidden"),
                         Html(m_description), PrintCalendarMonth(session, m_calendar, firstMonth).value_or(Markup()),
                         access.Disabled(), dates);
 }
@@ -150,5 +152,5 @@ Markup BuildEventSection(const PageContext& page, ISObjectRepository* repository
         awaited.Add(id, label, chosen.awaited);
     }
     return FillTemplate(HTML_EVENT_SECTION, awaited.available, awaited.chosen, triggered.available, triggered.chosen,
-                        access.Disabled(), Mark(!access.usable, L"d"), Html(page.Directory()));
+                        access.Disabled(), Mark(!access.usable, L"d"), Url(page.Directory()));
 }

@@ -13,7 +13,7 @@ Markup BuildRuleRow(std::wstring_view text)
     return Markup(L"<tr><td class='list'>") + Html(text) + L"</td></tr>";
 }
 
-Markup BuildRuleList(HtmlTemplate<1> list, const Markup& rows)
+Markup BuildRuleList(HtmlTemplate<"text"> list, const Markup& rows)
 {
     return rows.IsEmpty() ? Markup() : FillTemplate(list, rows);
 }
@@ -59,7 +59,7 @@ Markup BuildCalendarName(const PageContext& page, ISObjectRepository* repository
     if (!withLink)
         return FillTemplate(HTML_CALENDAR_NAME, title);
     const UrlQuery query = UrlQuery().With(L"id", id).WithText(L"sysobj");
-    return FillTemplate(HTML_CALENDAR_LINK, Html(BuildInfoObjectActionURL(ACTION_COMMAND, query)), title);
+    return FillTemplate(HTML_CALENDAR_LINK, Url(BuildInfoObjectActionURL(ACTION_COMMAND, query)), title);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ BOOL CObjectAdminPage::HandleGetScheduleFor(IWASRequest* request, IWASErrorLog* 
     return ServePage(request, log, "CObjectAdminPage::HandleGetScheduleFor", [&](const PageContext& page) {
         const std::optional<SWCharString> posted = page.Posted(L"sched_for_others");
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const SchedulingMode mode = ReadSchedulingMode(page);
         const auto repository = page.Require(GetRepository(m_pInfoObj));
 
@@ -51,7 +51,7 @@ BOOL CObjectAdminPage::HandleGetScheduleFor(IWASRequest* request, IWASErrorLog* 
         const RecipientPages pages = BuildRecipientPages(page, RecipientMode::ScheduleFor, mode.FullQuery());
         return page.Write(FillTemplate(
             HTML_SCHEDULE_FOR_PAGE, directory, LoadDestManagedPropertiesHTML(page, repository, pages, nullptr, stored),
-            Html(pages.form), Html(BuildCommandURL(page, L"set_schedulefor", mode.FullQuery())), Flag(mode.editable),
+            Html(pages.form), Url(BuildCommandURL(page, L"set_schedulefor", mode.FullQuery())), Flag(mode.editable),
             mode.Access().Disabled(), Flag(forOthers), buttons.schedule, buttons.update, buttons.reset, buttons.cancel,
             Flag(mode.reschedule)));
     });

@@ -64,22 +64,22 @@ bool CObjectAdminPage::MaySchedule() const
     return CheckObjectRight(m_pInfoObj, RIGHT_SCHEDULE, false);
 }
 
-Markup CObjectAdminPage::BuildButton(const PageContext& page, HtmlTemplate<2> button, bool enabled)
+Markup CObjectAdminPage::BuildButton(const PageContext& page, HtmlTemplate<"- value"> button, bool enabled)
 {
-    return FillTemplate(button, Html(page.Directory()), Mark(!enabled, L"d"));
+    return FillTemplate(button, Url(page.Directory()), Mark(!enabled, Html(L"d")));
 }
 
-Markup CObjectAdminPage::BuildScheduleButton(const PageContext& page, HtmlTemplate<2> button, bool allowed)
+Markup CObjectAdminPage::BuildScheduleButton(const PageContext& page, HtmlTemplate<"- value"> button, bool allowed)
 {
-    return allowed ? BuildButton(page, button, true) : FillTemplate(HTML_SCHEDULE_REFUSED, Html(page.Directory()));
+    return allowed ? BuildButton(page, button, true) : FillTemplate(HTML_SCHEDULE_REFUSED, Url(page.Directory()));
 }
 
 Markup CObjectAdminPage::BuildCloseButton(const PageContext& page, const UrlQuery& object) const
 {
     const UrlQuery opened =
         IsInstance() ? UrlQuery().With(L"id", Described(Get(m_pInfoObj, &ISInfoObject::get_ParentID))) : object;
-    return FillTemplate(HTML_CANCEL_BUTTON, Html(page.Directory()),
-                        Html(BuildInfoObjectActionURL(ACTION_COMMAND, opened)), Flag(true));
+    return FillTemplate(HTML_CANCEL_BUTTON, Url(page.Directory()),
+                        Url(BuildInfoObjectActionURL(ACTION_COMMAND, opened)), Flag(true));
 }
 
 ScheduleButtons CObjectAdminPage::BuildScheduleButtons(const PageContext& page, const SchedulingMode& mode,
@@ -95,9 +95,9 @@ ScheduleButtons CObjectAdminPage::BuildScheduleButtons(const PageContext& page, 
     if (!isPackage && !packageId.empty()) {
         const UrlQuery package = UrlQuery().With(L"id", packageId).With(L"qsched", L"true").With(L"item", L"objects");
         const auto backToPackage = [&](std::wstring_view request) {
-            return Html(BuildCommandURL(page, L"quickschedframe", package.With(request, L"true")));
+            return Url(BuildCommandURL(page, L"quickschedframe", package.With(request, L"true")));
         };
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         buttons.update = FillTemplate(HTML_UPDATE_MEMBER_BUTTON, directory, backToPackage(L"qschedupdatecomps"));
         buttons.cancel = FillTemplate(HTML_CANCEL_BUTTON, directory, backToPackage(L"qschedpurgecomp"), Flag(false));
         return buttons;

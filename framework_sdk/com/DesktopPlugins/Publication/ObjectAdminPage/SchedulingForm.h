@@ -7,11 +7,11 @@
 struct FormAccess {
     bool usable;
 
-    Markup Disabled() const { return Mark(!usable, L"DISABLED"); }
-    Markup ReadOnly() const { return Mark(!usable, L"READONLY"); }
+    Word Disabled() const { return Mark(!usable, L"DISABLED"); }
+    Word ReadOnly() const { return Mark(!usable, L"READONLY"); }
 };
 
-inline Markup Checked(bool set)
+inline Word Checked(bool set)
 {
     return Mark(set, L"CHECKED");
 }

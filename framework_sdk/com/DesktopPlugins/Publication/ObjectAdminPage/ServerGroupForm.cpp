@@ -21,7 +21,7 @@ constexpr Choice CHOICES[] = {{qvGroupFirstAvailable, L"first"},
                               {qvGroupSpecified, L"only"},
                               {qvGroupSpecified, L"spec"}};
 
-Markup ChoiceText(QvServerGroupChoice choice)
+Html ChoiceText(QvServerGroupChoice choice)
 {
     const Choice* found = std::ranges::find(CHOICES, choice, &Choice::choice);
     return Html(found == std::end(CHOICES) ? CHOICES[0].value : found->value);
@@ -54,7 +54,7 @@ BOOL CObjectAdminPage::HandleGetProcessingInfo(IWASRequest* request, IWASErrorLo
 {
     return ServePage(request, log, "CObjectAdminPage::HandleGetProcessingInfo", [&](const PageContext& page) {
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const SchedulingMode mode = ReadSchedulingMode(page);
         const auto repository = page.Require(GetRepository(m_pInfoObj));
         const auto schedule = page.Require(Get(m_pInfoObj, &ISInfoObject::get_SchedulingInfo), OnFailure::NoPage);
@@ -69,7 +69,7 @@ BOOL CObjectAdminPage::HandleGetProcessingInfo(IWASRequest* request, IWASErrorLo
         const QvServerGroupChoice choice = Described(Get(schedule, &ISScheduleSettings::get_ServerGroupChoice));
         const LONG group =
             choice == qvGroupFirstAvailable ? 0 : Described(Get(schedule, &ISScheduleSettings::get_ServerGroup));
-        return page.Write(FillTemplate(HTML_SERVER_GROUP_PAGE, Html(BuildCommandURL(page, L"set_proc", mode.Query())),
+        return page.Write(FillTemplate(HTML_SERVER_GROUP_PAGE, Url(BuildCommandURL(page, L"set_proc", mode.Query())),
                                        directory, directory, directory, ChoiceText(choice), group,
                                        BuildGroupOptions(page, repository, group), mode.Access().Disabled(),
                                        Flag(mode.editable), buttons.schedule, buttons.update, buttons.reset,

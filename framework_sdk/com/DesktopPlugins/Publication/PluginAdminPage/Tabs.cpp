@@ -13,11 +13,15 @@ void CPluginAdminPage::AppendTabHTML(const PageContext& page, std::wstring_view 
         SAssertFailed("false", L"unknown TabStatus");
 
     const bool plain = status == TabStatus::Current || disabled;
-    const HtmlTemplate<4> plainCell = subTab ? HTML_SUB_TAB : HTML_TAB;
-    const HtmlTemplate<4> linkCell = subTab ? HTML_SUB_TAB_LINK : HTML_TAB_LINK;
+    const Word state = current ? Word(L"s") : Mark(disabled, L"d");
+    const Url directory(page.Directory());
+    if (plain) {
+        html += FillTemplate(subTab ? HTML_SUB_TAB : HTML_TAB, directory, Html(label), state, Markup());
+        return;
+    }
     const Html url(ExtendURL(BuildBasicURL(page), UrlQuery().With(L"cmd", L"tabf").With(tabQuery)));
-    html += FillTemplate(plain ? plainCell : linkCell, Html(page.Directory()), Html(label),
-                         Mark(current, L"s") + Mark(disabled, L"d"), Mark(linked, Markup(L"href=\"") + url + L"\""));
+    html += FillTemplate(subTab ? HTML_SUB_TAB_LINK : HTML_TAB_LINK, directory, Html(label), state,
+                         Mark(linked, Markup(L"href=\"") + url + L"\""));
 }
 
 void CPluginAdminPage::AppendTab(const PageContext& page, std::wstring_view label, TabStatus status,

@@ -71,10 +71,10 @@ BOOL CPublicationAdminPage::HandleGetNewPublicationFrameset(IWASRequest* request
         page.PreventCaching();
         const UrlQuery folder = UrlQuery().With(L"id", page.Parameter(L"id").value_or(L"0"));
         const UrlQuery place = folder.WithOptional(L"catid", page.Parameter(L"catid"));
-        return page.Write(FillTemplate(HTML_NEW_OBJECT_FRAMESET, Html(BuildNewCommandURL(page, L"newpubprop", folder)),
-                                       Html(BuildNewCommandURL(page, L"newl", place)),
-                                       Html(BuildNewCommandURL(page, L"newc", place)),
-                                       Html(BuildNewCommandURL(page, L"newbot", place)), Flag(true)));
+        return page.Write(FillTemplate(HTML_NEW_OBJECT_FRAMESET, Url(BuildNewCommandURL(page, L"newpubprop", folder)),
+                                       Url(BuildNewCommandURL(page, L"newl", place)),
+                                       Url(BuildNewCommandURL(page, L"newc", place)),
+                                       Url(BuildNewCommandURL(page, L"newbot", place)), Flag(true)));
     });
 }
 
@@ -83,8 +83,8 @@ BOOL CPublicationAdminPage::HandleGetNewPublicationProperties(IWASRequest* reque
     const char* function = "CPublicationAdminPage::HandleGetNewPublicationProperties";
     return ServePage(request, log, function, [](const PageContext& page) {
         page.PreventCaching();
-        const Html directory(page.Directory());
-        const Html target(BuildNewCommandURL(page, L"new", UrlQuery().With(L"doaction", L"yes")));
+        const Url directory(page.Directory());
+        const Url target(BuildNewCommandURL(page, L"new", UrlQuery().With(L"doaction", L"yes")));
         return page.Write(FillTemplate(HTML_NEW_OBJECT_PROPERTIES, directory, target, Html(MSG_NEW_PUBLICATION)));
     });
 }
@@ -93,7 +93,7 @@ BOOL CPublicationAdminPage::HandleGetNewObjectFolder(IWASRequest* request, IWASE
 {
     return ServePage(request, log, "CPublicationAdminPage::HandleGetNewObjectFolder", [&](const PageContext& page) {
         page.PreventCaching();
-        const Html directory(page.Directory());
+        const Url directory(page.Directory());
         const FolderBrowserRequest wanted{.folderId = page.RequiredParameter(L"id"),
                                           .folderUrlBase =
                                               BuildNewCommandURL(page, L"newl", UrlQuery().With(L"id", L"")),
@@ -103,7 +103,7 @@ BOOL CPublicationAdminPage::HandleGetNewObjectFolder(IWASRequest* request, IWASE
                                           .nextStart = LinkedPlace(page, L"next_start")};
         const FolderBrowser shown = DisplayHTMLDestination(page, page.Require(GetRepository(m_pInfoObj)), wanted);
 
-        const Markup html = FillTemplate(HTML_NEW_OBJECT_FOLDER, directory, Html(wanted.folderUrlBase), shown.tree,
+        const Markup html = FillTemplate(HTML_NEW_OBJECT_FOLDER, directory, Url(wanted.folderUrlBase), shown.tree,
                                          shown.upLink, shown.rows, shown.rowCount, shown.filter, shown.navigation,
                                          Html(MSG_PUBLICATION), Flag(shown.mayAddHere));
         const HRESULT written = page.Writer()->Write(CComBSTR(html.Text()));
@@ -144,8 +144,8 @@ BOOL CPublicationAdminPage::HandleCreateNewPublication(IWASRequest* request, IWA
             page.PreventCaching();
             return page.WriteNotice(
                 PageStatus::Failed,
-                FillTemplate(HTML_CREATED_BUT_NOT_FILED, Html(page.Directory()), reason,
-                             Html(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
+                FillTemplate(HTML_CREATED_BUT_NOT_FILED, Url(page.Directory()), reason,
+                             Url(BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id)))));
         }
         return HandleOpenObject(request, log, id, L"prop");
     });

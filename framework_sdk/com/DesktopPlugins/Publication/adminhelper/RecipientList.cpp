@@ -91,10 +91,10 @@ Markup LoadDestManagedSendListHTML(const PageContext& page, ISObjectRepository* 
     }
 
     const UserOptions list = BuildUserOptions(page, repository, query);
-    return FillTemplate(HTML_RECIPIENT_LIST, Html(pages.picker), Html(chosen.groups), Html(chosen.users), list.options,
+    return FillTemplate(HTML_RECIPIENT_LIST, Url(pages.picker), Html(chosen.groups), Html(chosen.users), list.options,
                         BuildRecipientPager(page, list.first.name, list.last.name), Html(list.first.name),
-                        Html(list.first.kind), Html(list.last.name), Html(list.last.kind), Html(pages.form),
-                        Html(page.Directory()),
+                        Html(list.first.kind), Html(list.last.name), Html(list.last.kind), Url(pages.form),
+                        Url(page.Directory()),
                         Html(pages.mode == RecipientMode::Inbox ? MSG_INBOX_LIST : MSG_SCHEDULE_FOR_LIST),
                         PlaceText(list.first), PlaceText(list.last));
 }

@@ -72,7 +72,7 @@ Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository*
                             : Lists{BuildUserOnlyOptions(page, repository, users, filter, view == viewAddUsers)};
 
     const bool inbox = pages.mode == RecipientMode::Inbox;
-    const Html directory(page.Directory());
+    const Url directory(page.Directory());
     const SWCharString& firstName = lists.first.first.name;
     const SWCharString& lastName = lists.first.last.name;
     const Markup section = FillTemplate(
@@ -84,8 +84,8 @@ Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository*
         Mark(!enabled, L"d"), PlaceText(lists.first.first), PlaceText(lists.first.last));
 
     return FillTemplate(HTML_RECIPIENT_PICKER_PAGE, directory, section, Html(groups), Html(users),
-                        page.Posted(L"send_as") == L"shortcut" ? Markup(L"shortcut") : Markup(L"copy"),
+                        page.Posted(L"send_as") == L"shortcut" ? Word(L"shortcut") : Word(L"copy"),
                         Mark(page.Posted(L"commit_newdest") == L"1", L"1"), Html(page.Posted(L"cleanup").value_or(L"")),
-                        Html(pages.picker), Html(pages.form), Html(title),
+                        Url(pages.picker), Html(pages.form), Html(title),
                         Html(inbox ? MSG_INBOX_PICKER_HINT : MSG_SCHEDULE_FOR_PICKER_HINT));
 }

@@ -53,7 +53,7 @@ HRESULT WriteSSOPage(const SSOPageArguments& arguments)
         return ReportAndWriteErrorPage(arguments.log, expiry.hr, function, arguments.writer);
 
     const bool editable = CheckObjectRight(arguments.object, RIGHT_EDIT, false);
-    const Markup html = FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.value), Flag(editable), Html(target),
+    const Markup html = FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.value), Flag(editable), Url(target),
                                      expiry.value, Mark(!editable, L"READONLY"), Mark(!editable, L"d"));
     return WritePage(arguments.writer, html, arguments.log, function);
 }
