@@ -92,9 +92,12 @@ struct Response {
     /// Hidden fields that each form of the page that is posted gets, by name and value.
     std::vector<Header> formValues;
 
-    // These two are not sent.
+    // These are not sent.
     /// What the plug-in answered, or the failure that kept the request from being served.
     HRESULT result = S_OK;
+    /// The word that a plug-in's page sent after its status, such as "Invalid" for a form that the user may correct
+    /// and send again, or "Changed" for a save that came after another; empty for any other page.
+    std::string outcome;
     std::vector<std::string> errorLog;
 };
 

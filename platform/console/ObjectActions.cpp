@@ -32,7 +32,7 @@ Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
         response.status = StatusOf(hr);
     response.result = hr;
     // Whichever page said so, a save that came too late leads back to the tab that it was sent from.
-    if (hr == E_OBJECT_CHANGED || PageName(response.body) == "object-changed") {
+    if (hr == E_OBJECT_CHANGED || response.outcome == "Changed") {
         response = FailurePage(E_OBJECT_CHANGED, &visit.request);
         response.result = hr;
     }
@@ -111,7 +111,7 @@ bool EndsQuickSchedule(const Request& request, const Response& response) noexcep
 {
     const Values& query = request.query;
     const bool lastStep = query.Has(L"qschedrun") || (query.Has(L"reschedmod") && !LeadsToNextStep(request));
-    return lastStep && ChangesObjects(query.Text(L"cmd")) && PageName(response.body) != "invalid-value";
+    return lastStep && ChangesObjects(query.Text(L"cmd")) && response.outcome != "Invalid";
 }
 
 /// A step that ends in an error notice, whatever it had changed by then, leaves the kept object as it was before it.

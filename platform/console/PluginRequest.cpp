@@ -134,10 +134,13 @@ HRESULT PluginRequest::AddHeader(BSTR line) noexcept
             SetHeader(name, value);
             return;
         }
-        const std::optional<LONG> status = SWCharStringConv::FromString(FromUtf8(value));
+        // The number, and a word for what the page says beside it.
+        const std::size_t blank = value.find(' ');
+        const std::optional<LONG> status = SWCharStringConv::FromString(FromUtf8(value.substr(0, blank)));
         if (!status || *status < 200 || *status > 599)
             throw ComError(E_INVALIDARG);
         m_response.status = static_cast<Status>(*status);
+        m_response.outcome = blank == std::string::npos ? std::string() : value.substr(blank + 1);
     });
 }
 

@@ -138,6 +138,12 @@ struct UrlValue : Markup {
     explicit UrlValue(std::wstring_view text) : Markup(Trusted(SWebEncode::URLEncodeSimple(text))) {}
 };
 
+/// The attribute `href="…"`, for a slot among a tag's attributes that holds a link or nothing.
+inline Markup Href(const Url& url)
+{
+    return Markup(L"href=\"") + url + L"\"";
+}
+
 /// "true" or "false".
 inline Word Flag(bool value)
 {

@@ -16,7 +16,8 @@ console::Values ToValues(const Fields& fields)
 
 PageAnswer ToAnswer(console::Response response)
 {
-    PageAnswer answer{response.result, static_cast<int>(response.status), std::move(response.body)};
+    PageAnswer answer{response.result, static_cast<int>(response.status), std::move(response.outcome),
+                      std::move(response.body)};
     for (const console::Header& header : response.headers)
         answer.headers.push_back(header.name + ": " + header.value);
     answer.errorLog = std::move(response.errorLog);

@@ -18,6 +18,8 @@ struct PageAnswer {
     /// What DoHTMLAction answered.
     HRESULT result = E_UNEXPECTED;
     int status = 0;
+    /// The word that the page sent after its status, such as "Invalid".
+    std::string outcome;
     std::string body;
     /// "Name: value", in the order in which they were set.
     std::vector<std::string> headers;

@@ -14,6 +14,12 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
+/// The status and the word that a page sends with it, which the console reads instead of the page's text.
+std::string StatusLine(const PageAnswer& answer)
+{
+    return std::to_string(answer.status) + " " + answer.outcome;
+}
+
 class PageOutput : public testing::Test {
 protected:
     TestPlatform platform;
@@ -22,13 +28,13 @@ protected:
 
 TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
 {
-    const std::tuple<HRESULT (*)(IWASResponseWriter*, std::wstring_view), const char*, int> pages[] = {
-        {WriteMissingParameterPage, "missing-parameter", 400},
-        {WriteMissingPostValuePage, "missing-post-value", 400},
-        {WriteMessagePage, "message", 200},
-        {WriteErrorPage, "error", 400},
-        {WriteCOMErrorPage, "com-error", 400},
-        {WriteInvalidValuePage, "invalid-value", 400},
+    const std::tuple<HRESULT (*)(IWASResponseWriter*, std::wstring_view), const char*, std::string> pages[] = {
+        {WriteMissingParameterPage, "missing-parameter", "400 Invalid"},
+        {WriteMissingPostValuePage, "missing-post-value", "400 Invalid"},
+        {WriteMessagePage, "message", "200 Done"},
+        {WriteErrorPage, "error", "400 Failed"},
+        {WriteCOMErrorPage, "com-error", "400 Failed"},
+        {WriteInvalidValuePage, "invalid-value", "400 Invalid"},
     };
     for (const auto& [write, name, status] : pages) {
         const PageCall call(client);
@@ -36,7 +42,7 @@ TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
 
         const PageAnswer answer = call.Answer();
         EXPECT_EQ(answer.Page(), name);
-        EXPECT_EQ(answer.status, status) << name;
+        EXPECT_EQ(StatusLine(answer), status) << name;
         EXPECT_THAT(answer.body, HasSubstr("&lt;b&gt;%2"));
         EXPECT_THAT(answer.body, HasSubstr("/admin/static/top-bar.js"));
         EXPECT_THAT(answer.headers, ElementsAre(StartsWith("Date: "), StartsWith("Expires: "), "Pragma: No-cache",
@@ -47,19 +53,23 @@ TEST_F(PageOutput, MessagePagesShowTheirTextEncodedAndAreNotCached)
 
 TEST_F(PageOutput, EachRefusalHasItsOwnPageAndDetailsStayMarkup)
 {
-    const std::tuple<HRESULT (*)(IWASResponseWriter*), const char*, int> pages[] = {
-        {WriteSaveRejectedPage, "save-rejected", 403},
-        {WriteTemplatePage11649, "view-refused", 403},
-        {WriteTemplatePage11650, "delete-refused", 403},
-        {WriteGenericErrorPage, "generic-error", 400},
-        {[](IWASResponseWriter* writer) { return WriteObjectChangedPage(writer, L"", L""); }, "object-changed", 409},
-        {[](IWASResponseWriter* writer) { return WriteErrorPageBSTR(writer, nullptr); }, "object-error", 404},
+    const std::tuple<HRESULT (*)(IWASResponseWriter*), const char*, std::string> pages[] = {
+        {WriteSaveRejectedPage, "save-rejected", "403 Refused"},
+        {WriteTemplatePage11649, "view-refused", "403 Refused"},
+        {WriteTemplatePage11650, "delete-refused", "403 Refused"},
+        {WriteGenericErrorPage, "generic-error", "400 Failed"},
+        {[](IWASResponseWriter* writer) { return WriteObjectChangedPage(writer, L"", L""); }, "object-changed",
+         "409 Changed"},
+        {[](IWASResponseWriter* writer) { return WriteInstanceHasRunPage(writer, L""); }, "instance-has-run",
+         "409 Conflict"},
+        {[](IWASResponseWriter* writer) { return WriteErrorPageBSTR(writer, nullptr); }, "object-error",
+         "404 NotFound"},
     };
     for (const auto& [write, name, status] : pages) {
         const PageCall call(client);
         EXPECT_OK(write(call.page.Writer()));
         EXPECT_EQ(call.Answer().Page(), name);
-        EXPECT_EQ(call.Answer().status, status) << name;
+        EXPECT_EQ(StatusLine(call.Answer()), status) << name;
     }
 
     const PageCall call(client);

@@ -99,7 +99,9 @@ void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate)
 
 void SetPageStatus(IWASResponseHeader* header, PageStatus status)
 {
-    const SWCharString line = L"Status: " + SWCharStringConv::ToString(static_cast<LONG>(status));
+    static constexpr std::wstring_view LINES[] = {L"200 Done",     L"400 Invalid",  L"400 Failed", L"403 Refused",
+                                                  L"404 NotFound", L"409 Conflict", L"409 Changed"};
+    const SWCharString line = Concat({L"Status: ", LINES[static_cast<std::size_t>(status)]});
     SVERIFY(SUCCEEDED(header->AddHeader(CComBSTR(line))));
 }
 
@@ -181,7 +183,7 @@ HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer)
 
 HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl)
 {
-    return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Url& directory) {
+    return WriteUncachedPage(writer, PageStatus::Changed, [&](const Url& directory) {
         return FillTemplate(HTML_OBJECT_CHANGED, directory, Html(reason), Url(reopenUrl));
     });
 }

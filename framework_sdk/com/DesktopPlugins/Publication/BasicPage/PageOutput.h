@@ -23,24 +23,29 @@ std::optional<SWCharString> GetPageDirectory(IWASResponseWriter* writer, SWCharS
 
 void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate);
 
-/// What a whole page tells of its request. It is sent as the status of the answer, so that a page that refuses or
-/// fails is never taken for a success, whatever its text says. Every page that a writer below writes has its own.
-enum class PageStatus : LONG {
-    Done = 200,
-    /// A value or a form that cannot be taken.
-    Invalid = 400,
-    /// A call failed. The page cannot tell whether the request or the store was at fault, and what a request names is
-    /// the likelier cause.
-    Failed = 400,
-    /// The user lacks a right.
-    Refused = 403,
-    /// The object cannot be read.
-    NotFound = 404,
-    /// Another's change came first.
-    Conflict = 409,
+/// What a whole page tells of its request. It is sent with the status of the answer, so that a page that refuses or
+/// fails is never taken for a success, and what it refused is never read from its text. Every page that a writer
+/// below writes has its own.
+enum class PageStatus {
+    /// 200.
+    Done,
+    /// 400: a value or a form that cannot be taken, and that the user may correct and send again.
+    Invalid,
+    /// 400: a call failed. The page cannot tell whether the request or the store was at fault, and what a request
+    /// names is the likelier cause.
+    Failed,
+    /// 403: the user lacks a right.
+    Refused,
+    /// 404: the object cannot be read.
+    NotFound,
+    /// 409: the object's state does not allow the request, such as an instance that has run.
+    Conflict,
+    /// 409: another save changed what the page that sent the form showed, so nothing was saved.
+    Changed,
 };
 
-/// Sets the status of the answer, with the header "Status". A failure is asserted: the page is still written.
+/// Sets the header "Status" to the HTTP status and the name of `status`, such as "400 Invalid". A failure is asserted:
+/// the page is still written.
 void SetPageStatus(IWASResponseHeader* header, PageStatus status);
 
 /// Answers the write's HRESULT. A failure is reported under the name `function`.

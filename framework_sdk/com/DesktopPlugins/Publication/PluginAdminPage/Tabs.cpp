@@ -19,9 +19,9 @@ void CPluginAdminPage::AppendTabHTML(const PageContext& page, std::wstring_view 
         html += FillTemplate(subTab ? HTML_SUB_TAB : HTML_TAB, directory, Html(label), state, Markup());
         return;
     }
-    const Html url(ExtendURL(BuildBasicURL(page), UrlQuery().With(L"cmd", L"tabf").With(tabQuery)));
+    const Url url(ExtendURL(BuildBasicURL(page), UrlQuery().With(L"cmd", L"tabf").With(tabQuery)));
     html += FillTemplate(subTab ? HTML_SUB_TAB_LINK : HTML_TAB_LINK, directory, Html(label), state,
-                         Mark(linked, Markup(L"href=\"") + url + L"\""));
+                         Mark(linked, Href(url)));
 }
 
 void CPluginAdminPage::AppendTab(const PageContext& page, std::wstring_view label, TabStatus status,

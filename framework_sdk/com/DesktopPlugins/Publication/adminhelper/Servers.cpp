@@ -207,6 +207,6 @@ Markup BuildSystemFolderLinkHTML(ISLogonSession* session, std::wstring_view text
                                  std::wstring_view url, bool checkChildren)
 {
     const bool disabled = checkChildren && !HasPluginSettings(session);
-    const Markup href = Mark(!disabled && !url.empty(), L"href=\"" + Html(url) + L"\"");
+    const Markup href = Mark(!disabled && !url.empty(), Href(Url(url)));
     return FillTemplate(HTML_SYSTEM_FOLDER_LINK, Html(text), Html(disabled ? L"d" : status), href);
 }
