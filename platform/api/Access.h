@@ -21,8 +21,8 @@ inline Result<CComPtr<ISPropertyItem>> GetItem(ISPropertyCollection* bag, std::w
 template <class Interface, class Method, class... Args>
 auto Then(const Result<CComPtr<Interface>>& before, Method method, const Args&... args)
 {
-    using Answer = decltype(Get(before.value, method, args...));
-    return before ? Get(before.value, method, args...) : Answer{before.hr};
+    using Answer = decltype(Get(before.Value(), method, args...));
+    return before ? Get(before.Value(), method, args...) : Answer{before.hr};
 }
 
 inline Result<CComVariant> GetValue(ISPropertyCollection* bag, std::wstring_view name)
@@ -41,8 +41,8 @@ inline Result<CComPtr<ISPropertyList>> GetListView(ISPropertyCollection* bag)
     auto list = GetInterface<ISPropertyList>(bag);
     if (!list)
         return list;
-    const HRESULT hr = list.value->Bind(CComBSTR(WP_PX_TOTAL_W), CComBSTR(L""));
-    return {hr, SUCCEEDED(hr) ? list.value : CComPtr<ISPropertyList>()};
+    const HRESULT hr = list.Value()->Bind(CComBSTR(WP_PX_TOTAL_W), CComBSTR(L""));
+    return {hr, SUCCEEDED(hr) ? list.Value() : CComPtr<ISPropertyList>()};
 }
 
 /// The repository that the object came from.
@@ -55,7 +55,7 @@ template <class Interface>
 Result<CComPtr<Interface>> GetService(ISLogonSession* session, std::wstring_view server, std::wstring_view name)
 {
     const auto service = Get(session, &ISLogonSession::get_Service, CComBSTR(server), CComBSTR(name));
-    return service ? GetInterface<Interface>(service.value) : Result<CComPtr<Interface>>{service.hr};
+    return service ? GetInterface<Interface>(service.Value()) : Result<CComPtr<Interface>>{service.hr};
 }
 
 inline Result<CComPtr<ISObjectRepository>> GetRepository(ISLogonSession* session)
@@ -79,7 +79,8 @@ inline Result<CComPtr<ISInfoObject>> AddNewObject(ISObjectCollection* collection
     const auto manager =
         Then(Get(collection, &ISObjectCollection::get_InfoStore), &ISObjectRepository::get_PluginManager);
     const auto plugin = Then(manager, &ISPluginManager::get_PluginInfo, CComVariant(kind));
-    return plugin ? Get(collection, &ISObjectCollection::Add, plugin.value) : Result<CComPtr<ISInfoObject>>{plugin.hr};
+    return plugin ? Get(collection, &ISObjectCollection::Add, plugin.Value())
+                  : Result<CComPtr<ISInfoObject>>{plugin.hr};
 }
 
 /// The element at a position, from 1, of any list with get_Item.
@@ -101,10 +102,10 @@ HRESULT ForEachItem(const List& list, Visit visit)
 {
     const Result<LONG> count = GetCount(list);
     RETURN_IF_FAILED(count.hr);
-    for (LONG position = 1; position <= count.value; ++position) {
+    for (LONG position = 1; position <= count.Value(); ++position) {
         auto item = GetItemAt(list, position);
         RETURN_IF_FAILED(item.hr);
-        RETURN_IF_FAILED(visit(std::move(item.value)));
+        RETURN_IF_FAILED(visit(std::move(item.Value())));
     }
     return S_OK;
 }
@@ -113,7 +114,7 @@ HRESULT ForEachItem(const List& list, Visit visit)
 template <class List>
 auto GetItems(const List& list)
 {
-    using Elements = std::vector<decltype(GetItemAt(list, 1).value)>;
+    using Elements = std::vector<decltype(GetItemAt(list, 1).Or({}))>;
     Elements elements;
     const HRESULT hr = ForEachItem(list, [&](auto element) {
         elements.push_back(std::move(element));

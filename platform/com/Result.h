@@ -9,22 +9,44 @@
 
 #include <tuple>
 
-/// A call's HRESULT and its value. After a failure the value is zero, empty or null, which says nothing: read it only
-/// after a success, or through Or, which names what stands for it.
+/// A call's HRESULT and its value. After a failure there is no value: Value throws the failure, and Or names what
+/// stands for it.
 template <class T>
-struct [[nodiscard]] Result {
+class [[nodiscard]] Result {
+public:
     HRESULT hr = E_FAIL;
-    T value{};
+
+    Result() = default;
+    Result(HRESULT failure) : hr(failure) {} // NOLINT(google-explicit-constructor): a failure, as `return {hr}`
+    Result(HRESULT result, T value) : hr(result), m_value(std::move(value)) {}
 
     explicit operator bool() const noexcept { return SUCCEEDED(hr); }
+
+    /// Throws ComError with the failure, which the boundary of the call answers.
+    const T& Value() const&
+    {
+        ThrowIfFailed(hr);
+        return m_value;
+    }
+
+    T& Value() &
+    {
+        ThrowIfFailed(hr);
+        return m_value;
+    }
 
     T OrThrow() &&
     {
         ThrowIfFailed(hr);
-        return std::move(value);
+        return std::move(m_value);
     }
 
-    T Or(T fallback) && { return SUCCEEDED(hr) ? std::move(value) : std::move(fallback); }
+    /// The value, or `fallback` after a failure.
+    T Or(T fallback) const& { return SUCCEEDED(hr) ? m_value : std::move(fallback); }
+    T Or(T fallback) && { return SUCCEEDED(hr) ? std::move(m_value) : std::move(fallback); }
+
+private:
+    T m_value{};
 };
 
 /// Receives an out-argument of the type `Raw*` and turns it into a `Value` that owns what it holds.
@@ -84,7 +106,7 @@ auto Get(const Object& object, HRESULT (Interface::*method)(Params...) noexcept,
 template <class Interface, class Object>
 Result<CComPtr<Interface>> GetInterface(const Object& object) noexcept
 {
-    Result<CComPtr<Interface>> result;
-    result.hr = ::QueryInterface(object, result.value.Out());
-    return result;
+    CComPtr<Interface> found;
+    const HRESULT hr = ::QueryInterface(object, found.Out());
+    return {hr, std::move(found)};
 }

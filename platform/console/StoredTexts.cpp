@@ -45,7 +45,7 @@ Values WithoutStoredTexts(const Visit& visit, const Values& form)
         const auto* edited = std::ranges::find(EDITED_TEXTS, name, &EditedText::field);
         const Result<std::wstring> text =
             edited == std::end(EDITED_TEXTS) ? Result<std::wstring>{} : Get(object, edited->read);
-        if (!text || (text.value != value && text.value != AsStored(value)))
+        if (!text || (text.Value() != value && text.Value() != AsStored(value)))
             changed.Add(name, value);
     }
     return changed;

@@ -59,7 +59,7 @@ void WebSession::NoteMade(std::wstring sent, LONG id)
 std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point now)
 {
     std::wstring token = RandomToken(TOKEN_BYTES);
-    const LONG user = logon ? GetUserID(logon).value : 0;
+    const LONG user = logon ? GetUserID(logon).Or({}) : 0;
     Entry entry{std::make_shared<WebSession>(std::move(logon)), now, user};
 
     const std::lock_guard lock(m_lock);

@@ -73,7 +73,7 @@ template <class List>
 void AddId(const Result<CComPtr<List>>& list, LONG id)
 {
     ThrowIfFailed(list.hr);
-    if (const HRESULT hr = list.value->Add(id); hr != E_ITEM_ALREADY_PRESENT)
+    if (const HRESULT hr = list.Value()->Add(id); hr != E_ITEM_ALREADY_PRESENT)
         ThrowIfFailed(hr);
 }
 

@@ -93,7 +93,7 @@ public:
             const auto lock = this->Lock();
             const Result<std::size_t> size = CountElements();
             RETURN_IF_FAILED(size.hr);
-            for (; done < count && this->m_Position < size.value; ++done, ++this->m_Position)
+            for (; done < count && this->m_Position < size.Value(); ++done, ++this->m_Position)
                 RETURN_IF_FAILED(GetElement(this->m_Position, elements + done));
             if (fetched)
                 *fetched = done;
@@ -121,7 +121,7 @@ public:
             const Result<std::size_t> size = CountElements();
             RETURN_IF_FAILED(size.hr);
             const std::size_t wanted = static_cast<ULONG>(count);
-            const std::size_t steps = std::min(wanted, size.value - std::min(size.value, this->m_Position));
+            const std::size_t steps = std::min(wanted, size.Value() - std::min(size.Value(), this->m_Position));
             this->m_Position += steps;
             countdown = static_cast<LONG>(wanted - steps - 1);
             return steps < wanted ? S_FALSE : S_OK;
@@ -154,7 +154,7 @@ public:
             const auto lock = this->Lock();
             const Result<std::size_t> size = CountElements();
             if (size)
-                *count = static_cast<LONG>(size.value);
+                *count = static_cast<LONG>(size.Value());
             return size.hr;
         });
     }
@@ -183,7 +183,7 @@ public:
             *enumerator = nullptr;
             Result<std::vector<CComVariant>> values = Snapshot();
             RETURN_IF_FAILED(values.hr);
-            if (SUCCEEDED(CreateEnumVariant(std::move(values.value), enumerator)))
+            if (SUCCEEDED(CreateEnumVariant(std::move(values.Value()), enumerator)))
                 return S_OK;
             const HRESULT hr = call.Exit(E_OUTOFMEMORY);
             const bool reports = m_conventions.missingEnumerator == CollectionConventions::MissingEnumerator::Reported;
@@ -238,12 +238,12 @@ private:
         const auto lock = this->Lock();
         const Result<std::size_t> size = CountElements();
         std::vector<CComVariant> values;
-        values.reserve(size.value);
-        for (std::size_t index = 0; index < size.value; ++index) {
+        values.reserve(size.Or({}));
+        for (std::size_t index = 0; index < size.Or({}); ++index) {
             Result<CComVariant> value = GetElementValue(index);
             if (!value)
                 return {value.hr};
-            values.push_back(std::move(value.value));
+            values.push_back(std::move(value.Value()));
         }
         return {size.hr, std::move(values)};
     }

@@ -28,7 +28,7 @@ Result<LONG> CountOf(ISPropertyCollection* list)
         return {S_OK, 0};
     if (!total)
         return {total.hr};
-    CComVariant count = total.value;
+    CComVariant count = total.Value();
     const HRESULT hr = count.ChangeType(VT_I4);
     return {hr, SUCCEEDED(hr) ? count.lVal : 0};
 }
@@ -49,12 +49,12 @@ HRESULT MoveIntoList(ISPropertyCollection* schedule, ISPropertyItem* destination
 
     const BagResult list = OpenNestedBag(schedule, WP_PX_DESTINATIONS_W, true);
     RETURN_IF_FAILED(list.hr);
-    const Result<LONG> count = CountOf(list.value);
+    const Result<LONG> count = CountOf(list.Value());
     RETURN_IF_FAILED(count.hr);
-    const LONG position = count.value + 1;
+    const LONG position = count.Value() + 1;
     RETURN_IF_FAILED(
-        list.value->Add(CComBSTR(SWCharStringConv::ToString(position)), value.value, flags.value, nullptr));
-    RETURN_IF_FAILED(list.value->Add(CComBSTR(WP_PX_TOTAL_W), CComVariant(position), qvPropFlagNone, nullptr));
+        list.Value()->Add(CComBSTR(SWCharStringConv::ToString(position)), value.Value(), flags.Value(), nullptr));
+    RETURN_IF_FAILED(list.Value()->Add(CComBSTR(WP_PX_TOTAL_W), CComVariant(position), qvPropFlagNone, nullptr));
     // Kept, the old destination would go on holding the password in its old form.
     return schedule->Delete(CComVariant(WP_PX_DESTINATION_W));
 }
@@ -66,38 +66,38 @@ HRESULT MovePasswordIntoCredential(ISPropertyCollection* destination, LONG versi
     const BagResult options = GetNestedBag(destination, WP_PX_DEST_SCHEDULEOPTIONS_W);
     if (!options)
         return UnlessMissing(options.hr);
-    const auto password = GetItem(options.value, WP_PX_PASSWORD_W);
+    const auto password = GetItem(options.Value(), WP_PX_PASSWORD_W);
     if (!password)
         return UnlessMissing(password.hr);
 
     auto stored = Then(password, &ISPropertyItem::get_Value);
     RETURN_IF_FAILED(stored.hr);
-    RETURN_IF_FAILED(stored.value.ChangeType(VT_BSTR));
-    const std::wstring_view text = BstrView(stored.value.bstrVal);
+    RETURN_IF_FAILED(stored.Value().ChangeType(VT_BSTR));
+    const std::wstring_view text = BstrView(stored.Value().bstrVal);
     if (text == MASKED_PASSWORD)
         return S_OK;
-    const auto flags = Get(password.value, &ISPropertyItem::get_Flags);
+    const auto flags = Get(password.Value(), &ISPropertyItem::get_Flags);
     RETURN_IF_FAILED(flags.hr);
 
     // Older versions kept the password as it was typed, and newer ones only the credential.
     SWCharString credential(text);
     if (ScramblesPasswords(version))
         SScrambler::DecryptPasswordDB(text, credential);
-    const auto existing = GetItem(options.value, WP_PX_CRED_KEY_W);
+    const auto existing = GetItem(options.Value(), WP_PX_CRED_KEY_W);
     if (existing.hr == E_ITEM_NOT_FOUND) {
-        RETURN_IF_FAILED(options.value->Add(CComBSTR(WP_PX_CRED_KEY_W), CComVariant(credential),
-                                            flags.value | CWireObject::ePropHidden | qvPropFlagEncrypted, nullptr));
+        RETURN_IF_FAILED(options.Value()->Add(CComBSTR(WP_PX_CRED_KEY_W), CComVariant(credential),
+                                              flags.Value() | CWireObject::ePropHidden | qvPropFlagEncrypted, nullptr));
     } else {
         RETURN_IF_FAILED(existing.hr);
     }
     // The password is masked only once the credential is safe, so that a failure cannot lose it.
-    RETURN_IF_FAILED(password.value->put_Value(CComVariant(MASKED_PASSWORD)));
+    RETURN_IF_FAILED(password.Value()->put_Value(CComVariant(MASKED_PASSWORD)));
 
     if (!ScramblesPasswords(version))
         return S_OK;
-    if (const HRESULT found = GetItem(options.value, WP_PX_SMTP_ENABLEATTACHMENTS_W).hr; found != E_ITEM_NOT_FOUND)
+    if (const HRESULT found = GetItem(options.Value(), WP_PX_SMTP_ENABLEATTACHMENTS_W).hr; found != E_ITEM_NOT_FOUND)
         return found;
-    return options.value->Add(CComBSTR(WP_PX_SMTP_ENABLEATTACHMENTS_W), CComVariant(true), qvPropFlagNone, nullptr);
+    return options.Value()->Add(CComBSTR(WP_PX_SMTP_ENABLEATTACHMENTS_W), CComVariant(true), qvPropFlagNone, nullptr);
 }
 
 } // namespace
@@ -110,20 +110,20 @@ HRESULT UpgradeDestination(ISInfoObject* object, LONG version)
         Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Properties);
     RETURN_IF_FAILED(schedule.hr);
 
-    const auto destination = GetItem(schedule.value, WP_PX_DESTINATION_W);
+    const auto destination = GetItem(schedule.Value(), WP_PX_DESTINATION_W);
     if (!destination)
         return UnlessMissing(destination.hr);
-    RETURN_IF_FAILED(MoveIntoList(schedule.value, destination.value));
+    RETURN_IF_FAILED(MoveIntoList(schedule.Value(), destination.Value()));
 
-    const BagResult list = GetNestedBag(schedule.value, WP_PX_DESTINATIONS_W);
+    const BagResult list = GetNestedBag(schedule.Value(), WP_PX_DESTINATIONS_W);
     RETURN_IF_FAILED(list.hr);
-    const Result<LONG> count = CountOf(list.value);
+    const Result<LONG> count = CountOf(list.Value());
     RETURN_IF_FAILED(count.hr);
-    for (LONG position = 1; position <= count.value; ++position) {
-        const BagResult item = GetNestedBag(list.value, SWCharStringConv::ToString(position));
+    for (LONG position = 1; position <= count.Value(); ++position) {
+        const BagResult item = GetNestedBag(list.Value(), SWCharStringConv::ToString(position));
         RETURN_IF_FAILED(UnlessMissing(item.hr));
         if (item)
-            RETURN_IF_FAILED(MovePasswordIntoCredential(item.value, version));
+            RETURN_IF_FAILED(MovePasswordIntoCredential(item.Value(), version));
     }
     return S_OK;
 }

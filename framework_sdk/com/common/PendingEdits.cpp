@@ -45,13 +45,15 @@ bool IsSharedAddList(std::wstring_view list, std::wstring_view addList)
 Result<bool> IsNewObject(ISPropertyCollection* bag)
 {
     const auto mark = GetValue(bag, WP_PX_NEWOBJECT_W);
-    return {UnlessMissing(mark.hr), mark.value.vt == VT_BOOL && mark.value.boolVal == VARIANT_TRUE};
+    const bool set = mark && mark.Value().vt == VT_BOOL && mark.Value().boolVal == VARIANT_TRUE;
+    return {UnlessMissing(mark.hr), set};
 }
 
 Result<LONG> GetListCount(ISPropertyCollection* listBag)
 {
     const auto total = GetValue(listBag, WP_PX_TOTAL_W);
-    return {UnlessMissing(total.hr), total.value.vt == VT_I4 ? total.value.lVal : 0};
+    const bool counted = total && total.Value().vt == VT_I4;
+    return {UnlessMissing(total.hr), counted ? total.Value().lVal : 0};
 }
 
 HRESULT GetListBag(ISPropertyCollection* bag, std::wstring_view name, CComPtr<ISPropertyList>& view, bool create,
@@ -62,9 +64,10 @@ HRESULT GetListBag(ISPropertyCollection* bag, std::wstring_view name, CComPtr<IS
     const BagResult nested =
         OpenNestedBag(bag, name, create, transient ? qvPropFlagBag | qvPropFlagTransient : qvPropFlagBag);
     RETURN_IF_FAILED(nested.hr);
-    auto bound = GetListView(nested.value);
-    view = std::move(bound.value);
-    return bound.hr;
+    auto bound = GetListView(nested.Value());
+    const HRESULT hr = bound.hr;
+    view = std::move(bound).Or({});
+    return hr;
 }
 
 Result<std::vector<CComVariant>> ReadListItems(ISPropertyList* list)
@@ -73,11 +76,11 @@ Result<std::vector<CComVariant>> ReadListItems(ISPropertyList* list)
     if (!count)
         return {count.hr};
     std::vector<CComVariant> items;
-    for (LONG position = 1; position <= count.value; ++position) {
+    for (LONG position = 1; position <= count.Value(); ++position) {
         auto item = GetItemAt(list, position);
         if (FAILED(UnlessMissing(item.hr)))
             return {item.hr};
-        items.push_back(std::move(item.value));
+        items.push_back(std::move(item.Value()));
     }
     return {S_OK, std::move(items)};
 }
@@ -90,7 +93,7 @@ HRESULT AppendMissingItems(ISPropertyList* list, std::span<const CComVariant> it
         const HRESULT hr = item.vt == VT_EMPTY ? S_OK : list->Add(item);
         if (FAILED(hr) && hr != E_ITEM_ALREADY_PRESENT) {
             // Half a copy would pass for the object's own edits, and the next commit would drop the other half.
-            TruncateList(list, before.value);
+            TruncateList(list, before.Value());
             return hr;
         }
     }
@@ -99,7 +102,7 @@ HRESULT AppendMissingItems(ISPropertyList* list, std::span<const CComVariant> it
 
 void TruncateList(ISPropertyList* list, LONG count) noexcept
 {
-    for (LONG position = GetCount(list).value; position > count; --position)
+    for (LONG position = GetCount(list).Or({}); position > count; --position)
         list->Delete(CComVariant(position));
 }
 
@@ -111,7 +114,7 @@ HRESULT SetPropertyFlag(ISPropertyCollection* bag, ISPropertyList* view, std::ws
     const auto flags = Then(GetItem(bag, name), &ISPropertyItem::get_Flags);
     if (!flags)
         return UnlessMissing(flags.hr);
-    if (IsPropBitSet(flags.value, mask) == set)
+    if (IsPropBitSet(flags.Value(), mask) == set)
         return S_OK;
     return set ? view->SetFlags(CComBSTR(name), mask) : view->ClearFlags(CComBSTR(name), mask);
 }
@@ -133,23 +136,23 @@ HRESULT CopyListToPendingAdd(ISPropertyCollection* bag, std::wstring_view list, 
     const BagResult source = GetNestedBag(bag, list);
     if (!source)
         return UnlessNoBag(source.hr);
-    if (const Result<LONG> count = GetListCount(source.value); count.value <= 0)
+    if (const Result<LONG> count = GetListCount(source.Value()); count.Or({}) <= 0)
         return count.hr;
 
     const BagResult target = OpenNestedBag(bag, addList, true);
     RETURN_IF_FAILED(target.hr);
-    const Result<LONG> pending = GetListCount(target.value);
+    const Result<LONG> pending = GetListCount(target.Value());
     RETURN_IF_FAILED(pending.hr);
-    if (pending.value > 0 && !IsSharedAddList(list, addList))
+    if (pending.Value() > 0 && !IsSharedAddList(list, addList))
         return S_OK;
 
-    const auto from = GetListView(source.value);
+    const auto from = GetListView(source.Value());
     RETURN_IF_FAILED(from.hr);
-    const auto to = GetListView(target.value);
+    const auto to = GetListView(target.Value());
     RETURN_IF_FAILED(to.hr);
-    const auto items = ReadListItems(from.value);
+    const auto items = ReadListItems(from.Value());
     RETURN_IF_FAILED(items.hr);
-    return AppendMissingItems(to.value, items.value);
+    return AppendMissingItems(to.Value(), items.Value());
 }
 
 HRESULT RelationPrepareForCommit(std::wstring_view list, ISInfoObject* object, bool markEditLists,
@@ -163,7 +166,7 @@ HRESULT RelationPrepareForCommit(std::wstring_view list, ISInfoObject* object, b
     } else {
         const Result<bool> isNew = IsNewObject(bag.Get());
         RETURN_IF_FAILED(isNew.hr);
-        if (isNew.value)
+        if (isNew.Value())
             RETURN_IF_FAILED(CopyListToPendingAdd(bag.Get(), list, GetEditListName(list, addList, true)));
     }
     bag.MarkTransient(list, !markEditLists);

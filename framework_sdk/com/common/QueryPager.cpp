@@ -6,20 +6,20 @@ HRESULT ForEachPage(PageSource source, PageVisitor visit)
     for (;;) {
         const auto page = source(lastRow);
         RETURN_IF_FAILED(page.hr);
-        const Result<LONG> count = GetCount(page.value);
+        const Result<LONG> count = GetCount(page.Value());
         RETURN_IF_FAILED(count.hr);
-        if (count.value == 0)
+        if (count.Value() == 0)
             return S_OK;
 
-        const Result<LONG> matches = Get(page.value, &ISObjectCollection::get_ResultCount);
+        const Result<LONG> matches = Get(page.Value(), &ISObjectCollection::get_ResultCount);
         RETURN_IF_FAILED(matches.hr);
-        RETURN_IF_FAILED(visit(page.value));
-        if (count.value >= matches.value)
+        RETURN_IF_FAILED(visit(page.Value()));
+        if (count.Value() >= matches.Value())
             return S_OK;
 
-        auto last = GetItemAt(page.value, count.value);
+        auto last = GetItemAt(page.Value(), count.Value());
         RETURN_IF_FAILED(last.hr);
-        lastRow = std::move(last.value);
+        lastRow = std::move(last.Value());
     }
 }
 
@@ -32,7 +32,7 @@ HRESULT ForEachPage(const QueryByID& query, QueryRunner run, PageVisitor visit)
         if (!id)
             return {id.hr};
         return run(
-            Concat({query.select, query.beforeID, SWCharStringConv::ToString(id.value), query.afterID, query.order}));
+            Concat({query.select, query.beforeID, SWCharStringConv::ToString(id.Value()), query.afterID, query.order}));
     };
     return ForEachPage(source, visit);
 }

@@ -9,7 +9,7 @@ HRESULT KeepRepository(ISInfoObject* object, CComPtr<ISObjectRepository>& reposi
 
     auto found = GetRepository(object);
     RETURN_IF_FAILED(found.hr);
-    repository = std::move(found.value);
+    repository = std::move(found.Value());
     return S_OK;
 }
 
@@ -28,12 +28,12 @@ HRESULT CreateObjectUnder(ISInfoObject* parent, ISObjectRepository* repository, 
             Then(Get(repository, &ISObjectRepository::get_LogonSession), &ISLogonSession::get_PluginManager);
         const auto plugin = Then(manager, &ISPluginManager::get_PluginInfo, CComVariant(kind));
         RETURN_IF_FAILED(plugin.hr);
-        const auto created = Get(collection.value, &ISObjectCollection::Add, plugin.value);
+        const auto created = Get(collection.Value(), &ISObjectCollection::Add, plugin.Value());
         RETURN_IF_FAILED(created.hr);
 
         const Result<LONG> id = Get(parent, &ISInfoObject::get_ID);
         SVerify(SUCCEEDED(id.hr), "SUCCEEDED(this->get_ID(&id))");
-        SVerify(SUCCEEDED(created.value->put_ParentID(id.value)), "SUCCEEDED(pNewObj->put_ParentID(id))");
-        return created.value.CopyTo(child);
+        SVerify(SUCCEEDED(created.Value()->put_ParentID(id.Value())), "SUCCEEDED(pNewObj->put_ParentID(id))");
+        return created.Value().CopyTo(child);
     });
 }

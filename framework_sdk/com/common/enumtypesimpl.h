@@ -89,7 +89,7 @@ private:
     HRESULT FindElement(const VARIANT& index, LONG* id) final
     {
         const Result<std::size_t> found = GetIndexFromVariant(index);
-        return found ? GetElement(found.value, id) : found.hr;
+        return found ? GetElement(found.Value(), id) : found.hr;
     }
 
     Result<CComVariant> GetElementValue(std::size_t index) final { return {S_OK, m_elements[index]}; }

@@ -12,8 +12,9 @@ HRESULT MarkAsNew(ISInfoObject* object)
 {
     const auto bag = Get(object, &ISInfoObject::get_Properties);
     RETURN_IF_FAILED(bag.hr);
-    if (!GetItem(bag.value, WP_PX_NEWOBJECT_W))
-        RETURN_IF_FAILED(bag.value->Add(CComBSTR(WP_PX_NEWOBJECT_W), CComVariant(true), qvPropFlagTransient, nullptr));
+    if (!GetItem(bag.Value(), WP_PX_NEWOBJECT_W))
+        RETURN_IF_FAILED(
+            bag.Value()->Add(CComBSTR(WP_PX_NEWOBJECT_W), CComVariant(true), qvPropFlagTransient, nullptr));
     return S_OK;
 }
 
@@ -75,7 +76,7 @@ HRESULT UpgradeFiles(ISInfoObject* object, LONG version) noexcept
         return S_OK;
     const Result<LONG> count = GetCount(files);
     HRESULT hr = count.hr;
-    for (LONG position = 1; position <= count.value; ++position) {
+    for (LONG position = 1; position <= count.Or({}); ++position) {
         CComPtr<ISFile> file;
         hr = files->get_Item(CComVariant(position), file.Out());
         if (FAILED(hr))

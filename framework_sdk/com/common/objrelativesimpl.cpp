@@ -18,14 +18,14 @@ Result<std::vector<CComVariant>> StoredRelation::Load(ISPropertyCollection* bag,
         return {hr};
 
     auto items = ReadListItems(m_pRelationList);
-    if (items.value.empty() || transientEditLists)
+    if (items.Or({}).empty() || transientEditLists)
         return items;
     const auto makePending = [&] {
         const Result<bool> isNew = IsNewObject(bag);
-        if (!isNew.value)
+        if (!isNew.Or({}))
             return isNew.hr;
         RETURN_IF_FAILED(Open(m_AddList, true));
-        return AppendMissingItems(m_AddList.view, items.value);
+        return AppendMissingItems(m_AddList.view, items.Value());
     };
     if (const HRESULT hr = makePending(); FAILED(hr))
         return {hr};
@@ -44,7 +44,7 @@ HRESULT StoredRelation::Add(LONG id, bool& refused)
 
     const HRESULT recorded = CatchAll([&] { return Record(id, m_AddList, m_DeleteList); });
     if (FAILED(recorded))
-        TruncateList(m_pRelationList, count.value);
+        TruncateList(m_pRelationList, count.Value());
     return recorded;
 }
 
@@ -67,7 +67,7 @@ HRESULT StoredRelation::Clear(std::span<const CComVariant> items)
     std::vector<CComVariant> stored;
     std::vector<CComVariant> pending;
     for (const CComVariant& item : items)
-        (additions.value.Lookup(item.lVal) ? pending : stored).push_back(item);
+        (additions.Value().Lookup(item.lVal) ? pending : stored).push_back(item);
     const Result<LONG> deletions = GetCount(m_DeleteList.view);
     RETURN_IF_FAILED(deletions.hr);
     RETURN_IF_FAILED(AppendMissingItems(m_DeleteList.view, stored));
@@ -78,7 +78,7 @@ HRESULT StoredRelation::Clear(std::span<const CComVariant> items)
     });
     // Otherwise the next commit would drop items that the list still shows.
     if (FAILED(hr)) {
-        TruncateList(m_DeleteList.view, deletions.value);
+        TruncateList(m_DeleteList.view, deletions.Value());
         AppendMissingItems(m_AddList.view, pending);
     }
     return hr;
@@ -99,7 +99,7 @@ Result<PXSet<LONG>> StoredRelation::PendingAdditions()
         return {UnlessMissing(hr)};
     const auto items = ReadListItems(m_AddList.view);
     PXSet<LONG> ids;
-    for (const CComVariant& item : items.value) {
+    for (const CComVariant& item : items.Or({})) {
         if (const std::optional<LONG> id = AsLong(item))
             ids.Add(*id);
     }

@@ -129,9 +129,10 @@ private:
         auto items = m_relation.Load(bag, transientEditLists);
         if (items.hr == E_ITEM_NOT_FOUND)
             return allowMissing ? S_OK : this->ReportError(items.hr, MSG_ITEM_NOT_FOUND, m_relation.Name());
-        for (CComVariant& item : items.value)
+        const HRESULT hr = items.hr;
+        for (CComVariant& item : std::move(items).Or({}))
             this->AppendElement(item.vt == VT_I4 || item.vt == VT_BSTR ? std::move(item) : CComVariant());
-        return items.hr;
+        return hr;
     }
 
     std::optional<std::size_t> FindIDPosition(LONG id) { return this->FindName(MakeIDName(id)); }
@@ -149,6 +150,7 @@ HRESULT CreateRelativeIDs(std::wstring_view list, ISInfoObject* object, LCID loc
     RETURN_IF_FAILED(CComObject<Collection>::CreateInstance(collection));
     const auto bag = Get(object, &ISInfoObject::get_Properties);
     RETURN_IF_FAILED(bag.hr);
-    RETURN_IF_FAILED(collection->InitWithNames(bag.value, list, addList, deleteList, locale, true, transientEditLists));
+    RETURN_IF_FAILED(
+        collection->InitWithNames(bag.Value(), list, addList, deleteList, locale, true, transientEditLists));
     return collection.CopyTo(ids);
 }

@@ -31,17 +31,17 @@ HRESULT ReadCredentials(ISPropertyCollection* bag, Properties& properties)
         if (item.hr == E_ITEM_NOT_FOUND)
             continue;
         RETURN_IF_FAILED(item.hr);
-        auto value = Get(item.value, &ISPropertyItem::get_Value);
+        auto value = Get(item.Value(), &ISPropertyItem::get_Value);
         RETURN_IF_FAILED(Asserted(value.hr, "SUCCEEDED(propSrc->get_Value(&orgValue))"));
-        const auto flags = Get(item.value, &ISPropertyItem::get_Flags);
+        const auto flags = Get(item.Value(), &ISPropertyItem::get_Flags);
         RETURN_IF_FAILED(Asserted(flags.hr, "SUCCEEDED(propSrc->get_Flags(&orgFlags))"));
-        if (!IsPropBitSet(flags.value, qvPropFlagEncrypted))
+        if (!IsPropBitSet(flags.Value(), qvPropFlagEncrypted))
             continue;
 
-        if (!IsPropBitSet(flags.value, CWireObject::ePropHidden))
+        if (!IsPropBitSet(flags.Value(), CWireObject::ePropHidden))
             SAssertFailed("IsPropBitSet(orgFlags, CWireObject::ePropHidden)",
                           L"Encrypted property should be hidden too.");
-        properties.push_back({name, std::move(value.value), CredentialFlags(flags.value)});
+        properties.push_back({name, std::move(value.Value()), CredentialFlags(flags.Value())});
     }
     return S_OK;
 }
@@ -61,7 +61,7 @@ HRESULT ReadProperty(ISPropertyItem* item, Property& property)
     RETURN_IF_FAILED(Asserted(value.hr, "SUCCEEDED(propSrc->get_Value(&vtVal))"));
     const auto flags = Get(item, &ISPropertyItem::get_Flags);
     RETURN_IF_FAILED(Asserted(flags.hr, "SUCCEEDED(propSrc->get_Flags(&flags))"));
-    property = {std::move(name.value), std::move(value.value), flags.value};
+    property = {std::move(name.Value()), std::move(value.Value()), flags.Value()};
     return S_OK;
 }
 
@@ -81,7 +81,7 @@ HRESULT ReadBag(ISPropertyCollection* bag, bool withTransient, Properties& prope
         if (IsPropBitSet(property.flags, qvPropFlagBag)) {
             const BagResult nested = Get(item, &ISPropertyItem::get_Properties);
             RETURN_IF_FAILED(Asserted(nested.hr, "SUCCEEDED(propSrc->get_Properties(&pSrcBag))"));
-            RETURN_IF_FAILED(ReadBag(nested.value, withTransient, property.nested));
+            RETURN_IF_FAILED(ReadBag(nested.Value(), withTransient, property.nested));
         } else if (IsCredential(property) || (IsPropBitSet(property.flags, qvPropFlagTransient) && !withTransient)) {
             continue;
         }
@@ -106,7 +106,7 @@ HRESULT WriteBag(ISPropertyCollection* bag, const Properties& properties)
         }
         const BagResult nested = AddNestedBag(bag, property.name, property.flags);
         RETURN_IF_FAILED(Asserted(nested.hr, "SUCCEEDED(propDest->get_Properties(&pDestBag))"));
-        RETURN_IF_FAILED(WriteBag(nested.value, property.nested));
+        RETURN_IF_FAILED(WriteBag(nested.Value(), property.nested));
     }
     return S_OK;
 }
@@ -116,7 +116,7 @@ HRESULT EmptyBag(ISPropertyCollection* bag) noexcept
 {
     const Result<LONG> count = GetCount(bag);
     HRESULT answer = Asserted(count.hr, "SUCCEEDED(pPropBag->get_Count(&lCount))");
-    for (LONG position = count.value; position >= 1; --position) {
+    for (LONG position = count.Or({}); position >= 1; --position) {
         const HRESULT hr = Asserted(bag->Delete(CComVariant(position)), "SUCCEEDED(pPropBag->Delete(CComVariant(i)))");
         if (FAILED(hr))
             answer = hr;

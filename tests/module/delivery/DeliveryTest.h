@@ -75,7 +75,7 @@ protected:
     {
         const auto found =
             RunQuery(m_platform.InfoStore(), Concat({L"SELECT * FROM DX_SYSTEMOBJECTS WHERE PX_NAME = '", kind, L"'"}));
-        auto plugin = GetInterface<ISDeliveryPlugin>(GetItemAt(found.value, 1).OrThrow()).OrThrow();
+        auto plugin = GetInterface<ISDeliveryPlugin>(GetItemAt(found.Value(), 1).OrThrow()).OrThrow();
         ThrowIfFailed(destination->CopyToPlugin(plugin));
         return plugin;
     }

@@ -14,8 +14,8 @@ protected:
     std::wstring StoredPassword(std::wstring_view kind) const
     {
         if (kind == PROGID_FTP_W)
-            return Get(StoredOptions<ISFtpDeliveryOptions>(kind), &ISDiskDeliveryOptions::get_Password).value;
-        return Get(StoredOptions<ISDiskDeliveryOptions>(kind), &ISDiskDeliveryOptions::get_Password).value;
+            return Get(StoredOptions<ISFtpDeliveryOptions>(kind), &ISDiskDeliveryOptions::get_Password).Or({});
+        return Get(StoredOptions<ISDiskDeliveryOptions>(kind), &ISDiskDeliveryOptions::get_Password).Or({});
     }
 
     static std::string KindOf(const PageAnswer& answer)
@@ -45,7 +45,7 @@ TEST_F(Destination, EachKindIsStoredAndShownAgainWithItsOwnSettingsOrTheDefaults
 
         Post("set_dest", {{"dest", kind}, {"cleanup", "false"}, {"server_default", "true"}});
         EXPECT_EQ(StoredName(), progId);
-        EXPECT_EQ(Get(StoredDestination(), &ISDestination::get_Empty).value, VARIANT_TRUE);
+        EXPECT_EQ(Get(StoredDestination(), &ISDestination::get_Empty).Or({}), VARIANT_TRUE);
         const Fields defaults = FieldsOf(Show("dest"));
         EXPECT_EQ(defaults.at("server_default"), "true");
         EXPECT_FALSE(defaults.contains("cleanup"));
@@ -54,7 +54,7 @@ TEST_F(Destination, EachKindIsStoredAndShownAgainWithItsOwnSettingsOrTheDefaults
     Post("set_dest", FTP_FORM);
     EXPECT_EQ(KindOf(Post("set_dest", {{"dest", "lvq"}})), "lvq");
     EXPECT_EQ(StoredName(), L"");
-    EXPECT_EQ(Get(StoredDestination(), &ISDestination::get_Cleanup).value, VARIANT_FALSE);
+    EXPECT_EQ(Get(StoredDestination(), &ISDestination::get_Cleanup).Or({}), VARIANT_FALSE);
 }
 
 TEST_F(Destination, ShowsTheKindThatIsAskedForWithoutTheStoredOnesSettings)
@@ -67,7 +67,7 @@ TEST_F(Destination, ShowsTheKindThatIsAskedForWithoutTheStoredOnesSettings)
     EXPECT_EQ(KindOf(Show("dest", "dest=%3Cb%3E")), "lvq");
 
     Edit(PUBLICATION, [](ISScheduleSettings* schedule) {
-        Get(schedule, &ISScheduleSettings::get_Destination).value->put_Name(CComBSTR(L"Other.Fax"));
+        Get(schedule, &ISScheduleSettings::get_Destination).Or({})->put_Name(CComBSTR(L"Other.Fax"));
     });
     EXPECT_EQ(KindOf(Show("dest")), "unknown");
     EXPECT_EQ(FieldsOf(Show("dest", "dest=ftp")).at("port"), "21");
@@ -217,16 +217,16 @@ TEST_F(Destination, FileAndAddressLists)
                                            {L"/out/", L"/out/", L""}};
     for (const auto& [entry, directory, name] : splits) {
         ASSERT_OK(SetDestAddressList(list, entry));
-        EXPECT_EQ(GetDestFileDirAndName(list).value.directory, directory);
-        EXPECT_EQ(GetDestFileDirAndName(list).value.name, name);
+        EXPECT_EQ(GetDestFileDirAndName(list).Or({}).directory, directory);
+        EXPECT_EQ(GetDestFileDirAndName(list).Or({}).name, name);
     }
 
     ASSERT_OK(SetDestAddressList(list, L" a@x ;;  ; b@x;"));
-    EXPECT_EQ(GetDestAddressList(list).value, L"a@x; b@x");
+    EXPECT_EQ(GetDestAddressList(list).Or({}), L"a@x; b@x");
     ASSERT_OK(SetDestFile(list, {L"c:\\out", L"d"}));
-    EXPECT_THAT(GetItems(list).value, ElementsAre(L"c:/out/d"));
+    EXPECT_THAT(GetItems(list).Or({}), ElementsAre(L"c:/out/d"));
     ASSERT_OK(SetDestFile(list, {}));
-    EXPECT_THAT(GetItems(list).value, ElementsAre(L"./"));
+    EXPECT_THAT(GetItems(list).Or({}), ElementsAre(L"./"));
 }
 
 } // namespace

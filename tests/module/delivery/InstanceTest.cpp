@@ -129,8 +129,9 @@ TEST_F(Instance, TellsWhereItsResultGoes)
     EXPECT_THAT(DeliveryOf(FAILED_RUN, With(FTP_FORM, {{"server_default", "true"}})),
                 HasSubstr("FTP, with the server"));
 
-    Edit(FAILED_RUN,
-         [](Schedule* schedule) { Get(schedule, &Schedule::get_Destination).value->put_Name(CComBSTR(L"Other.Fax")); });
+    Edit(FAILED_RUN, [](Schedule* schedule) {
+        Get(schedule, &Schedule::get_Destination).Or({})->put_Name(CComBSTR(L"Other.Fax"));
+    });
     EXPECT_THAT(Facts(FAILED_RUN)["Destination"], HasSubstr("not available"));
 }
 
@@ -187,7 +188,7 @@ TEST_F(Instance, NamesItsServerGroupAndEventsOrSaysThatTheyAreGone)
             schedule->put_CalendarTemplate(1600);
             schedule->put_ServerGroupChoice(choice);
             schedule->put_ServerGroup(group);
-            Get(schedule, &Schedule::get_Dependencies).value->Add(event);
+            Get(schedule, &Schedule::get_Dependencies).Or({})->Add(event);
         });
     };
     choose(qvGroupPreferred, 1800, 1700);

@@ -87,7 +87,7 @@ TEST_F(Notification, OnlyAListsFirstDestinationIsShownAndEdited)
     Post("set_notification", With(ALL_ON, Mails("good", "")));
     std::vector<std::wstring> kinds;
     for (const auto& destination : GetItems(OnSuccess(Stored())).OrThrow())
-        kinds.push_back(Get(destination, &ISDestination::get_Name).value);
+        kinds.push_back(Get(destination, &ISDestination::get_Name).Or({}));
     EXPECT_THAT(kinds, ElementsAre(PROGID_SMTP_W, PROGID_DISK_W));
 }
 

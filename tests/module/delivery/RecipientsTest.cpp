@@ -33,7 +33,7 @@ TEST_F(Recipients, SavingKeepsTheOrderOfThoseWhoStayAndAllButOneBitOfTheOption)
         const auto options = OptionsOf<Inbox>(plugin);
         options->put_DestinationOption(0x13);
         for (const LONG id : {1200, 1203, 1202})
-            Get(options, &Inbox::get_Recipients).value->Add(id);
+            Get(options, &Inbox::get_Recipients).Or({})->Add(id);
         destination->SetFromPlugin(plugin);
     });
 
@@ -55,7 +55,7 @@ TEST_F(Recipients, SavingKeepsTheOrderOfThoseWhoStayAndAllButOneBitOfTheOption)
             << named;
     }
     EXPECT_THAT(StoredRecipients(), ElementsAre(1202, 1100, 1101, 1201));
-    EXPECT_EQ(Get(StoredOptions<Inbox>(PROGID_MANAGED_W), &Inbox::get_DestinationOption).value, 0x03);
+    EXPECT_EQ(Get(StoredOptions<Inbox>(PROGID_MANAGED_W), &Inbox::get_DestinationOption).Or({}), 0x03);
 
     Post("set_dest", With(INBOX_FORM, {{"grouplist", ""}, {"userlist", ""}}));
     EXPECT_THAT(StoredRecipients(), IsEmpty());

@@ -98,7 +98,7 @@ TEST_F(Folders, FavouritesAreFoundOnlyForAUserWhoCannotSeeTheirParent)
     EXPECT_TRUE(own.iconUrl.ends_with(PROGID_FAVORITES_FOLDER_W));
     EXPECT_FALSE(find(SEC_ID_ADMINISTRATOR).OrThrow().found);
     EXPECT_EQ(find(NOBODY).hr, E_FAIL);
-    EXPECT_EQ(find(NOBODY).value.id, -1);
+    EXPECT_EQ(find(NOBODY).Or({}).id, -1);
 }
 
 TEST_F(Folders, TheTopOffersTheFavouritesFolder)

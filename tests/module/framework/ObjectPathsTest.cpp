@@ -27,7 +27,7 @@ public:
     {
         RETURN_IF_FAILED(m_real->Query(query, result));
         return ForEachItem(*result,
-                           [](ISInfoObject* row) { return row->put_ParentID(Get(row, &ISInfoObject::get_ID).value); });
+                           [](ISInfoObject* row) { return row->put_ParentID(Get(row, &ISInfoObject::get_ID).Or({})); });
     }
     HRESULT Commit(ISObjectCollection* objects) noexcept override { return m_real->Commit(objects); }
     HRESULT Schedule(ISObjectCollection* objects) noexcept override { return m_real->Schedule(objects); }
@@ -67,7 +67,7 @@ protected:
     CComPtr<ISInfoObject> AddBelow(LONG top, int folders)
     {
         for (int level = 1; level <= folders; ++level)
-            top = Get(Add(L"ApplicationFolder", L"F" + std::to_wstring(level), top), &ISInfoObject::get_ID).value;
+            top = Get(Add(L"ApplicationFolder", L"F" + std::to_wstring(level), top), &ISInfoObject::get_ID).Or({});
         return Add(L"ApplicationFolder", L"Self", top);
     }
 

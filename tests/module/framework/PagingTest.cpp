@@ -37,8 +37,8 @@ protected:
                                      Concat({L"SELECT PX_ID, PX_NAME, PX_KIND, PX_UPDATE_TS FROM DX_INFOOBJECTS WHERE "
                                              L"PX_ID > 2000 ORDER BY PX_ID",
                                              reversed ? L" DESC" : L""}));
-        return CBasicPage::BuildPageIndex(call.page, platform.Session(user), window.value, reversed, label, WP_PX_ID_W,
-                                          sortKey);
+        return CBasicPage::BuildPageIndex(call.page, platform.Session(user), window.Value(), reversed, label,
+                                          WP_PX_ID_W, sortKey);
     }
 };
 

@@ -44,7 +44,7 @@ TEST_F(Rights, TheOwnerFormHoldsForTheOwnerAlone)
 {
     const auto withoutOwnerId = [&](LONG user) {
         const auto found = RunQuery(platform.InfoStore(user), L"SELECT PX_NAME FROM DX_INFOOBJECTS WHERE PX_ID = 1400");
-        return GetItemAt(found.value, 1).OrThrow();
+        return GetItemAt(found.Value(), 1).OrThrow();
     };
     EXPECT_TRUE(MayEdit(withoutOwnerId(OWNER)));
     EXPECT_FALSE(CheckObjectRight(withoutOwnerId(OWNER), RIGHT_EDIT, false));
@@ -58,7 +58,7 @@ TEST_F(Rights, ACheckThatCannotBeMadeDoesNotGrant)
     const auto document = platform.Open(DOCUMENT, OWNER);
     const auto session = platform.Session(OWNER);
     const auto check = [&](LONG right) {
-        return CBasicPage::CheckSecurity(call.page, session, right, DOCUMENT, PROGID_FULLCLIENT_T).value;
+        return CBasicPage::CheckSecurity(call.page, session, right, DOCUMENT, PROGID_FULLCLIENT_T).Or({});
     };
     EXPECT_FALSE(check(RIGHT_ADD));
     ExpectNoGrantFromAFailure([&] { return check(RIGHT_VIEW); });

@@ -79,11 +79,11 @@ TEST_F(Search, ReadsTheThresholdOncePerWebSession)
     ASSERT_OK(console->put_Property(CComBSTR(L"PX_SEARCH_THRESHOLD"), CComVariant(250)));
     ASSERT_OK(console->Save());
     const auto repository = platform.InfoStore();
-    EXPECT_EQ(CBasicPage::GetSearchThresholdSize(first.request, first.log, repository).value, 250);
+    EXPECT_EQ(CBasicPage::GetSearchThresholdSize(first.request, first.log, repository).Or({}), 250);
 
     const PageCall second(client);
     const FailNthCall query(1, "Query");
-    EXPECT_EQ(CBasicPage::GetSearchThresholdSize(second.request, second.log, repository).value, 250);
+    EXPECT_EQ(CBasicPage::GetSearchThresholdSize(second.request, second.log, repository).Or({}), 250);
     EXPECT_FALSE(query.Fired());
 }
 

@@ -164,7 +164,7 @@ TEST_F(Servers, AreAdministeredByTheServiceOfTheirType)
         AddServer(each.name, {}, each.services);
         const auto service = GetAdminServiceNameForServer(call.log, platform.Session(), each.name);
         EXPECT_EQ(service.hr, each.chosen ? S_OK : E_FAIL) << each.name;
-        EXPECT_EQ(service.value, each.chosen ? each.chosen : L"");
+        EXPECT_EQ(service.Or({}), each.chosen ? each.chosen : L"");
     }
     EXPECT_EQ(GetAdminServiceNameForServer(call.log, platform.Session(), L"unknown").hr, E_ITEM_NOT_FOUND);
     EXPECT_EQ(call.Answer().errorLog.size(), 1U);

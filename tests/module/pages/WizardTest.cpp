@@ -61,26 +61,26 @@ protected:
     void ExpectComplete(LONG id) const
     {
         const auto object = platform.Open(id);
-        EXPECT_EQ(Get(object, &ISInfoObject::get_Title).value, L"<Títle>");
-        EXPECT_EQ(Get(object, &ISInfoObject::get_Description).value, L"About");
-        EXPECT_EQ(Get(object, &ISInfoObject::get_Keyword).value, L"a b");
-        EXPECT_EQ(Get(platform.OpenPublication(id), &ISPublication::get_OutputFormat).value, qvOutputFormatHTML);
+        EXPECT_EQ(Get(object, &ISInfoObject::get_Title).Or({}), L"<Títle>");
+        EXPECT_EQ(Get(object, &ISInfoObject::get_Description).Or({}), L"About");
+        EXPECT_EQ(Get(object, &ISInfoObject::get_Keyword).Or({}), L"a b");
+        EXPECT_EQ(Get(platform.OpenPublication(id), &ISPublication::get_OutputFormat).Or({}), qvOutputFormatHTML);
 
         const auto destinations =
             GetItems(
                 Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Destinations).OrThrow())
                 .OrThrow();
         ASSERT_THAT(destinations, SizeIs(1));
-        EXPECT_EQ(Get(destinations[0], &ISDestination::get_Name).value, PROGID_MANAGED_W);
+        EXPECT_EQ(Get(destinations[0], &ISDestination::get_Name).Or({}), PROGID_MANAGED_W);
         EXPECT_EQ(Get(destinations[0], &ISDestination::get_DeliverPerUser).OrThrow(), VARIANT_FALSE);
         const LONG inbox =
             platform.Find(L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_NAME = 'QuarlinVantor.Managed'").at(0);
         const auto plugin = GetInterface<ISDeliveryPlugin>(platform.Open(inbox)).OrThrow();
         ASSERT_OK(destinations[0]->CopyToPlugin(plugin));
         const auto options =
-            GetInterface<ISManagedDeliveryOptions>(Get(plugin, &ISDeliveryPlugin::get_ScheduleOptions).value);
-        EXPECT_EQ(Then(options, &ISManagedDeliveryOptions::get_CreateNewObject).value, VARIANT_TRUE);
-        EXPECT_EQ(Then(options, &ISManagedDeliveryOptions::get_InstanceAsParent).value, VARIANT_TRUE);
+            GetInterface<ISManagedDeliveryOptions>(Get(plugin, &ISDeliveryPlugin::get_ScheduleOptions).Or({}));
+        EXPECT_EQ(Then(options, &ISManagedDeliveryOptions::get_CreateNewObject).Or({}), VARIANT_TRUE);
+        EXPECT_EQ(Then(options, &ISManagedDeliveryOptions::get_InstanceAsParent).Or({}), VARIANT_TRUE);
     }
 
     static Texts Found(const PageAnswer& answer)
@@ -110,7 +110,7 @@ TEST_F(Wizard, ThePublicationIsStoredFiledAndOpened)
     const LONG id = Publications()[0];
     EXPECT_THAT(answer.RedirectTarget(), HasSubstr("&id=" + std::to_string(id) + "&seltab=Properties&"));
     ExpectComplete(id);
-    EXPECT_EQ(Get(platform.Open(id), &ISInfoObject::get_ParentID).value, 1300);
+    EXPECT_EQ(Get(platform.Open(id), &ISInfoObject::get_ParentID).Or({}), 1300);
     EXPECT_THAT(CategoriesOf(id), ElementsAre(1500, 1510));
 }
 

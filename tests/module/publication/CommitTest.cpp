@@ -29,8 +29,8 @@ TEST_F(Commit, EverythingOfAPublicationSurvivesARestart)
     Add(m_publication, &ISPublication::get_CorporateCategories, FINANCE);
     Add(m_publication, &ISPublication::get_PersonalCategories, MINE);
     const auto added = Then(Get(m_publication, &ISPublication::get_ProfileTargets), &ISPublicationProfileTargets::Add);
-    ASSERT_OK(added.value->put_ProfileID(REGION));
-    ASSERT_OK(added.value->put_Variable(CComBSTR(L"Area")));
+    ASSERT_OK(added.Value()->put_ProfileID(REGION));
+    ASSERT_OK(added.Value()->put_Variable(CComBSTR(L"Area")));
     ASSERT_OK(m_publication->Save());
     ASSERT_OK(m_publication->Unsubscribe(TOMAS));
     ASSERT_OK(m_publication->Save());

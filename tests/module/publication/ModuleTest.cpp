@@ -48,9 +48,9 @@ Result<CComVariant> Invoke(IDispatch* object, std::wstring_view name, WORD flags
     if (const HRESULT hr = object->GetIDsOfNames({&name, 1}, &id); FAILED(hr))
         return {hr};
     const std::vector<VARIANT> arguments(args.begin(), args.end());
-    Result<CComVariant> result;
-    result.hr = object->Invoke(id, flags, arguments, result.value.Out());
-    return result;
+    CComVariant answer;
+    const HRESULT hr = object->Invoke(id, flags, arguments, answer.Out());
+    return {hr, std::move(answer)};
 }
 
 CComVariant Ask(IDispatch* object, std::wstring_view name, const std::vector<CComVariant>& arguments = {})

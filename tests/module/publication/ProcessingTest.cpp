@@ -39,7 +39,7 @@ public:
     HRESULT get_Properties(ISPropertyCollection** bag) noexcept override
     {
         const auto nested = Get(m_item, &ISPropertyItem::get_Properties);
-        return nested ? CatchAll([&] { *bag = MakeObject<ListlessBag>(nested.value).Detach(); }) : nested.hr;
+        return nested ? CatchAll([&] { *bag = MakeObject<ListlessBag>(nested.Value()).Detach(); }) : nested.hr;
     }
 
 private:
@@ -49,7 +49,7 @@ private:
 HRESULT ListlessBag::get_Item(VARIANT index, ISPropertyItem** item) noexcept
 {
     const auto found = Get(m_bag, &ISPropertyCollection::get_Item, index);
-    return found ? CatchAll([&] { *item = MakeObject<ListlessItem>(found.value).Detach(); }) : found.hr;
+    return found ? CatchAll([&] { *item = MakeObject<ListlessItem>(found.Value()).Detach(); }) : found.hr;
 }
 
 class Processing : public PublicationFixture {
@@ -112,7 +112,7 @@ TEST_F(Processing, ASubBagIsAddedOnlyOnRequest)
     Put(publication->GetPropertySubBag(L"OWN", CPublicationPlg::eSchedulingInfo, true).OrThrow(), L"KEPT", 1);
     EXPECT_TRUE(Has(publication->GetPropertySubBag(L"OWN", CPublicationPlg::eSchedulingInfo, true).OrThrow(), L"KEPT"));
     const auto schedule = Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Properties);
-    EXPECT_TRUE(Has(schedule.value, L"OWN"));
+    EXPECT_TRUE(Has(schedule.Value(), L"OWN"));
     EXPECT_EQ(publication->GetPropertySubBag(L"OWN", static_cast<CPublicationPlg::PropertyBagKind>(3), true).hr,
               E_FAIL);
 }

@@ -203,16 +203,16 @@ StoredDestination DestinationIn(ISPropertyCollection* destination)
     const auto options = GetNestedBag(destination, WP_PX_DEST_SCHEDULEOPTIONS_W);
     if (!options)
         return stored;
-    if (Has(options.value, WP_PX_CRED_KEY_W)) {
-        stored.credential = TextOf(options.value, WP_PX_CRED_KEY_W);
+    if (Has(options.Value(), WP_PX_CRED_KEY_W)) {
+        stored.credential = TextOf(options.Value(), WP_PX_CRED_KEY_W);
         // A credential is kept only encrypted, and the password in its old place only masked.
-        EXPECT_EQ(FlagsOf(options.value, WP_PX_CRED_KEY_W) & 0x01800000, 0x01800000);
-        EXPECT_EQ(TextOf(options.value, WP_PX_PASSWORD_W), L"********");
+        EXPECT_EQ(FlagsOf(options.Value(), WP_PX_CRED_KEY_W) & 0x01800000, 0x01800000);
+        EXPECT_EQ(TextOf(options.Value(), WP_PX_PASSWORD_W), L"********");
     } else {
-        EXPECT_FALSE(Has(options.value, WP_PX_PASSWORD_W));
+        EXPECT_FALSE(Has(options.Value(), WP_PX_PASSWORD_W));
     }
-    if (Has(options.value, WP_PX_SMTP_ENABLEATTACHMENTS_W))
-        stored.attachments = AsBool(GetValue(options.value, WP_PX_SMTP_ENABLEATTACHMENTS_W).OrThrow());
+    if (Has(options.Value(), WP_PX_SMTP_ENABLEATTACHMENTS_W))
+        stored.attachments = AsBool(GetValue(options.Value(), WP_PX_SMTP_ENABLEATTACHMENTS_W).OrThrow());
     return stored;
 }
 
@@ -221,15 +221,15 @@ StoredSchedule StoredScheduleOf(ISInfoObject* object)
 {
     StoredSchedule stored;
     if (const auto version = GetValue(PropertiesOf(object), repository::WP_PX_VERSION_W))
-        stored.version = AsLong(version.value);
+        stored.version = AsLong(version.Value());
     const BagRef schedule = ScheduleOf(object);
     stored.single = Has(schedule, WP_PX_DESTINATION_W);
     const auto list = GetNestedBag(schedule, WP_PX_DESTINATIONS_W);
     if (!list)
         return stored;
-    const LONG total = AsLong(GetValue(list.value, WP_PX_TOTAL_W).OrThrow()).value_or(0);
+    const LONG total = AsLong(GetValue(list.Value(), WP_PX_TOTAL_W).OrThrow()).value_or(0);
     for (LONG position = 1; position <= total; ++position)
-        stored.list.push_back(DestinationIn(GetNestedBag(list.value, std::to_wstring(position)).OrThrow()));
+        stored.list.push_back(DestinationIn(GetNestedBag(list.Value(), std::to_wstring(position)).OrThrow()));
     return stored;
 }
 

@@ -93,7 +93,7 @@ TEST_F(SaveFlowTest, AScheduledPublicationTakesOverItsDocumentsProcessingInforma
     ASSERT_OK(document->Save());
 
     Submit("run", {});
-    EXPECT_EQ(AsText(GetValue(processing(m_platform.Open(Instances().back())), L"PX_PAPER").value), L"A4");
+    EXPECT_EQ(AsText(GetValue(processing(m_platform.Open(Instances().back())), L"PX_PAPER").Or({})), L"A4");
 }
 
 TEST_F(SaveFlowTest, AUserWhoMayOnlyViewChangesNothing)

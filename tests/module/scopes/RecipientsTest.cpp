@@ -325,7 +325,7 @@ TEST(Recipients, AFailedAllocationGivesNoPartialResult)
     const auto read = [&] { return Get(stored.publication, &ISPublication::get_Scopes); };
     const auto check = [](const Result<CComPtr<ISScopes>>& scopes) {
         if (scopes)
-            EXPECT_EQ(Plain(scopes.value), CompanyScopes());
+            EXPECT_EQ(Plain(scopes.Value()), CompanyScopes());
         else
             EXPECT_EQ(scopes.hr, E_OUTOFMEMORY);
     };

@@ -108,20 +108,20 @@ TEST_F(Dispatch, FindsNamesInAnyCaseAndInTheBaseWhileThatIsRegistered)
 
 TEST_F(Dispatch, ConvertsArgumentsAndFillsInTheOmittedOnes)
 {
-    EXPECT_EQ(AsText(Call(L"Describe", {CComVariant(L"true"), CComVariant(0.9), CComVariant(7)}).value), L"-1 1 7");
-    EXPECT_EQ(AsText(Call(L"Describe", {CComVariant(5)}).value), L"-1 0 none");
-    EXPECT_EQ(AsText(Call(L"Describe", {CComVariant(0), CComVariant::Missing(), CComVariant(L"x")}).value), L"0 0 x");
+    EXPECT_EQ(AsText(Call(L"Describe", {CComVariant(L"true"), CComVariant(0.9), CComVariant(7)}).Or({})), L"-1 1 7");
+    EXPECT_EQ(AsText(Call(L"Describe", {CComVariant(5)}).Or({})), L"-1 0 none");
+    EXPECT_EQ(AsText(Call(L"Describe", {CComVariant(0), CComVariant::Missing(), CComVariant(L"x")}).Or({})), L"0 0 x");
 
     EXPECT_OK(Call(L"Name", {CComVariant(34)}, DISPATCH_PROPERTYPUT).hr);
-    EXPECT_TRUE(SameValue(Call(L"Name").value, CComVariant(L"34")));
+    EXPECT_TRUE(SameValue(Call(L"Name").Or({}), CComVariant(L"34")));
 }
 
 TEST_F(Dispatch, PassesObjectsByTheirInterfaces)
 {
     IUnknown* unknown = m_lamp;
     IDispatch* dispatch = m_lamp;
-    EXPECT_TRUE(SameValue(Call(L"Echo", {CComVariant(unknown)}).value, CComVariant(dispatch)));
-    EXPECT_TRUE(SameValue(Call(L"Identity").value, CComVariant(unknown)));
+    EXPECT_TRUE(SameValue(Call(L"Echo", {CComVariant(unknown)}).Or({}), CComVariant(dispatch)));
+    EXPECT_TRUE(SameValue(Call(L"Identity").Or({}), CComVariant(unknown)));
     EXPECT_EQ(AsLong(CComVariant(dispatch)), 12) << "an object stands for its default member";
 
     CComPtr<IPictureDisp> stranger;
@@ -163,7 +163,7 @@ TEST(Picture, IsTheRichestIntactImageOfTheWantedSize)
 
     CComPtr<IPictureDisp> picture;
     ASSERT_OK(OleCreatePictureIndirect(LoadImageW(&module, 7, 16, 16).value(), picture.Out()));
-    EXPECT_TRUE(SameValue(Get(picture, &IPictureDisp::get_Image).value, CComVariant::Bytes({&file[71], 2})));
+    EXPECT_TRUE(SameValue(Get(picture, &IPictureDisp::get_Image).Or({}), CComVariant::Bytes({&file[71], 2})));
 
     const std::wstring_view name = L"Width";
     DISPID id = 0;

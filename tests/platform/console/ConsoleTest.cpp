@@ -234,7 +234,7 @@ TEST_F(Facets, HeadersAreWellFormed)
 TEST_F(Facets, APluginNeverSeesTheSessionToken)
 {
     const CComPtr<IWASRequest> request = client.MakeRequest("infoobject.dkp");
-    EXPECT_EQ(Get(InterfaceOf<IWASSessionData>(request), &IWASSessionData::GetCookieText).value, L"jsessionid=");
+    EXPECT_EQ(Get(InterfaceOf<IWASSessionData>(request), &IWASSessionData::GetCookieText).Or({}), L"jsessionid=");
     EXPECT_FALSE(Get(InterfaceOf<IWASCookieData>(request), &IWASCookieData::GetCookie, CComBSTR(L"jsessionid")));
 }
 

@@ -72,7 +72,7 @@ TEST_F(Server, ReadsAFormUpToItsLimit)
     const std::string largest =
         ids + std::string(HttpServer::MAX_BODY_BYTES - fields.size() - ids.size(), '1') + fields;
     EXPECT_THAT(Post(largest), StartsWith("HTTP/1.1 303"));
-    EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).value, L"Large");
+    EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).Or({}), L"Large");
 
     EXPECT_THAT(Post("1" + largest), testing::AllOf(StartsWith("HTTP/1.1 413"), HasSubstr("console-error")));
 }

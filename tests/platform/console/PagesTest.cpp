@@ -229,9 +229,9 @@ TEST_F(Properties, AFormThatIsSentTwiceChangesOnce)
     EXPECT_THAT(Stored(&ISPublication::get_ExcludedPrincipals), ElementsAre(1200));
     EXPECT_THAT(Matches(Tab(), R"x(name="remove_target" value="([^"]*)")x"), ElementsAre("1000/1401/Zone"));
     const CComPtr<ISPublication> stored = platform.OpenPublication(PUBLICATION);
-    EXPECT_EQ(Get(stored, &ISInfoObject::get_Description).value, L"Two\nlines");
-    EXPECT_EQ(Get(stored, &ISPublication::get_OutputFormat).value, qvOutputFormatXLS);
-    EXPECT_EQ(Get(stored, &ISPublication::get_ProfileResolutionType).value, qvWalkMerge);
+    EXPECT_EQ(Get(stored, &ISInfoObject::get_Description).Or({}), L"Two\nlines");
+    EXPECT_EQ(Get(stored, &ISPublication::get_OutputFormat).Or({}), qvOutputFormatXLS);
+    EXPECT_EQ(Get(stored, &ISPublication::get_ProfileResolutionType).Or({}), qvWalkMerge);
 }
 
 TEST_F(Properties, ARefusedFormSavesNothing)
@@ -285,7 +285,7 @@ TEST_F(Properties, OldTextsThatTheFormSendsBackDoNotBlockASave)
         EXPECT_EQ(save(shownTitle, "remove_principals").status, 303);
         EXPECT_THAT(Stored(&ISPublication::get_Principals), ElementsAre(1100));
         EXPECT_EQ(save(shownTitle, "add_principals").status, 303);
-        EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).value, title);
+        EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).Or({}), title);
     }
 }
 

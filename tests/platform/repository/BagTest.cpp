@@ -39,10 +39,10 @@ TEST(Bag, KeepsItsOrderAndReplacesByNameInAnyLetterCase)
         Add(bag, L"last", CComVariant(2));
         Add(bag, L"GRÖßE", CComVariant(3), CWireObject::ePropHidden);
 
-        EXPECT_EQ(GetCount(bag).value, others + 2);
+        EXPECT_EQ(GetCount(bag).Or({}), others + 2);
         EXPECT_EQ(NamesOf(bag).front(), L"Größe");
-        EXPECT_EQ(GetValue(bag, L"größe").value.lVal, 3);
-        EXPECT_EQ(Then(GetItemAt(bag, 1), &ISPropertyItem::get_Flags).value, CWireObject::ePropHidden);
+        EXPECT_EQ(GetValue(bag, L"größe").Or({}).lVal, 3);
+        EXPECT_EQ(Then(GetItemAt(bag, 1), &ISPropertyItem::get_Flags).Or({}), CWireObject::ePropHidden);
 
         EXPECT_OK(bag->Delete(CComVariant(L"LAST")));
         EXPECT_EQ(GetItem(bag, L"last").hr, E_ITEM_NOT_FOUND);
@@ -56,16 +56,16 @@ TEST(Bag, CopiesBagsDeeplyAndRefusesOtherObjects)
     const auto inner = AddBag(AddBag(bag, L"source"), L"inner");
     Add(inner, L"n", CComVariant(1));
 
-    Add(bag, L"fromValue", GetValue(bag, L"source").value);
-    Add(bag, L"fromItem", CComVariant(static_cast<IUnknown*>(GetItem(bag, L"source").value)));
+    Add(bag, L"fromValue", GetValue(bag, L"source").Or({}));
+    Add(bag, L"fromItem", CComVariant(static_cast<IUnknown*>(GetItem(bag, L"source").Or({}))));
     Add(inner, L"itself", CComVariant(static_cast<IDispatch*>(inner)));
     Add(inner, L"n", CComVariant(2));
 
     for (const wchar_t* copy : {L"fromValue", L"fromItem"}) {
-        const auto copied = GetNestedBag(GetNestedBag(bag, copy).value, L"inner").OrThrow();
+        const auto copied = GetNestedBag(GetNestedBag(bag, copy).Or({}), L"inner").OrThrow();
         EXPECT_THAT(NamesOf(copied), ElementsAre(L"n"));
-        EXPECT_EQ(GetValue(copied, L"n").value.lVal, 1);
-        EXPECT_EQ(Then(GetItem(bag, copy), &ISPropertyItem::get_Flags).value, qvPropFlagBag);
+        EXPECT_EQ(GetValue(copied, L"n").Or({}).lVal, 1);
+        EXPECT_EQ(Then(GetItem(bag, copy), &ISPropertyItem::get_Flags).Or({}), qvPropFlagBag);
     }
     EXPECT_EQ(GetNestedBag(inner, L"n").hr, E_NOINTERFACE);
     const CComVariant foreign(static_cast<IUnknown*>(MakeIdList(Bag::New())));
@@ -110,9 +110,9 @@ TEST(BagList, ItemsOutliveTheirDeletionAndFollowTheirRenumbering)
     Add(first, L"still", CComVariant(true));
     EXPECT_OK(second->put_Value(CComVariant(L"changed")));
 
-    EXPECT_EQ(Get(second, &ISPropertyItem::get_Name).value, L"1");
-    EXPECT_EQ(GetCount(list).value, 1);
-    EXPECT_EQ(AsText(GetItemAt(list, 1).value), L"changed");
+    EXPECT_EQ(Get(second, &ISPropertyItem::get_Name).Or({}), L"1");
+    EXPECT_EQ(GetCount(list).Or({}), 1);
+    EXPECT_EQ(AsText(GetItemAt(list, 1).Or({})), L"changed");
 }
 
 TEST(Lists, EachViewHasItsOwnPositionAndTheFirstEditAddsTheBag)
@@ -120,7 +120,7 @@ TEST(Lists, EachViewHasItsOwnPositionAndTheFirstEditAddsTheBag)
     const BagPtr owner = Bag::New();
     const BagPath path = BagPath(owner) / L"outer" / L"ids";
     const auto list = MakeIdList(path);
-    EXPECT_EQ(GetCount(list).value, 0);
+    EXPECT_EQ(GetCount(list).Or({}), 0);
     EXPECT_EQ(list->Delete(CComVariant(1)), E_ITEM_NOT_FOUND);
     EXPECT_EQ(owner->Size(), 0);
 
@@ -140,7 +140,7 @@ TEST(Lists, EachViewHasItsOwnPositionAndTheFirstEditAddsTheBag)
 
     EXPECT_OK(list->Delete(CComVariant(L"#6")));
     EXPECT_EQ(list->Delete(CComVariant(L"5")), E_ITEM_NOT_FOUND);
-    EXPECT_THAT(GetItems(list).value, ElementsAre(5, 7));
+    EXPECT_THAT(GetItems(list).Or({}), ElementsAre(5, 7));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(CommitTest, EveryValueSurvivesReopeningAndNoTransientOneDoes)
         for (const CComVariant& value : values) {
             const auto item = GetItem(bag, L"v" + std::to_wstring(value.vt));
             EXPECT_TRUE(SameValue(Then(item, &ISPropertyItem::get_Value).OrThrow(), value)) << value.vt;
-            EXPECT_EQ(Then(item, &ISPropertyItem::get_Flags).value, CWireObject::ePropHidden);
+            EXPECT_EQ(Then(item, &ISPropertyItem::get_Flags).Or({}), CWireObject::ePropHidden);
         }
         EXPECT_EQ(GetItem(bag, L"passing").hr, E_ITEM_NOT_FOUND);
     }
@@ -92,7 +92,7 @@ TEST_F(CommitTest, WritesOnlyWhatChanged)
     const auto stored = m_platform.Open(1400);
     EXPECT_EQ(TitleOf(stored), L"Renamed");
     EXPECT_EQ(Read(stored, &ISInfoObject::get_Description), L"Kept");
-    EXPECT_EQ(GetProperty(stored, L"Mine").value.lVal, 1);
+    EXPECT_EQ(GetProperty(stored, L"Mine").Or({}).lVal, 1);
 
     ASSERT_OK(PropertiesOf(partial)->Delete(CComVariant(L"Mine")));
     ASSERT_OK(partial->Save());
@@ -127,7 +127,7 @@ TEST_F(CommitTest, ANewPublicationSurvivesWithEveryList)
     for (const auto& [getter, ids] : lists)
         EXPECT_EQ(ReadList(stored, getter), ids);
     const auto targets = ReadList(stored, &ISPublication::get_ProfileTargets);
-    EXPECT_EQ(Get(targets.at(0), &ISPublicationProfileTarget::get_Variable).value, L"Region");
+    EXPECT_EQ(Get(targets.at(0), &ISPublicationProfileTarget::get_Variable).Or({}), L"Region");
     EXPECT_EQ(GetProperty(stored, L"PX_ADM_ADD_PX_PRINCIPALS").hr, E_ITEM_NOT_FOUND);
 }
 
@@ -150,7 +150,7 @@ TEST_F(CommitTest, BothEndsOfARelationShowAndMergeItsEdits)
     const auto user = m_platform.Open(1201);
     const auto groups = Read(user, &ISUserObject::get_Groups);
     ASSERT_OK(Read(user, &ISUserObject::get_Groups)->Add(1100));
-    EXPECT_EQ(GetCount(groups).value, 1) << "a view that was made before the edit shows it";
+    EXPECT_EQ(GetCount(groups).Or({}), 1) << "a view that was made before the edit shows it";
     ASSERT_OK(Read(group, &ISUserGroupObject::get_Users)->Delete(CComVariant(L"#1200")));
     ASSERT_OK(user->Save());
     ASSERT_OK(group->Save());
@@ -162,7 +162,7 @@ TEST_F(CommitTest, BothEndsOfARelationShowAndMergeItsEdits)
     ASSERT_OK(ann->Save());
     const auto values = ReadList(m_platform.Open(1200), &ISUserObject::get_ProfileValues);
     ASSERT_EQ(values.size(), 1U);
-    EXPECT_EQ(Get(values[0], &ISPrincipalProfileValue::get_Formula).value, L"South");
+    EXPECT_EQ(Get(values[0], &ISPrincipalProfileValue::get_Formula).Or({}), L"South");
 
     const auto publication = m_platform.Open(1900);
     const auto category = m_platform.Open(1501);
@@ -180,7 +180,7 @@ TEST_F(CommitTest, ARefusedCommitStoresNothingAndCanBeTriedAgain)
     const auto objects =
         RunQuery(m_platform.InfoStore(), L"SELECT * FROM DX_INFOOBJECTS WHERE PX_ID IN (1400, 1900)").OrThrow();
     const auto publication = GetItemAt(objects, 2).OrThrow();
-    ASSERT_OK(GetItemAt(objects, 1).value->put_Title(CComBSTR(L"Renamed")));
+    ASSERT_OK(GetItemAt(objects, 1).Or({})->put_Title(CComBSTR(L"Renamed")));
     ASSERT_OK(Read(publication, &ISPublication::get_Principals)->Add(1201));
 
     const auto documents = Read(publication, &ISPublication::get_Documents);
@@ -227,7 +227,7 @@ TEST_F(CommitTest, TheAnswerTellsWhatIsStoredWhicheverAllocationFails)
     const CComBSTR query(L"SELECT * FROM DX_SYSTEMOBJECTS WHERE CHILDREN('PX_NAME=\"UserGroup-User\"', 'PX_ID=1100')");
     const auto users = SweepAllocations([&] { return Get(repository, &ISObjectRepository::Query, query); },
                                         [](const auto& answer) { EXPECT_EQ(answer.hr, E_OUTOFMEMORY); });
-    const auto ann = GetItemAt(users.value, 1).OrThrow();
+    const auto ann = GetItemAt(users.Value(), 1).OrThrow();
     ASSERT_OK(Read(ann, &ISUserObject::get_Groups)->Add(1101));
     SetProperty(ann, L"Level", 1);
 
@@ -325,7 +325,7 @@ TEST_F(CommitTest, SchedulingMakesAnUnfiledInstanceAndNeverStoresAStandIn)
     EXPECT_EQ(TitleOf(m_platform.Open(instances[0])), L"News");
     EXPECT_EQ(TitleOf(m_platform.Open(instances[2])), L"Again");
     EXPECT_EQ(Read(first, &ISInfoObject::get_Instance), VARIANT_TRUE);
-    EXPECT_EQ(Get(Read(first, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Status).value,
+    EXPECT_EQ(Get(Read(first, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Status).Or({}),
               qvStatusPending);
     EXPECT_THAT(Filed(1500), ElementsAre(1900));
 }
@@ -338,7 +338,7 @@ TEST_F(CommitTest, AnObjectOutlivesItsCollectionAndItsPluginAndLeaksNeither)
     {
         auto publication =
             GetItemAt(RunQuery(repository, L"SELECT * FROM DX_INFOOBJECTS WHERE PX_ID = 1900").OrThrow(), 1).OrThrow();
-        EXPECT_EQ(GetItemAt(CollectionOf(publication), 1).value.Get(), publication.Get());
+        EXPECT_EQ(GetItemAt(CollectionOf(publication), 1).Or({}).Get(), publication.Get());
         ASSERT_OK(Read(publication, &ISPublication::get_Principals)->Add(1201));
 
         const auto wrapped =
@@ -358,7 +358,7 @@ TEST_F(CommitTest, StoresAListOfAHundredThousandIds)
         ASSERT_OK(list->Add(CComVariant(id)));
     ASSERT_OK(publication->Save());
     const auto stored = GetNestedBag(PropertiesOf(m_platform.Open(1900)), WP_PX_PRINCIPALS_W).OrThrow();
-    EXPECT_EQ(GetValue(stored, WP_PX_TOTAL_W).value.lVal, 100'000);
+    EXPECT_EQ(GetValue(stored, WP_PX_TOTAL_W).Or({}).lVal, 100'000);
 }
 
 TEST_F(CommitTest, ThreadsLoseNoEdit)

@@ -42,7 +42,7 @@ protected:
     std::pair<LONG, LONG> Counts(const std::wstring& query)
     {
         const auto result = RunQuery(m_platform.InfoStore(), query).OrThrow();
-        return {GetCount(result).value, Get(result, &ISObjectCollection::get_ResultCount).value};
+        return {GetCount(result).Or({}), Get(result, &ISObjectCollection::get_ResultCount).Or({})};
     }
 
     TestPlatform m_platform{OBJECTS};
@@ -142,7 +142,8 @@ TEST_F(QueryTest, LimitsTheResultAndCountsAllMatches)
     EXPECT_EQ(Counts(L"SELECT TOP 10" + from + L" AND PX_NAME > 'u5989' ORDER BY PX_NAME"), std::pair(10, 15));
 
     const auto count = FirstOf(m_platform, L"SELECT COUNT(PX_ID) FROM DX_SYSTEMOBJECTS WHERE PX_ID >= 5000");
-    EXPECT_EQ(GetValue(GetNestedBag(PropertiesOf(count), WP_PX_AGGREGATE_COUNT_W).value, WP_PX_ID_W).value.lVal, 1005);
+    EXPECT_EQ(GetValue(GetNestedBag(PropertiesOf(count), WP_PX_AGGREGATE_COUNT_W).Or({}), WP_PX_ID_W).Or({}).lVal,
+              1005);
 }
 
 TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
@@ -304,7 +305,7 @@ TEST_F(QueryTest, AnObjectHoldsItsIdentityAndWhatWasSelected)
     const auto user = FirstOf(m_platform, L"SELECT PX_PROFILE_VALUES FROM DX_SYSTEMOBJECTS WHERE PX_ID = 1202");
     const auto facet = GetInterface<ISUserObject>(user).OrThrow();
     EXPECT_EQ(TitleOf(user), L"Åse");
-    EXPECT_EQ(Get(ReadList(user, &ISUserObject::get_ProfileValues).at(0), &ISPrincipalProfileValue::get_Formula).value,
+    EXPECT_EQ(Get(ReadList(user, &ISUserObject::get_ProfileValues).at(0), &ISPrincipalProfileValue::get_Formula).Or({}),
               L"S");
     EXPECT_EQ(Get(facet, &ISUserObject::get_Groups).hr, E_ITEM_NOT_FOUND);
     EXPECT_EQ(GetProperty(user, L"LEVEL").hr, E_ITEM_NOT_FOUND);
@@ -313,7 +314,7 @@ TEST_F(QueryTest, AnObjectHoldsItsIdentityAndWhatWasSelected)
     EXPECT_EQ(InterfaceOf<IUnknown>(facet).Get(), InterfaceOf<IUnknown>(user).Get());
 
     ASSERT_OK(user->QueryProperties(CComVariant(L"level, PX_USERGROUPS")));
-    EXPECT_EQ(AsText(GetProperty(user, L"LEVEL").value), L"high");
+    EXPECT_EQ(AsText(GetProperty(user, L"LEVEL").Or({})), L"high");
     EXPECT_THAT(ReadList(user, &ISUserObject::get_Groups), ElementsAre(1103));
     EXPECT_FALSE(IsDirty(user));
 }
@@ -323,7 +324,7 @@ TEST_F(QueryTest, ComputesPathsAndOwners)
     const auto pathOf = [&](LONG id) {
         const auto path = GetNestedBag(PropertiesOf(m_platform.Open(id)), WP_PX_PATH_W).OrThrow();
         std::wstring text;
-        for (LONG level = 1; level <= GetValue(path, WP_PX_NUM_FOLDERS_W).value.lVal; ++level) {
+        for (LONG level = 1; level <= GetValue(path, WP_PX_NUM_FOLDERS_W).Or({}).lVal; ++level) {
             for (const wchar_t* part : {WP_PX_FOLDER_ID_W, WP_PX_FOLDER_NAME_W, WP_PX_FOLDER_OBTYPE_W})
                 AppendSeparated(text, L" ", AsText(GetValue(path, part + std::to_wstring(level)).OrThrow()).value());
         }
@@ -333,7 +334,7 @@ TEST_F(QueryTest, ComputesPathsAndOwners)
     EXPECT_EQ(pathOf(1900), L"");
     EXPECT_EQ(pathOf(1501), L"1500 Finance 45 45 Categories 45");
     EXPECT_EQ(pathOf(1502), L"47 Personal Categories 47");
-    EXPECT_EQ(AsText(GetProperty(m_platform.Open(1301), WP_PX_OWNER_W).value), L"Bob");
+    EXPECT_EQ(AsText(GetProperty(m_platform.Open(1301), WP_PX_OWNER_W).Or({})), L"Bob");
 }
 
 } // namespace

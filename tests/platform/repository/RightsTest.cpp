@@ -64,7 +64,7 @@ TEST_F(RightsTest, AQueryLeavesOutWhatTheUserMayNotView)
 
     const auto firstOnly =
         RunQuery(m_platform.InfoStore(VIEWER), L"SELECT TOP 1 PX_ID FROM DX_INFOOBJECTS ORDER BY PX_NAME");
-    EXPECT_EQ(Then(firstOnly, &ISObjectCollection::get_ResultCount).value, 3);
+    EXPECT_EQ(Then(firstOnly, &ISObjectCollection::get_ResultCount).Or({}), 3);
 
     m_platform.Import(R"({"rights": [{"principal": 1204, "object": 1302, "rights": [3]}]})");
     EXPECT_THAT(m_platform.Find(all + L" ORDER BY PX_NAME", STRANGER), ElementsAre(1302, 1901));
@@ -97,7 +97,7 @@ TEST_F(RightsTest, AddingAndMovingNeedTheAddRightOnTheFolder)
     EXPECT_EQ(added->Save(), E_COMMIT_SPECIAL);
     ASSERT_OK(added->put_ParentID(1301));
     EXPECT_OK(added->Save());
-    EXPECT_EQ(GetProperty(m_platform.Open(IdOf(added)), WP_PX_OWNERID_W).value.lVal, EDITOR);
+    EXPECT_EQ(GetProperty(m_platform.Open(IdOf(added)), WP_PX_OWNERID_W).Or({}).lVal, EDITOR);
 
     ASSERT_OK(added->put_ParentID(1302));
     EXPECT_EQ(added->Save(), E_COMMIT_SPECIAL);

@@ -38,7 +38,7 @@ protected:
             RunQuery(m_platform.InfoStore(), Concat({L"SELECT PX_NAME, PX_PROGID, PX_DEST_SCHEDULEOPTIONS "
                                                      L"FROM DX_SYSTEMOBJECTS WHERE PX_NAME = '",
                                                      kind, L"'"}));
-        return GetInterface<ISDeliveryPlugin>(GetItemAt(found.value, 1).OrThrow()).OrThrow();
+        return GetInterface<ISDeliveryPlugin>(GetItemAt(found.Value(), 1).OrThrow()).OrThrow();
     }
 
     template <class Options>
@@ -64,7 +64,7 @@ protected:
     CComPtr<ISInfoObject> Schedule(ISInfoObject* object) const
     {
         ThrowIfFailed(
-            GetRepository(object).OrThrow()->Schedule(Get(object, &ISInfoObject::get_ParentInfoObjects).value));
+            GetRepository(object).OrThrow()->Schedule(Get(object, &ISInfoObject::get_ParentInfoObjects).Or({})));
         return m_platform.Open(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_PARENTID = 1900").back());
     }
 

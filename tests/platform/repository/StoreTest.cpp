@@ -65,8 +65,8 @@ TEST(Store, NoPasswordIsReadableInTheDataFolder)
 
     platform.Reopen();
     const auto stored = PropertiesOf(platform.Open(1200));
-    EXPECT_EQ(AsText(GetValue(stored, L"TOP_KEY").value), L"top-secret");
-    EXPECT_EQ(AsText(GetValue(GetNestedBag(GetNestedBag(stored, L"outer").value, L"inner").value, L"key").value),
+    EXPECT_EQ(AsText(GetValue(stored, L"TOP_KEY").Or({})), L"top-secret");
+    EXPECT_EQ(AsText(GetValue(GetNestedBag(GetNestedBag(stored, L"outer").Or({}), L"inner").Or({}), L"key").Or({})),
               L"deep-secret");
 }
 
@@ -102,8 +102,8 @@ TEST(Logon, TakesOnlyTheRightPasswordAndTellsNothingElse)
                    CComBSTR(password));
     };
     const auto user = Then(logon(L"ANN", L"right"), &ISLogonSession::get_UserInfo);
-    EXPECT_EQ(Then(user, &ISLogonUserInfo::get_UserName).value, L"Ann");
-    EXPECT_EQ(Then(user, &ISLogonUserInfo::get_NamedValue, CComBSTR(L"size")).value, L"25");
+    EXPECT_EQ(Then(user, &ISLogonUserInfo::get_UserName).Or({}), L"Ann");
+    EXPECT_EQ(Then(user, &ISLogonUserInfo::get_NamedValue, CComBSTR(L"size")).Or({}), L"25");
     EXPECT_FALSE(Then(user, &ISLogonUserInfo::get_NamedValue, CComBSTR(L"other")));
 
     const std::pair<const wchar_t*, const wchar_t*> refused[] = {{L"Ann", L"Right"}, {L"An", L"right"}, {L"bob", L""}};

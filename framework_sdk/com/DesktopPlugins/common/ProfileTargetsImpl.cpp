@@ -70,7 +70,7 @@ HRESULT IProfileTargetImpl::GetID(const char* method, TraceArguments arguments, 
             return call.NullPointer(L"Invalid pointer pVal", CLSID_Publication);
         const Result<CComVariant> stored = Read(property, VT_I4);
         RETURN_IF_FAILED(stored.hr);
-        *id = stored.value.lVal;
+        *id = stored.Value().lVal;
         return S_OK;
     });
 }
@@ -87,7 +87,7 @@ HRESULT IProfileTargetImpl::GetText(const char* method, std::wstring_view proper
             return call.NullPointer(L"Invalid pointer pVal", CLSID_Publication);
         const Result<CComVariant> stored = Read(property, VT_BSTR);
         RETURN_IF_FAILED(stored.hr);
-        *text = TerminatedText(stored.value.bstrVal).Detach().bstrVal;
+        *text = TerminatedText(stored.Value().bstrVal).Detach().bstrVal;
         return S_OK;
     });
 }
@@ -104,7 +104,7 @@ Result<CComVariant> IProfileTargetImpl::Read(std::wstring_view property, VARTYPE
         return {E_FAIL};
     Result<CComVariant> stored = GetValue(m_ItemBag, property);
     if (stored)
-        stored.hr = stored.value.ChangeType(type);
+        stored.hr = stored.Value().ChangeType(type);
     return stored;
 }
 

@@ -44,8 +44,9 @@ public:
     {
         this->m_ObjectLocale = locale;
         auto list = GetListView(bag);
-        this->m_PropCollection = std::move(list.value);
-        return list.hr;
+        const HRESULT hr = list.hr;
+        this->m_PropCollection = std::move(list).Or({});
+        return hr;
     }
 
     HRESULT Add(ISPublicationProfileTarget** target) noexcept override

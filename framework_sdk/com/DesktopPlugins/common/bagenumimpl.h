@@ -59,7 +59,7 @@ private:
     Result<std::size_t> CountElements() const final
     {
         const Result<LONG> count = GetCount(m_PropCollection);
-        return {count.hr, static_cast<std::size_t>(std::max(count.value, LONG{0}))};
+        return {count.hr, static_cast<std::size_t>(std::max(count.Or({}), LONG{0}))};
     }
 
     HRESULT GetElement(std::size_t index, ElementInterface** element) final
@@ -76,7 +76,7 @@ private:
             return this->ReportError(E_CREATION_FAILED, MSG_CREATION_FAILED);
 
         // An item that is no bag still counts as an element; it is its accessors that fail.
-        object->Init(item.value, this->GetObjectLocale());
+        object->Init(item.Value(), this->GetObjectLocale());
         return object.CopyTo(element);
     }
 

@@ -11,17 +11,17 @@ Result<LONG> CBasicPage::GetAggregateCount(const PageContext& page, ISObjectRepo
     const auto answer = RunQuery(repository, Concat({L"SELECT COUNT(PX_ID) ", queryTail}));
     if (!answer)
         return failure(answer.hr);
-    if (Described(GetCount(answer.value)) <= 0)
+    if (Described(GetCount(answer.Value())) <= 0)
         return {E_ITEM_NOT_FOUND};
-    const auto row = GetItemAt(answer.value, 1);
+    const auto row = GetItemAt(answer.Value(), 1);
     if (!row)
         return failure(row.hr);
-    const auto aggregate = GetNamedPropertyBag(row.value, WP_PX_AGGREGATE_COUNT_W);
+    const auto aggregate = GetNamedPropertyBag(row.Value(), WP_PX_AGGREGATE_COUNT_W);
     if (!aggregate)
         return failure(aggregate.hr);
-    const Result<CComVariant> count = GetPropBagValueByName(aggregate.value, WP_PX_ID_W);
+    const Result<CComVariant> count = GetPropBagValueByName(aggregate.Value(), WP_PX_ID_W);
     if (!count)
         return failure(count.hr);
-    SVERIFY(count.value.vt == VT_I4);
-    return {S_OK, AsLong(count.value).value_or(0)};
+    SVERIFY(count.Value().vt == VT_I4);
+    return {S_OK, AsLong(count.Value()).value_or(0)};
 }

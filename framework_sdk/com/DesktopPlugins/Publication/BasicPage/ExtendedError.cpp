@@ -20,16 +20,16 @@ ExtendedErrorInfo Unexpected(const wchar_t* what, SourceLocation where = SourceL
 
 ExtendedErrorInfo DescribeFailedItem(ISSupplementaryErrorInfo* supplement)
 {
-    const auto code = FirstNumber(Get(supplement, &ISSupplementaryErrorInfo::get_FailureCodes).value);
+    const auto code = FirstNumber(Get(supplement, &ISSupplementaryErrorInfo::get_FailureCodes).Or({}));
     if (!code)
         return Unexpected(L"Failure codes in unexpected format");
     auto message = Get(supplement, &ISSupplementaryErrorInfo::get_FailureMessage, *code);
     if (!message)
         return Unexpected(L"Unable to get message for error code");
-    const auto item = FirstNumber(Get(supplement, &ISSupplementaryErrorInfo::get_FailedItems).value);
+    const auto item = FirstNumber(Get(supplement, &ISSupplementaryErrorInfo::get_FailedItems).Or({}));
     if (!item)
         return Unexpected(L"Failed items in unexpected format");
-    return {std::move(message.value), ExtendedErrorInfo::Failure{*code, *item}};
+    return {std::move(message.Value()), ExtendedErrorInfo::Failure{*code, *item}};
 }
 
 } // namespace
@@ -42,12 +42,12 @@ ExtendedErrorInfo CBasicPage::GetExtendedErrorInfo()
     if (!error)
         return Unexpected(L"Failed to get VantorError interface");
 
-    switch (Get(error.value, &VantorError::get_Discriminant).value) {
+    switch (Get(error.Value(), &VantorError::get_Discriminant).Or({})) {
     case qvErrorMessage:
-        return {Get(error.value, &VantorError::get_Message).value};
+        return {Get(error.Value(), &VantorError::get_Message).Or({})};
     case qvErrorFailedItems:
         return DescribeFailedItem(
-            InterfaceOf<ISSupplementaryErrorInfo>(Get(error.value, &VantorError::get_SupplErrInfo).value));
+            InterfaceOf<ISSupplementaryErrorInfo>(Get(error.Value(), &VantorError::get_SupplErrInfo).Or({})));
     }
     return Unexpected(L"Unknown error message discriminant type");
 }

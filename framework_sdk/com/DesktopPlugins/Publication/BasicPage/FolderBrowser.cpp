@@ -81,7 +81,7 @@ class Browser {
 public:
     Browser(const PageContext& page, ISObjectRepository* repository, const FolderBrowserRequest& request)
         : m_page(page), m_repository(repository), m_request(request),
-          m_session(Get(repository, &ISObjectRepository::get_LogonSession).value)
+          m_session(Get(repository, &ISObjectRepository::get_LogonSession).Or({}))
     {
         for (const wchar_t* option : {L"canCopy", L"canMove"}) {
             if (page.Parameter(option))
@@ -124,7 +124,7 @@ private:
         if (id == TOP_OF_TREE || id == SEC_ID_ROOT_FOLDER)
             return {};
         const auto found = Find(L"PX_NAME, PX_PATH, PX_PROGID, PX_PARENTID", id);
-        SVerify(GetCount(found).value == 1, "count == 1");
+        SVerify(GetCount(found).Or({}) == 1, "count == 1");
         return Describe(m_page.Require(GetItemAt(found, 1)));
     }
 
@@ -146,7 +146,7 @@ private:
 
     bool MayUse(const Folder& folder) const
     {
-        return m_session && CBasicPage::CheckSecurity(m_page, m_session, RIGHT_ADD, folder.id, folder.progId).value;
+        return m_session && CBasicPage::CheckSecurity(m_page, m_session, RIGHT_ADD, folder.id, folder.progId).Or({});
     }
 
     SWCharString FolderURL(LONG id) const { return m_request.folderUrlBase + SWCharStringConv::ToString(id); }
@@ -163,7 +163,7 @@ private:
             m_page.Report(LoadMessage(MSG_INTERFACE_FAILURE));
             m_page.End(WriteGenericErrorPage(m_page.Writer()));
         }
-        for (const PathLevel& level : path.value)
+        for (const PathLevel& level : path.Value())
             add({level.id, level.name});
         add(shown);
         result.upLink =
@@ -186,7 +186,7 @@ private:
     /// The user's favourites folder, when it belongs on this page.
     std::optional<Folder> Favourites(const Folder& shown, const Listing& listing) const
     {
-        const FavouriteFolder own = CBasicPage::CheckAndGetFavouriteFolder(m_page, m_repository).value;
+        const FavouriteFolder own = CBasicPage::CheckAndGetFavouriteFolder(m_page, m_repository).Or({});
         const bool matches = m_request.filter.empty() || FindNoCase(own.name, m_request.filter) != SWCharString::npos;
         if (!own.found || shown.id != TOP_OF_TREE || !listing.neighbours.noPrevious || !matches)
             return std::nullopt;

@@ -47,7 +47,7 @@ Result<LONG> CBasicPage::GetObjectKindMask(ISObjectRepository* repository, std::
     const HRESULT hr = ForEachPage(query, repository, [&](ISObjectCollection* objects) {
         return ForEachItem(objects, [&](ISInfoObject* object) {
             const Result<SWCharString> progId = Get(object, &ISInfoObject::get_ProgID);
-            mask |= KindBit(progId.value);
+            mask |= KindBit(progId.Or({}));
             return progId.hr;
         });
     });
@@ -67,7 +67,7 @@ HRESULT CBasicPage::StoreObjectGIF(const PageContext& caller, ISInfoObject* obje
         page.ReportResult(picture.hr);
         return picture.hr;
     }
-    return session.value->SetValue(CComBSTR(progId.value), picture.value);
+    return session.Value()->SetValue(CComBSTR(progId.Value()), picture.Value());
 }
 
 Result<CComVariant> CBasicPage::RetrieveObjectGIF(const PageContext& page, std::wstring_view progId)
@@ -79,9 +79,9 @@ HRESULT CBasicPage::StoreKindGIF(const PageContext& page, ISObjectRepository* re
 {
     const auto neverCommitted = Get(repository, &ISObjectRepository::NewCollection);
     RETURN_IF_FAILED(neverCommitted.hr);
-    const auto object = AddNewObject(neverCommitted.value, progId);
+    const auto object = AddNewObject(neverCommitted.Value(), progId);
     RETURN_IF_FAILED(object.hr);
-    return StoreObjectGIF(page, object.value);
+    return StoreObjectGIF(page, object.Value());
 }
 
 Result<SWCharString> CBasicPage::GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
@@ -90,7 +90,7 @@ Result<SWCharString> CBasicPage::GetObjectGIFURL(const PageContext& page, ISObje
     const auto session = GetInterface<IWASSessionData>(page.Request());
     if (!session)
         return {session.hr};
-    HRESULT hr = Get(session.value, &IWASSessionData::GetValue, CComBSTR(progId)).hr;
+    HRESULT hr = Get(session.Value(), &IWASSessionData::GetValue, CComBSTR(progId)).hr;
     if (FAILED(hr))
         hr = StoreKindGIF(page, repository, progId);
     return {hr, IconURL(page, progId)};
@@ -112,9 +112,9 @@ BOOL CBasicPage::HandleGetGIF(IWASRequest* request, IWASErrorLog* log)
 
         // The request names any value of the session, and only pictures are meant to leave it.
         const Result<CComVariant> picture = RetrieveObjectGIF(page, *progId);
-        if (!picture || !BytesOf(picture.value))
+        if (!picture || !BytesOf(picture.Value()))
             return FALSE;
         SVERIFY(SUCCEEDED(header->SetMimeType(CComBSTR(L"image/gif"))));
-        return SUCCEEDED(page.Writer()->WriteBinary(picture.value));
+        return SUCCEEDED(page.Writer()->WriteBinary(picture.Value()));
     });
 }

@@ -65,7 +65,7 @@ public:
         ISInfoObject* row = rows.front();
         m_next = Get(row, &ISInfoObject::get_ParentID).Or(-1);
         return Step{Described(Get(row, &ISInfoObject::get_ID)), Described(Get(row, &ISInfoObject::get_Title)),
-                    Get(row, &ISInfoObject::get_CUID).value};
+                    Get(row, &ISInfoObject::get_CUID).Or({})};
     }
 
 private:
@@ -77,7 +77,7 @@ private:
     LONG ParentOf(ISInfoObject* object) const
     {
         if (const Result<LONG> parent = Get(object, &ISInfoObject::get_ParentID))
-            return parent.value;
+            return parent.Value();
         const auto rows = Rows(m_queries.parent, m_objectId);
         if (rows.size() != 1)
             m_page.End(WriteErrorPageBSTR(m_page.Writer(), CComBSTR(SWCharStringConv::ToString(m_objectId))));

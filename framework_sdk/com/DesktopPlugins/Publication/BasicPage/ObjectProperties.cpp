@@ -18,8 +18,8 @@ Result<PathLevel> ReadLevel(ISPropertyCollection* path, LONG level)
     if (!id)
         return {id.hr};
     return {S_OK,
-            {level, AsLong(id.value).value_or(0), AsText(name.value).value_or(L""),
-             AsLong(read(WP_PX_FOLDER_OBTYPE_W).value).value_or(0)}};
+            {level, AsLong(id.Value()).value_or(0), AsText(name.Value()).value_or(L""),
+             AsLong(read(WP_PX_FOLDER_OBTYPE_W).Or({})).value_or(0)}};
 }
 
 Result<SWCharString> ReadCategoryPathName(ISInfoObject* category, bool includeSelf)
@@ -31,9 +31,9 @@ Result<SWCharString> ReadCategoryPathName(ISInfoObject* category, bool includeSe
         Result<SWCharString> title = Get(category, &ISInfoObject::get_Title);
         if (!title)
             return title;
-        path.value.push_back({.name = std::move(title.value)});
+        path.Value().push_back({.name = std::move(title.Value())});
     }
-    return {S_OK, JoinPathNames(path.value)};
+    return {S_OK, JoinPathNames(path.Value())};
 }
 
 } // namespace
@@ -51,13 +51,13 @@ Result<CComVariant> GetPropBagValueByName(ISPropertyCollection* bag, std::wstrin
 Result<CComPtr<ISPropertyCollection>> GetNamedPropertyBag(ISInfoObject* object, std::wstring_view name)
 {
     auto properties = Get(object, &ISInfoObject::get_Properties);
-    return properties ? GetNestedBag(properties.value, name) : std::move(properties);
+    return properties ? GetNestedBag(properties.Value(), name) : std::move(properties);
 }
 
 Result<LONG> GetFolderPathDepth(ISPropertyCollection* path)
 {
     const Result<CComVariant> depth = GetPropBagValueByName(path, WP_PX_NUM_FOLDERS_W);
-    return {depth.hr, AsLong(depth.value).value_or(0)};
+    return {depth.hr, AsLong(depth.Or({})).value_or(0)};
 }
 
 Result<std::vector<PathLevel>> ReadFolderPath(ISInfoObject* object)
@@ -65,16 +65,16 @@ Result<std::vector<PathLevel>> ReadFolderPath(ISInfoObject* object)
     const auto path = GetNamedPropertyBag(object, WP_PX_PATH_W);
     if (!path)
         return {path.hr};
-    const Result<LONG> depth = GetFolderPathDepth(path.value);
+    const Result<LONG> depth = GetFolderPathDepth(path.Value());
     if (!SVERIFY(SUCCEEDED(depth.hr)))
         return {depth.hr};
 
     std::vector<PathLevel> levels;
-    for (LONG level = depth.value; level > 0; --level) {
-        Result<PathLevel> entry = ReadLevel(path.value, level);
+    for (LONG level = depth.Value(); level > 0; --level) {
+        Result<PathLevel> entry = ReadLevel(path.Value(), level);
         if (!entry)
             return {entry.hr};
-        levels.push_back(std::move(entry.value));
+        levels.push_back(std::move(entry.Value()));
     }
     return {S_OK, std::move(levels)};
 }
@@ -82,9 +82,9 @@ Result<std::vector<PathLevel>> ReadFolderPath(ISInfoObject* object)
 std::optional<PathLevel> GetFolderPathEntry(ISPropertyCollection* path, LONG level)
 {
     Result<PathLevel> entry = ReadLevel(path, level);
-    if (!entry || std::ranges::count(UNSHOWN_FOLDERS, entry.value.id) != 0)
+    if (!entry || std::ranges::count(UNSHOWN_FOLDERS, entry.Value().id) != 0)
         return std::nullopt;
-    return std::move(entry.value);
+    return std::move(entry.Value());
 }
 
 SWCharString JoinPathNames(const std::vector<PathLevel>& path)

@@ -15,7 +15,7 @@ std::optional<SWCharString> IfPresent(Result<SWCharString> read)
         throw std::bad_alloc();
     if (!read)
         return std::nullopt;
-    return std::move(read.value);
+    return std::move(read.Value());
 }
 
 } // namespace

@@ -114,7 +114,7 @@ public:
     T Require(Result<T> result, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const
     {
         Check(result.hr, how, where);
-        return std::move(result.value);
+        return std::move(result).Or({});
     }
 
     [[noreturn]] void Fail(HRESULT hr, OnFailure how = OnFailure::ErrorPage, Where where = Where::Current()) const;
@@ -153,5 +153,5 @@ template <class T>
 T Described(Result<T> result, SourceLocation where = SourceLocation::Current())
 {
     SVerify(SUCCEEDED(result.hr), "SUCCEEDED(hr)", where);
-    return std::move(result.value);
+    return std::move(result).Or({});
 }

@@ -20,7 +20,8 @@ HRESULT AppendKey(PXArray<SWCharString>& keys, ISInfoObject* row, std::wstring_v
 {
     const Result<CComVariant> value = GetProperty(row, name);
     RETURN_IF_FAILED(value.hr);
-    keys.Add(zone ? FormatQueryTimeStamp(AsDate(value.value).value_or(0), *zone) : AsText(value.value).value_or(L""));
+    keys.Add(zone ? FormatQueryTimeStamp(AsDate(value.Value()).value_or(0), *zone)
+                  : AsText(value.Value()).value_or(L""));
     return S_OK;
 }
 
@@ -79,9 +80,9 @@ std::optional<PageIndex> CBasicPage::BuildPageIndex(const PageContext& page, ISL
     const auto add = [&](LONG offset) {
         const auto row = GetItemAt(window, reversed ? count - offset : offset + 1);
         RETURN_IF_FAILED(row.hr);
-        RETURN_IF_FAILED(AppendKey(index.labels, row.value, labelKey, zone));
-        RETURN_IF_FAILED(AppendKey(index.ids, row.value, idKey));
-        return hasSortKey ? AppendKey(index.sortKeys, row.value, sortKey) : S_OK;
+        RETURN_IF_FAILED(AppendKey(index.labels, row.Value(), labelKey, zone));
+        RETURN_IF_FAILED(AppendKey(index.ids, row.Value(), idKey));
+        return hasSortKey ? AppendKey(index.sortKeys, row.Value(), sortKey) : S_OK;
     };
     for (LONG first = 0; first < count;) {
         const LONG rows = perPage > 0 ? std::min(perPage, count - first) : count;

@@ -21,13 +21,13 @@ HRESULT WriteUncachedPage(IWASResponseWriter* writer, PageStatus status, PageMak
         return E_POINTER;
     const auto header = GetInterface<IWASResponseHeader>(writer);
     RETURN_IF_FAILED(header.hr);
-    SetNoCacheHeaders(header.value, true);
+    SetNoCacheHeaders(header.Value(), true);
 
     SWCharString missingName;
     const std::optional<SWCharString> directory = GetPageDirectory(writer, missingName);
     if (!directory)
         return withoutDirectory == WithoutDirectory::NameIt ? WriteMissingParameterPage(writer, missingName) : E_FAIL;
-    SetPageStatus(header.value, status);
+    SetPageStatus(header.Value(), status);
     return writer->Write(CComBSTR(makePage(Url(*directory)).Text()));
 }
 
@@ -70,8 +70,8 @@ std::optional<UrlInfo> GetInfoFromURL(IWASRequest* request, SWCharString& missin
     auto scriptName = Get(urlData, &IWASUrlData::GetScriptName);
     if (!scriptName)
         return missing(L"SCRIPT_NAME");
-    return UrlInfo{std::move(scriptName.value), std::move(pathInfo.value),
-                   Get(urlData, &IWASUrlData::GetParameter, CComBSTR(L"server")).value};
+    return UrlInfo{std::move(scriptName.Value()), std::move(pathInfo.Value()),
+                   Get(urlData, &IWASUrlData::GetParameter, CComBSTR(L"server")).Or({})};
 }
 
 std::optional<SWCharString> GetDirectoryFromURL(IWASRequest* request, SWCharString& missingName)

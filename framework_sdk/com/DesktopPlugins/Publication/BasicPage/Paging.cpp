@@ -22,7 +22,7 @@ LONG Registered(std::wstring_view name, LONG fallback)
 std::optional<LONG> Personal(ISLogonSession* session, std::wstring_view name, LONG fallback)
 {
     const SWCharString text =
-        Then(Get(session, &ISLogonSession::get_UserInfo), &ISLogonUserInfo::get_NamedValue, CComBSTR(name)).value;
+        Then(Get(session, &ISLogonSession::get_UserInfo), &ISLogonUserInfo::get_NamedValue, CComBSTR(name)).Or({});
     if (text.empty())
         return std::nullopt;
     return SWCharStringConv::FromString(text).value_or(fallback);

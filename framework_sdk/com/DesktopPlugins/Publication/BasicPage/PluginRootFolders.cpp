@@ -18,12 +18,12 @@ void AddRootFolder(FolderNames& names, ISPluginManager* manager, ISInfoObject* p
     const auto progId = Get(plugin, &ISInfoObject::get_ProgID);
     if (!SVERIFY(progId))
         return;
-    const auto folder = Then(Get(manager, &ISPluginManager::get_PluginInfo, CComVariant(progId.value)),
+    const auto folder = Then(Get(manager, &ISPluginManager::get_PluginInfo, CComVariant(progId.Value())),
                              &ISPluginInfo::get_RootFolderID);
-    if (folder.value == 0 || folder.value == SEC_ID_ROOT_FOLDER)
+    if (folder.Value() == 0 || folder.Value() == SEC_ID_ROOT_FOLDER)
         return;
     if (auto name = Get(info, &ISDesktopPluginInfo::get_LocalizedName))
-        names.SetAt(folder.value, std::move(name.value));
+        names.SetAt(folder.Value(), std::move(name.Value()));
 }
 
 std::optional<FolderNames> ReadRootFolders(ISObjectRepository* repository)
@@ -32,13 +32,13 @@ std::optional<FolderNames> ReadRootFolders(ISObjectRepository* repository)
         repository, L"SELECT PX_ID, PX_PROGID, PX_PLUGIN_ROOTFOLDER_CUIDS FROM DX_SYSTEMOBJECTS WHERE PX_PARENTID = " +
                         SWCharStringConv::ToString(SEC_ID_PLUGINS_FOLDER));
     const auto manager = Get(repository, &ISObjectRepository::get_PluginManager);
-    const auto rows = GetItems(plugins.value);
+    const auto rows = GetItems(plugins.Or({}));
     if (!SVERIFY(rows && manager))
         return std::nullopt;
 
     FolderNames names;
-    for (ISInfoObject* plugin : rows.value)
-        AddRootFolder(names, manager.value, plugin);
+    for (ISInfoObject* plugin : rows.Value())
+        AddRootFolder(names, manager.Value(), plugin);
     return names;
 }
 
@@ -58,7 +58,7 @@ std::optional<SWCharString> GetPluginRootFolderName(ISObjectRepository* reposito
     const auto user = Then(Then(session, &ISLogonSession::get_UserInfo), &ISLogonUserInfo::get_UserId);
     if (!SVERIFY(locale && user))
         return std::nullopt;
-    const Reader reader{user.value, locale.value};
+    const Reader reader{user.Value(), locale.Value()};
 
     const std::scoped_lock hold(lock);
     if (!byReader.Find(reader)) {

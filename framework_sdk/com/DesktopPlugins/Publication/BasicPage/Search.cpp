@@ -18,7 +18,7 @@ Result<LONG> ReadStoredThreshold(ISObjectRepository* repository)
     const auto object = Then(rows, &ISObjectCollection::get_Item, CComVariant(1));
     if (!object)
         return {object.hr};
-    return Then(GetInterface<ISConsoleAppObject>(object.value), &ISConsoleAppObject::get_SearchThreshold);
+    return Then(GetInterface<ISConsoleAppObject>(object.Value()), &ISConsoleAppObject::get_SearchThreshold);
 }
 
 } // namespace
@@ -64,16 +64,16 @@ Result<LONG> CBasicPage::GetSearchThresholdSize(IWASRequest* request, IWASErrorL
     }
 
     const CComBSTR name(SEARCH_THRESHOLD_VALUE);
-    if (const auto kept = Get(session.value, &IWASSessionData::GetValue, name)) {
-        SVERIFY(kept.value.vt == VT_I4);
-        return {S_OK, AsLong(kept.value).value_or(0)};
+    if (const auto kept = Get(session.Value(), &IWASSessionData::GetValue, name)) {
+        SVERIFY(kept.Value().vt == VT_I4);
+        return {S_OK, AsLong(kept.Value()).value_or(0)};
     }
 
     const Result<LONG> threshold = ReadStoredThreshold(repository);
-    const HRESULT hr = threshold ? session.value->SetValue(name, CComVariant(threshold.value)) : threshold.hr;
+    const HRESULT hr = threshold ? session.Value()->SetValue(name, CComVariant(threshold.Value())) : threshold.hr;
     if (FAILED(hr)) {
         page.ReportResult(hr);
         return {hr};
     }
-    return {S_OK, threshold.value};
+    return {S_OK, threshold.Value()};
 }

@@ -15,12 +15,12 @@ std::vector<LONG> GroupsOf(ISObjectRepository* repository, LONG principal, IWASE
         ReportPageError(log, "CBasicPage::IsInAdminsitrators", GetCOMError(found.hr));
         return {};
     }
-    const auto bag = GetNamedPropertyBag(GetItemAt(found.value, 1).value, WP_PX_USERGROUPS_W);
+    const auto bag = GetNamedPropertyBag(GetItemAt(found.Value(), 1).Or({}), WP_PX_USERGROUPS_W);
     if (!bag)
         return {};
 
     std::vector<LONG> groups;
-    for (const CComVariant& group : GetItems(GetListView(bag.value).value).Or({})) {
+    for (const CComVariant& group : GetItems(GetListView(bag.Value()).Or({})).Or({})) {
         if (const std::optional<LONG> id = AsLong(group))
             groups.push_back(*id);
     }
@@ -36,7 +36,7 @@ Result<bool> CBasicPage::CheckSecurity(const PageContext& page, ISLogonSession* 
                                      CComBSTR(L"#" + SWCharStringConv::ToString(id)), CComBSTR(progId));
     if (!answer)
         page.For("CBasicPage::CheckSecurity").ReportResult(answer.hr);
-    return {answer.hr, answer.value == CHECK_GRANTED};
+    return {answer.hr, answer.Or({}) == CHECK_GRANTED};
 }
 
 bool CBasicPage::IsInAdminsitrators(ISObjectRepository* repository, LONG principal, IWASErrorLog* log)
@@ -62,5 +62,5 @@ bool CBasicPage::IsCurrentUserInAdministrators(ISLogonSession* session, IWASErro
     const Result<LONG> user = repository ? GetUserID(session) : Result<LONG>{repository.hr};
     if (!user)
         ReportPageError(log, "CBasicPage::IsCurrentUserInAdministrators", GetCOMError(user.hr));
-    return user && IsInAdminsitrators(repository.value, user.value, log);
+    return user && IsInAdminsitrators(repository.Value(), user.Value(), log);
 }

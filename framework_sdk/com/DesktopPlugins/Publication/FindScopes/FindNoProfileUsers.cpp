@@ -39,9 +39,9 @@ HRESULT ScopeHelper::GetRecipientIDs(std::vector<LONG>& users) const
 
     RETURN_IF_FAILED(ReadObjects(RecipientQuery(principals), [&](LONG id, ISInfoObject* principal) {
         const Result<LONG> kind = GetPrincipalKind(principal);
-        if (kind.value == OBTYPE_USER && !m_excludedPrincipals.Lookup(id))
+        if (kind.Or({}) == OBTYPE_USER && !m_excludedPrincipals.Lookup(id))
             users.push_back(id);
-        return kind.value == OBTYPE_USER_GROUP ? AddGroupMembers(principal, users) : kind.hr;
+        return kind.Or({}) == OBTYPE_USER_GROUP ? AddGroupMembers(principal, users) : kind.hr;
     }));
     MakeAscending(users);
     STrace(L"GetRecipientIDs() end");
@@ -50,10 +50,12 @@ HRESULT ScopeHelper::GetRecipientIDs(std::vector<LONG>& users) const
 
 HRESULT ScopeHelper::AddGroupMembers(ISInfoObject* group, std::vector<LONG>& users) const
 {
-    const Result<std::vector<LONG>> members = GetMemberIDs(group);
-    std::copy_if(members.value.begin(), members.value.end(), std::back_inserter(users),
-                 [&](LONG user) { return !m_excludedPrincipals.Lookup(user); });
-    return members.hr;
+    Result<std::vector<LONG>> read = GetMemberIDs(group);
+    const HRESULT hr = read.hr;
+    const std::vector<LONG> members = std::move(read).Or({});
+    std::ranges::copy_if(members, std::back_inserter(users),
+                         [&](LONG user) { return !m_excludedPrincipals.Lookup(user); });
+    return hr;
 }
 
 HRESULT ScopeHelper::GetUsersWithProfileValues(std::vector<LONG>& users) const

@@ -30,7 +30,7 @@ HRESULT ScopeHelper::LoadOwnValues(LONG id, ISInfoObject* principal)
         return S_OK;
     const Result<ProfileTexts> values = GetOwnValues(principal, m_profiles);
     if (values)
-        m_tree.SetOwnValues(id, values.value);
+        m_tree.SetOwnValues(id, values.Value());
     return values.hr;
 }
 
@@ -57,10 +57,12 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
             return S_OK;
         if (const HRESULT hr = LoadOwnValues(id, user); FAILED(hr))
             return hr;
-        Result<std::vector<LONG>> groups = GetParentGroupIDs(user);
-        allGroups.insert(allGroups.end(), groups.value.begin(), groups.value.end());
-        users.push_back({id, std::move(groups.value)});
-        return groups.hr;
+        Result<std::vector<LONG>> read = GetParentGroupIDs(user);
+        const HRESULT hr = read.hr;
+        std::vector<LONG> groups = std::move(read).Or({});
+        allGroups.insert(allGroups.end(), groups.begin(), groups.end());
+        users.push_back({id, std::move(groups)});
+        return hr;
     }));
 
     // Earlier pages brought their groups with all above them, so only those never asked for are new. A repository
@@ -84,7 +86,7 @@ HRESULT ScopeHelper::LoadGroupObjects(const std::vector<LONG>& groups)
         RETURN_IF_FAILED(LoadOwnValues(id, group));
         Result<std::vector<LONG>> parents = GetParentGroupIDs(group);
         if (parents)
-            m_tree.AddGroup(id, std::move(parents.value));
+            m_tree.AddGroup(id, std::move(parents.Value()));
         return parents.hr;
     });
 }

@@ -14,16 +14,16 @@ Result<CComPtr<List>> GetList(ISInfoObject* principal, HRESULT (ISUserObject::*o
                               HRESULT (ISUserGroupObject::*ofGroup)(List**) noexcept)
 {
     const Result<LONG> kind = GetPrincipalKind(principal);
-    if (kind.value == OBTYPE_USER)
+    if (kind.Or({}) == OBTYPE_USER)
         return Then(GetInterface<ISUserObject>(principal), ofUser);
-    if (kind.value == OBTYPE_USER_GROUP)
+    if (kind.Or({}) == OBTYPE_USER_GROUP)
         return Then(GetInterface<ISUserGroupObject>(principal), ofGroup);
     return {kind.hr};
 }
 
 Result<std::vector<LONG>> GetIDs(const Result<CComPtr<ISIdList>>& list)
 {
-    return list.value ? GetItems(list.value) : Result<std::vector<LONG>>{list.hr};
+    return list && list.Value() ? GetItems(list.Value()) : Result<std::vector<LONG>>{list.hr};
 }
 
 } // namespace
@@ -37,32 +37,34 @@ void MakeAscending(std::vector<LONG>& ids)
 Result<LONG> GetPrincipalKind(ISInfoObject* principal)
 {
     const Result<LONG> kind = Get(principal, &ISInfoObject::get_ObjectType);
-    if (kind && kind.value != OBTYPE_USER && kind.value != OBTYPE_USER_GROUP)
-        SAssertFailed("false", L"Return object should be users or groups, but return obtype is: %1", kind.value);
+    if (kind && kind.Value() != OBTYPE_USER && kind.Value() != OBTYPE_USER_GROUP)
+        SAssertFailed("false", L"Return object should be users or groups, but return obtype is: %1", kind.Value());
     return kind;
 }
 
 Result<std::vector<LONG>> GetParentGroupIDs(ISInfoObject* principal)
 {
     auto groups = GetIDs(GetList(principal, &ISUserObject::get_Groups, &ISUserGroupObject::get_ParentGroups));
-    MakeAscending(groups.value);
+    if (groups)
+        MakeAscending(groups.Value());
     return groups;
 }
 
 Result<ProfileTexts> GetOwnValues(ISInfoObject* principal, const PXSet<LONG>& profiles)
 {
     const auto list = GetList(principal, &ISUserObject::get_ProfileValues, &ISUserGroupObject::get_ProfileValues);
-    if (!list.value)
+    if (!list || !list.Value())
         return {list.hr};
 
     ProfileTexts texts;
-    const HRESULT hr = ForEachItem(list.value, [&](ISPrincipalProfileValue* value) {
+    const HRESULT hr = ForEachItem(list.Value(), [&](ISPrincipalProfileValue* value) {
         const Result<LONG> profile = Get(value, &ISPrincipalProfileValue::get_ProfileID);
-        if (!profile || !profiles.Lookup(profile.value))
+        if (!profile || !profiles.Lookup(profile.Value()))
             return profile.hr;
         Result<SWCharString> text = Get(value, &ISPrincipalProfileValue::get_Formula);
-        texts[profile.value] = std::move(text.value);
-        return text.hr;
+        const HRESULT read = text.hr;
+        texts[profile.Value()] = std::move(text).Or({});
+        return read;
     });
     return {hr, SUCCEEDED(hr) ? std::move(texts) : ProfileTexts()};
 }

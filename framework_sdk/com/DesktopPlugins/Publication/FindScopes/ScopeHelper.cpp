@@ -26,7 +26,7 @@ HRESULT ScopeHelper::ReadIDCollection(ListGetter getList, PXSet<LONG>& ids) cons
     // A clone stands still. In the list itself, another thread's deletion would move an ID past the walk.
     const auto list = Then(Get(m_publication, getList), &ISObjectRelativeIDs::Clone);
     RETURN_IF_FAILED(list.hr);
-    return ForEachItem(list.value, [&](LONG id) {
+    return ForEachItem(list.Value(), [&](LONG id) {
         ids.Add(id);
         return S_OK;
     });
@@ -47,10 +47,10 @@ HRESULT ScopeHelper::ReadTargetedProfiles(PXSet<LONG>& profiles) const
     const auto targets =
         Then(Get(m_publication, &ISPublication::get_ProfileTargets), &ISPublicationProfileTargets::Clone);
     RETURN_IF_FAILED(targets.hr);
-    return ForEachItem(targets.value, [&](ISPublicationProfileTarget* target) {
+    return ForEachItem(targets.Value(), [&](ISPublicationProfileTarget* target) {
         const Result<LONG> profile = Get(target, &ISPublicationProfileTarget::get_ProfileID);
         if (profile)
-            profiles.Add(profile.value);
+            profiles.Add(profile.Value());
         return profile.hr;
     });
 }
@@ -68,7 +68,7 @@ HRESULT ScopeHelper::GetProfilesInUse()
         const auto targets = Then(GetInterface<ISProfileObject>(profile), &ISProfileObject::get_ProfileTargets);
         const Result<LONG> ownTargets = Then(targets, &ISPropertyList::get_Count);
         RETURN_IF_FAILED(ownTargets.hr);
-        if (ownTargets.value > 0 || targeted.Lookup(id))
+        if (ownTargets.Value() > 0 || targeted.Lookup(id))
             m_profiles.Add(id);
         return S_OK;
     });
@@ -110,6 +110,6 @@ HRESULT ScopeHelper::ForEachObject(ISObjectCollection* page, ObjectVisitor visit
 {
     return ForEachItem(page, [&](ISInfoObject* object) {
         const Result<LONG> id = Get(object, &ISInfoObject::get_ID);
-        return id ? visit(id.value, object) : id.hr;
+        return id ? visit(id.Value(), object) : id.hr;
     });
 }

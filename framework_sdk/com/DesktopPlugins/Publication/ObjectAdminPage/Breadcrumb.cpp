@@ -47,7 +47,7 @@ Markup FolderCrumbs(const PageContext& page, ISInfoObject* folder, LONG folderId
 
 SWCharString BuildObjectDisplayName(ISInfoObject* object, std::wstring_view name)
 {
-    const CComVariant progId = GetProperty(object, WP_PX_PROGID_W).value;
+    const CComVariant progId = GetProperty(object, WP_PX_PROGID_W).Or({});
     const bool isPackage = SVERIFY(progId.vt == VT_BSTR) && BstrView(progId.bstrVal) == PROGID_OBJECT_PACKAGE_W;
     return isPackage ? Concat({L"[", name, L"]"}) : SWCharString(name);
 }

@@ -21,9 +21,9 @@ Result<std::vector<CalendarRuleFields>> ReadRules(ISCalendar* calendar)
         return {list.hr};
 
     std::vector<CalendarRuleFields> rules;
-    const HRESULT hr = ForEachItem(list.value, [&](ISCalendarRule* stored) {
+    const HRESULT hr = ForEachItem(list.Value(), [&](ISCalendarRule* stored) {
         const Result<CalendarRuleFields> rule = ReadCalendarRule(stored);
-        rules.push_back(rule.value);
+        rules.push_back(rule.Or({}));
         return rule.hr;
     });
     return {hr, std::move(rules)};
@@ -60,14 +60,14 @@ bool Selects(const CalendarRuleFields& rule, SDate date, LONG daysInMonth, LONG 
 
 SWCharString EntryNames(ISCalendar* calendar, LONG entry)
 {
-    const auto names = Get(calendar, &ISCalendar::GetEntryNames, entry).value;
-    const LONG count = GetCount(names).value;
+    const auto names = Get(calendar, &ISCalendar::GetEntryNames, entry).Or({});
+    const LONG count = GetCount(names).Or({});
     SWCharString text;
     for (LONG position = 1; position <= count; ++position) {
         if (position > MAX_NAMES_PER_ENTRY || text.size() > MAX_NAMES_LENGTH)
             return text + L" ...";
         if (const Result<SWCharString> name = GetItemAt(names, position))
-            AppendSeparated(text, L" ", name.value);
+            AppendSeparated(text, L" ", name.Value());
     }
     return text;
 }
@@ -119,13 +119,13 @@ void CCalendarMonthPrinter::ComputeMarkedDays()
     const Result<std::vector<CalendarRuleFields>> rules = ReadRules(m_calendar);
     if (!rules)
         return;
-    std::for_each(rules.value.begin(), rules.value.end(), AssertRangesAreWhole);
+    std::for_each(rules.Value().begin(), rules.Value().end(), AssertRangesAreWhole);
 
     for (LONG day = 1; day <= m_days; ++day) {
         const auto selects = [&](const CalendarRuleFields& rule) {
             return Selects(rule, {m_year, m_month, day}, m_days, (m_firstWeekday + day - 1) % DAYS_PER_WEEK + 1);
         };
-        m_marks.SetAt(day, std::any_of(rules.value.begin(), rules.value.end(), selects));
+        m_marks.SetAt(day, std::any_of(rules.Value().begin(), rules.Value().end(), selects));
     }
 }
 
@@ -133,7 +133,7 @@ bool CCalendarMonthPrinter::IsMarked() const
 {
     if (const bool* marked = m_marks.Find(m_day))
         return *marked;
-    return Get(m_calendar, &ISCalendar::IsRunDay, m_day, m_month, m_year).value != VARIANT_FALSE;
+    return Get(m_calendar, &ISCalendar::IsRunDay, m_day, m_month, m_year).Or({}) != VARIANT_FALSE;
 }
 
 CCalendarMonthPrinter::DayRuns CCalendarMonthPrinter::GetDayRuns() const
@@ -143,8 +143,8 @@ CCalendarMonthPrinter::DayRuns CCalendarMonthPrinter::GetDayRuns() const
         return {};
 
     DayRuns runs;
-    for (const LONG entry : GetItems(entries.value).value) {
-        if (Get(m_calendar, &ISCalendar::IsEntryActive, entry).value == VARIANT_FALSE)
+    for (const LONG entry : GetItems(entries.Value()).Or({})) {
+        if (Get(m_calendar, &ISCalendar::IsEntryActive, entry).Or({}) == VARIANT_FALSE)
             continue;
         const std::wstring_view separator = runs.ids.empty() ? L"" : L";";
         runs.ids += Concat({separator, SWCharStringConv::ToString(entry)});

@@ -6,7 +6,7 @@ Result<CalendarRuleFields> ReadCalendarRule(ISCalendarRule* rule)
     const auto field = [&](auto getter) {
         const Result<LONG> read = Get(rule, getter);
         outcome = read ? outcome : read.hr;
-        return read.value;
+        return read.Or({});
     };
     using Rule = ISCalendarRule;
     const CalendarRuleFields fields{

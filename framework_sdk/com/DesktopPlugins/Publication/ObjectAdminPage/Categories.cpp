@@ -99,9 +99,9 @@ Markup CategoryRow(const PageContext& page, const CategoryList& list, ISInfoObje
         page.ReportResult(icon.hr);
 
     if (embedded)
-        return FillTemplate(HTML_EMBEDDED_CATEGORY_ROW, Url(icon.value), title, description, Html(path.value));
-    return FillTemplate(HTML_CATEGORY_ROW, Url(icon.value), Described(Get(category, &ISInfoObject::get_ID)), title,
-                        description, Html(path.value));
+        return FillTemplate(HTML_EMBEDDED_CATEGORY_ROW, Url(icon.Value()), title, description, Html(path.Value()));
+    return FillTemplate(HTML_CATEGORY_ROW, Url(icon.Value()), Described(Get(category, &ISInfoObject::get_ID)), title,
+                        description, Html(path.Value()));
 }
 
 /// The number of pages before the window of the index, by the rows that come before its first row now. The pages are
@@ -143,11 +143,11 @@ HRESULT AddToCategory(ISInfoObject* category, LONG id)
     const Result<SWCharString> kind = Get(category, &ISInfoObject::get_Kind);
     RETURN_IF_FAILED(kind.hr);
     const auto documents =
-        kind.value == KIND_CATEGORY
+        kind.Value() == KIND_CATEGORY
             ? Then(GetInterface<ISCategoryObject>(category), &ISCategoryObject::get_Documents)
             : Then(GetInterface<ISPersonalCategoryObject>(category), &ISPersonalCategoryObject::get_Documents);
     RETURN_IF_FAILED(documents.hr);
-    const HRESULT hr = documents.value->Add(id);
+    const HRESULT hr = documents.Value()->Add(id);
     return hr == E_ITEM_ALREADY_PRESENT ? S_OK : hr;
 }
 
@@ -171,9 +171,9 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
             page.Report(LoadMessage(MSG_NO_LOGON_SESSION));
             page.FailWithText(LoadMessage(MSG_INTERFACE_FAILURE), session.hr);
         }
-        const CategoryList list{page.Require(GetRepository(m_pInfoObj)), session.value,
+        const CategoryList list{page.Require(GetRepository(m_pInfoObj)), session.Value(),
                                 QueryCore(id, personal ? SEC_ID_PERSONAL_CATEGORIES : SEC_ID_CORPORATE_CATEGORIES),
-                                GetObjectsPerPage(session.value)};
+                                GetObjectsPerPage(session.Value())};
         const KeysetClause clause = BuildPageWhereClause(at.descending, at.prevOrNext,
                                                          {{WP_PX_NAME_W, at.page.sortField, at.index.sortField},
                                                           {WP_PX_NAME_W, at.page.name, at.index.name},
@@ -185,11 +185,11 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
         if (!categories)
             page.End(WriteErrorPageBSTR(page.Writer(), CComBSTR(SWCharStringConv::ToString(id))), categories.hr);
         if (clause.reversed)
-            std::ranges::reverse(categories.value);
+            std::ranges::reverse(categories.Value());
 
-        const auto count = static_cast<LONG>(categories.value.size());
+        const auto count = static_cast<LONG>(categories.Value().size());
         Markup rows;
-        for (const CComPtr<ISInfoObject>& category : categories.value)
+        for (const CComPtr<ISInfoObject>& category : categories.Value())
             rows += CategoryRow(page, list, category, embedded);
         const Markup header =
             FillTemplate(at.descending ? HTML_NAME_COLUMN_DESCENDING : HTML_NAME_COLUMN_ASCENDING, Html(directory));
@@ -197,7 +197,7 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
             return page.Write(
                 FillTemplate(HTML_CATEGORY_LIST, Url(directory), count, filingUrl, linkBase, ownUrl, header, rows));
 
-        const IndexLinks index = BuildIndex(page, list, at, count > 0 ? categories.value.front() : nullptr);
+        const IndexLinks index = BuildIndex(page, list, at, count > 0 ? categories.Value().front() : nullptr);
         const LONG total = GetAggregateCount(page, list.repository, list.core).Or(matches);
         return page.Write(FillTemplate(HTML_PAGED_CATEGORY_LIST, Url(directory), count, filingUrl, linkBase, ownUrl,
                                        header, rows, index.windows.previous, index.pages, index.windows.next, total,
@@ -226,7 +226,7 @@ HRESULT CObjectAdminPage::AddObjectToCategories(std::wstring_view categoryIds) c
     CComPtr<ISObjectCollection> changed;
     const auto file = [&](ISObjectCollection* categories) {
         RETURN_IF_FAILED(
-            ForEachItem(categories, [&](ISInfoObject* category) { return AddToCategory(category, object.value); }));
+            ForEachItem(categories, [&](ISInfoObject* category) { return AddToCategory(category, object.Value()); }));
         if (changed)
             return changed->Merge(categories);
         changed = categories;
@@ -235,11 +235,11 @@ HRESULT CObjectAdminPage::AddObjectToCategories(std::wstring_view categoryIds) c
     const QueryByID query{
         .select = Concat({L"select PX_DOCUMENTS, PX_KIND from DX_INFOOBJECTS where PX_ID IN (", JoinIDs(ids), L")"}),
         .order = {}};
-    RETURN_IF_FAILED(ForEachPage(query, repository.value, file));
+    RETURN_IF_FAILED(ForEachPage(query, repository.Value(), file));
 
     const Result<LONG> found = changed ? GetCount(changed) : Result<LONG>{S_OK, 0};
     RETURN_IF_FAILED(found.hr);
-    if (found.value < std::ssize(std::set<LONG>(ids.begin(), ids.end())))
+    if (found.Value() < std::ssize(std::set<LONG>(ids.begin(), ids.end())))
         return E_ITEM_NOT_FOUND;
-    return repository.value->Commit(changed);
+    return repository.Value()->Commit(changed);
 }

@@ -186,8 +186,8 @@ BOOL WritePicker(const PageContext& page, ISObjectRepository* repository, const 
         page.ReportResult(search.hr);
         page.FailWithText(query, search.hr);
     }
-    const Rows found = FoundRows(page, search.value, PageOf(form).reversed);
-    const LONG matches = page.Require(Get(search.value, &ISObjectCollection::get_ResultCount));
+    const Rows found = FoundRows(page, search.Value(), PageOf(form).reversed);
+    const LONG matches = page.Require(Get(search.Value(), &ISObjectCollection::get_ResultCount));
     const PageNeighbours neighbours = NeighboursAfter(form.move, found.count == matches);
     const Markup navigation = BuildPrevNextNavigation(directory, neighbours.noPrevious, neighbours.noNext,
                                                       L"javascript:getNextPage()", L"javascript:getPrevPage()");

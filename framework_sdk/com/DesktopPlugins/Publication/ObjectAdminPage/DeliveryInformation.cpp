@@ -25,7 +25,7 @@ FileNameValues ReadFileNameValues(const PageContext& page, ISInfoObject* instanc
     const CComVariant owner = page.Require(GetProperty(instance, WP_PX_OWNER_W));
     SVERIFY(owner.vt == VT_BSTR);
     values.owner = AsText(owner).value_or(L"");
-    if (const CComVariant start = GetProperty(instance, WP_PX_STARTTIME_W).value; start.vt == VT_DATE) {
+    if (const CComVariant start = GetProperty(instance, WP_PX_STARTTIME_W).Or({}); start.vt == VT_DATE) {
         values.startTime =
             sicDATEToSDateTime(start.date, STimeZone::TZ_Local).Format(L"yyyy-MM-dd-HH-mm-ss", STimeZone::TZ_Local);
     }
@@ -35,7 +35,7 @@ FileNameValues ReadFileNameValues(const PageContext& page, ISInfoObject* instanc
 /// The name of the instance's file in the file repository; empty when it has none.
 SWCharString DeliveredName(const Delivery& delivery)
 {
-    const SWCharString address = CObjectAdminPage::GetObjectFileName(delivery.instance).value;
+    const SWCharString address = CObjectAdminPage::GetObjectFileName(delivery.instance).Or({});
     try {
         return address.empty() ? L"" : LVQUrl(address).GetFileName();
     } catch (const LVQUrlException& error) {
@@ -47,7 +47,7 @@ SWCharString DeliveredName(const Delivery& delivery)
 /// The name stays empty while it is the default one and the run has not delivered.
 DestFile DeliveredFile(const Delivery& delivery, ISDiskDeliveryOptions* options)
 {
-    DestFile file = GetDestFileDirAndName(Get(options, &ISDiskDeliveryOptions::get_DestinationFiles).value).value;
+    DestFile file = GetDestFileDirAndName(Get(options, &ISDiskDeliveryOptions::get_DestinationFiles).Or({})).Or({});
     FileNameValues values = delivery.values;
     if (delivery.succeeded)
         values.filePath = DeliveredName(delivery);
@@ -76,8 +76,8 @@ Markup DescribeMail(const Delivery& delivery)
 {
     using Smtp = ISSmtpDeliveryOptions;
     const auto options = RequireOptions<Smtp>(delivery.page, delivery.plugin);
-    SWCharString recipients = GetDestAddressList(Get(options, &Smtp::get_ToAddresses).value).value;
-    if (const SWCharString cc = GetDestAddressList(Get(options, &Smtp::get_CCAddresses).value).value; !cc.empty())
+    SWCharString recipients = GetDestAddressList(Get(options, &Smtp::get_ToAddresses).Or({})).Or({});
+    if (const SWCharString cc = GetDestAddressList(Get(options, &Smtp::get_CCAddresses).Or({})).Or({}); !cc.empty())
         AppendSeparated(recipients, L"; ", cc);
     return FillTemplate(HTML_DELIVERY_MAIL, Html(recipients), Html(Described(Get(options, &Smtp::get_Subject))));
 }
@@ -95,9 +95,9 @@ Markup DescribeInbox(const Delivery& delivery)
     SWCharString names;
     const auto recipients = Get(options, &ISManagedDeliveryOptions::get_Recipients);
     reportFailure(recipients ? CObjectAdminPage::GetIDCollectionNames(
-                                   recipients.value, Described(GetRepository(delivery.instance)), names)
+                                   recipients.Value(), Described(GetRepository(delivery.instance)), names)
                              : recipients.hr);
-    return FillTemplate(sendAs.value == qvSendShortcut ? HTML_DELIVERY_SHORTCUT : HTML_DELIVERY_COPY, Html(names));
+    return FillTemplate(sendAs.Value() == qvSendShortcut ? HTML_DELIVERY_SHORTCUT : HTML_DELIVERY_COPY, Html(names));
 }
 
 struct KindText {

@@ -8,8 +8,8 @@ Result<DestFile> GetDestFileDirAndName(ISStringList* files)
     const Result<SWCharString> entry = GetItemAt(files, 1);
     if (!entry)
         return {entry.hr};
-    const bool hasSlash = entry.value.find(L'/') != SWCharString::npos;
-    const SWCharString path = UnifyAllSlashes(entry.value, hasSlash ? L'/' : L'\\');
+    const bool hasSlash = entry.Value().find(L'/') != SWCharString::npos;
+    const SWCharString path = UnifyAllSlashes(entry.Value(), hasSlash ? L'/' : L'\\');
     const std::size_t nameStart = SplitPath(path).directory.size();
     return {S_OK, {path.substr(0, nameStart), path.substr(nameStart)}};
 }
@@ -26,7 +26,7 @@ Result<SWCharString> GetDestAddressList(ISStringList* addresses)
 {
     const auto entries = GetItems(addresses);
     SWCharString text;
-    for (const SWCharString& address : entries.value)
+    for (const SWCharString& address : entries.Or({}))
         AppendSeparated(text, L"; ", address);
     return {entries.hr, std::move(text)};
 }

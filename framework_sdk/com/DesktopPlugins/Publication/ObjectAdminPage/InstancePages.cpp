@@ -26,7 +26,7 @@ UrlQuery AsQuery(std::wstring_view text)
 
 Html TimeOf(ISInfoObject* instance, std::wstring_view property)
 {
-    return Html(sicVariantDateToSString(GetProperty(instance, property).value));
+    return Html(sicVariantDateToSString(GetProperty(instance, property).Or({})));
 }
 
 /// What only an instance that has run to its end can tell.
@@ -79,7 +79,7 @@ CComPtr<ISInfoObject> CObjectAdminPage::RequireOwnInstance(const PageContext& pa
         page.Report(LoadMessage(MSG_MISSING_PARAMETER, L"iid"));
         page.FailMissingParameter(L"iid");
     }
-    CComPtr<ISInfoObject> instance = GetItemAt(FindOwnInstances(page, repository, properties, {*id}), 1).value;
+    CComPtr<ISInfoObject> instance = GetItemAt(FindOwnInstances(page, repository, properties, {*id}), 1).Or({});
     if (!SVerify(instance != nullptr, "false"))
         page.FailGeneric(LoadMessage(MSG_INTERFACE_FAILURE));
     return instance;

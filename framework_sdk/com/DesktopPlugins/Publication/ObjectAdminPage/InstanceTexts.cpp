@@ -46,10 +46,11 @@ Markup BuildEventText(ISInfoObject* event, bool withLink)
 Message<> CObjectAdminPage::GetInstanceStatusTextID(ISInfoObject* instance)
 {
     const auto status = Then(Get(instance, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Status);
-    const StatusText* text = std::ranges::find(STATUS_TEXTS, status.value, &StatusText::status);
+    const StatusText* text = std::ranges::find(STATUS_TEXTS, status.Or({}), &StatusText::status);
     if (!SVERIFY(SUCCEEDED(status.hr)) || text == std::end(STATUS_TEXTS))
         return MSG_STATUS_UNKNOWN;
-    if (status.value == qvStatusPending && AsBool(Described(GetProperty(instance, WP_PX_RECURRING_W))).value_or(false))
+    if (status.Value() == qvStatusPending &&
+        AsBool(Described(GetProperty(instance, WP_PX_RECURRING_W))).value_or(false))
         return MSG_STATUS_RECURRING;
     return text->message;
 }
@@ -117,10 +118,10 @@ HRESULT CObjectAdminPage::GetIDCollectionNames(ISIdList* ids, ISObjectRepository
     const Result<LONG> count = GetCount(ids);
     RETURN_IF_FAILED(count.hr);
     std::vector<LONG> readable;
-    for (LONG position = 1; position <= std::min(count.value, MAX_NAMED_IDS); ++position) {
+    for (LONG position = 1; position <= std::min(count.Value(), MAX_NAMED_IDS); ++position) {
         if (const Result<LONG> id = GetItemAt(ids, position)) {
-            SVerify(id.value != 0, "id != 0");
-            readable.push_back(id.value);
+            SVerify(id.Value() != 0, "id != 0");
+            readable.push_back(id.Value());
         }
     }
     return GetSystemObjectNames(repository, readable, names);
@@ -134,7 +135,7 @@ HRESULT CObjectAdminPage::GetSystemObjectNames(ISObjectRepository* repository, c
     const auto found =
         RunQuery(repository, Concat({L"SELECT PX_NAME FROM DX_SYSTEMOBJECTS WHERE PX_ID IN (", JoinIDs(ids), L")"}));
     RETURN_IF_FAILED(found.hr);
-    return ForEachItem(found.value, [&](const CComPtr<ISInfoObject>& object) {
+    return ForEachItem(found.Value(), [&](const CComPtr<ISInfoObject>& object) {
         AppendSeparated(names, L", ", TitleOf(object));
         return S_OK;
     });

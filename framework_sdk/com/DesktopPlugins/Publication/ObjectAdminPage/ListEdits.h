@@ -8,7 +8,7 @@ HRESULT DeleteAllItems(const List& list)
 {
     const Result<LONG> count = GetCount(list);
     RETURN_IF_FAILED(count.hr);
-    for (LONG left = count.value; left > 0; --left)
+    for (LONG left = count.Value(); left > 0; --left)
         RETURN_IF_FAILED(list->Delete(CComVariant(1)));
     return S_OK;
 }

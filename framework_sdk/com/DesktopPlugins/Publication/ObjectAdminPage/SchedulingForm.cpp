@@ -36,7 +36,7 @@ bool CObjectAdminPage::IsObjectPackage(const PageContext& page, ISObjectReposito
         WriteErrorPage(page.Writer(), page.ReportResult(kinds.hr));
         throw PageEnded{FALSE, kinds.hr};
     }
-    return (kinds.value & KIND_MASK_OBJECT_PACKAGE) != 0;
+    return (kinds.Value() & KIND_MASK_OBJECT_PACKAGE) != 0;
 }
 
 namespace {
@@ -44,7 +44,7 @@ namespace {
 Result<bool> ReadIsInstance(ISInfoObject* object)
 {
     const Result<VARIANT_BOOL> read = Get(object, &ISInfoObject::get_Instance);
-    return {read.hr, read.value != VARIANT_FALSE};
+    return {read.hr, read.Or({}) != VARIANT_FALSE};
 }
 
 } // namespace

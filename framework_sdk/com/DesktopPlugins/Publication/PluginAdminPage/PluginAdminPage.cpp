@@ -18,7 +18,7 @@ HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, 
         ReportPageError(log, function, LoadMessage(MSG_INTERFACE_FAILURE));
         return writer.hr;
     }
-    return WriteRedirect(writer.value, url, log, function);
+    return WriteRedirect(writer.Value(), url, log, function);
 }
 
 SWCharString CPluginAdminPage::BuildBasicURL(const PageContext& page)
@@ -42,7 +42,7 @@ bool CPluginAdminPage::IsCurrentUserAdministrator(IWASErrorLog* log) const
 {
     const auto session = GetVantorSession();
     return SVerify(SUCCEEDED(session.hr), "SUCCEEDED(GetVantorSession(&pEntSession))") &&
-           IsCurrentUserInAdministrators(session.value, log);
+           IsCurrentUserInAdministrators(session.Value(), log);
 }
 
 SWCharString CPluginAdminPage::GetPluginInfoTexts() const
@@ -52,11 +52,11 @@ SWCharString CPluginAdminPage::GetPluginInfoTexts() const
         SAssertFailed("false", L"Couldn't get ISDesktopPluginInfo interface");
         return {};
     }
-    const auto patterns = Then(GetInterface<ISDesktopPluginInfo>(face.value), &ISDesktopPluginInfo::get_FileTypes);
+    const auto patterns = Then(GetInterface<ISDesktopPluginInfo>(face.Value()), &ISDesktopPluginInfo::get_FileTypes);
     // Joined by hand, since an empty first pattern still takes its place before the first separator.
     SWCharString text;
     bool first = true;
-    for (const SWCharString& pattern : GetItems(patterns.value).Or({})) {
+    for (const SWCharString& pattern : GetItems(patterns.Or({})).Or({})) {
         if (!std::exchange(first, false))
             text += L";";
         text += pattern;

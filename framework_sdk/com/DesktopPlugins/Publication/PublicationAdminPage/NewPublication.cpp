@@ -18,7 +18,7 @@ void RequireOfferedFolder(const PageContext& page, ISObjectRepository* repositor
     const SWCharString shownId = SWCharStringConv::ToString(id);
     const auto found = page.Require(
         RunQuery(repository, L"SELECT PX_ID, PX_NAME, PX_PROGID FROM DX_INFOOBJECTS WHERE PX_ID = " + shownId));
-    const CComPtr<ISInfoObject> folder = page.Require(GetCount(found)) == 1 ? GetItemAt(found, 1).value : nullptr;
+    const CComPtr<ISInfoObject> folder = page.Require(GetCount(found)) == 1 ? GetItemAt(found, 1).Or({}) : nullptr;
     if (!folder || !IsOfferedFolder(page.Require(Get(folder, &ISInfoObject::get_ProgID)), KIND_MASK_OTHER))
         page.FailInvalidValue(LoadMessage(MSG_NOT_A_FOLDER, shownId));
     if (!MayAddTo(folder))
@@ -40,7 +40,7 @@ void RequireFilingCategories(const PageContext& page, ISObjectRepository* reposi
     page.Check(ForEachPage(query, repository, [&](ISObjectCollection* categories) {
         return ForEachItem(categories, [&](ISInfoObject* category) {
             const Result<LONG> id = Get(category, &ISInfoObject::get_ID);
-            found.emplace(id.value, category);
+            found.emplace(id.Or({}), category);
             return id.hr;
         });
     }));

@@ -16,11 +16,11 @@ Result<LONG> NestedCount(ISPropertyCollection* bag, std::wstring_view nestedName
     const BagResult nested = GetNestedBag(bag, nestedName);
     if (!nested)
         return {UnlessNoBag(nested.hr)};
-    auto count = GetValue(nested.value, countName);
+    auto count = GetValue(nested.Value(), countName);
     if (!count)
         return {UnlessMissing(count.hr)};
-    const HRESULT hr = count.value.ChangeType(VT_I4);
-    return {hr, SUCCEEDED(hr) ? count.value.lVal : 0};
+    const HRESULT hr = count.Value().ChangeType(VT_I4);
+    return {hr, SUCCEEDED(hr) ? count.Value().lVal : 0};
 }
 
 } // namespace
@@ -32,11 +32,11 @@ HRESULT CPublicationPlg::PrepareForCommit(VARIANT_BOOL scheduling) noexcept
         const BagResult bag = Get(InfoObjectFace(), &ISInfoObject::get_Properties);
         RETURN_IF_FAILED(bag.hr);
 
-        const Result<LONG> documents = NestedCount(bag.value, WP_PX_PUBLICATION_DOCUMENTS_W, WP_PX_TOTAL_W);
+        const Result<LONG> documents = NestedCount(bag.Value(), WP_PX_PUBLICATION_DOCUMENTS_W, WP_PX_TOTAL_W);
         RETURN_IF_FAILED(documents.hr);
-        if (documents.value > 1)
+        if (documents.Value() > 1)
             return ReportError(call.Exit(E_TOO_MANY_DOCUMENTS), MSG_TOO_MANY_DOCUMENTS, IID_ISPublication);
-        RETURN_IF_FAILED(CheckFileCount(bag.value));
+        RETURN_IF_FAILED(CheckFileCount(bag.Value()));
 
         for (const wchar_t* list : RELATION_LISTS)
             RETURN_IF_FAILED(RelationPrepareForCommit(list, m_pInfoObject, false));
@@ -59,7 +59,7 @@ HRESULT CPublicationPlg::PrepareForDelete() noexcept
     return TracedCall("CPublicationPlg::PrepareForDelete", Traced(), [&](Call& call) {
         const BagResult bag = Get(InfoObjectFace(), &ISInfoObject::get_Properties);
         RETURN_IF_FAILED(bag.hr);
-        RETURN_IF_FAILED(CheckFileCount(bag.value));
+        RETURN_IF_FAILED(CheckFileCount(bag.Value()));
         return call.WithoutExitLine(S_OK);
     });
 }
@@ -74,10 +74,10 @@ HRESULT CPublicationPlg::CheckFileCount(ISPropertyCollection* bag) const
     const auto instance = Get(m_pInfoObject, &ISInfoObject::get_Instance);
     if (!instance)
         return failed(instance.hr);
-    if (instance.value != VARIANT_FALSE)
+    if (instance.Value() != VARIANT_FALSE)
         return S_OK;
     const Result<LONG> files = NestedCount(bag, WP_PX_FILES_W, WP_PX_NUM_FILES_W);
     if (!files)
         return failed(files.hr);
-    return files.value > 1 ? ReportError(E_TOO_MANY_FILES, MSG_TOO_MANY_FILES, IID_ISPublication) : S_OK;
+    return files.Value() > 1 ? ReportError(E_TOO_MANY_FILES, MSG_TOO_MANY_FILES, IID_ISPublication) : S_OK;
 }

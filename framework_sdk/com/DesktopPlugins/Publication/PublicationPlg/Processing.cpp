@@ -15,15 +15,15 @@ HRESULT CPublicationPlg::RefreshProcessingInfo(ISProcessingSettings* processing)
         const BagResult own = GetProcessingInfoProperties();
         RETURN_IF_FAILED(own.hr);
 
-        RETURN_IF_FAILED(CopyPropertyBag(own.value, source.value, false, CopyInto::Emptied));
-        RETURN_IF_FAILED(put_OutputFormat(format.value));
+        RETURN_IF_FAILED(CopyPropertyBag(own.Value(), source.Value(), false, CopyInto::Emptied));
+        RETURN_IF_FAILED(put_OutputFormat(format.Value()));
 
-        const auto files = GetItem(own.value, WP_PX_FILES_W);
+        const auto files = GetItem(own.Value(), WP_PX_FILES_W);
         RETURN_IF_FAILED(files.hr);
         const BagResult properties = Get(m_pInfoObject, &ISInfoObject::get_Properties);
         RETURN_IF_FAILED(properties.hr);
-        const CComVariant item(static_cast<IUnknown*>(files.value.Get()));
-        RETURN_IF_FAILED(properties.value->Add(CComBSTR(WP_PX_FILES_W), item, qvPropFlagNone, nullptr));
+        const CComVariant item(static_cast<IUnknown*>(files.Value().Get()));
+        RETURN_IF_FAILED(properties.Value()->Add(CComBSTR(WP_PX_FILES_W), item, qvPropFlagNone, nullptr));
         return S_OK;
     });
 }
@@ -58,17 +58,17 @@ HRESULT CPublicationPlg::FormatJobServerError(ISPropertyCollection* error, BSTR*
 
         auto number = GetValue(error, WP_PX_RESOURCEID_W);
         RETURN_IF_FAILED(number.hr);
-        RETURN_IF_FAILED(number.value.ChangeType(VT_I4));
-        SResString message(SResManager::LoadStringW(static_cast<ULONG>(number.value.lVal)));
+        RETURN_IF_FAILED(number.Value().ChangeType(VT_I4));
+        SResString message(SResManager::LoadStringW(static_cast<ULONG>(number.Value().lVal)));
 
         if (const auto item = GetItem(error, WP_PX_SUBST_STRINGS_W)) {
-            const BagResult bag = Get(item.value, &ISPropertyItem::get_Properties);
+            const BagResult bag = Get(item.Value(), &ISPropertyItem::get_Properties);
             RETURN_IF_FAILED(bag.hr);
-            const auto inserts = GetListView(bag.value);
+            const auto inserts = GetListView(bag.Value());
             if (inserts.hr == E_NOINTERFACE)
                 return ReportError(call.Exit(E_NOINTERFACE), MSG_NO_LIST_VIEW, IID_ISPublication);
             RETURN_IF_FAILED(inserts.hr);
-            RETURN_IF_FAILED(ForEachItem(inserts.value, [&](const CComVariant& insert) {
+            RETURN_IF_FAILED(ForEachItem(inserts.Value(), [&](const CComVariant& insert) {
                 message << AsText(insert).value_or(L"");
                 return S_OK;
             }));

@@ -14,7 +14,7 @@ template <class Interface>
 HRESULT QueryFace(IUnknown* object, IDispatch** face) noexcept
 {
     const auto found = GetInterface<Interface>(object);
-    return found ? found.value.CopyTo(face) : found.hr;
+    return found ? found.Value().CopyTo(face) : found.hr;
 }
 
 /// A default that the object refuses is a failure, or the publication would be stored without it.

@@ -23,7 +23,7 @@ HRESULT CPublicationPlg::EnsureProfileTargets(ISPublicationProfileTargets** targ
             return ReportError(E_OUTOFMEMORY, MSG_SUBOBJECT_NOT_CREATED, IID_ISPublication);
         const auto bag = GetPropertySubBag(WP_PX_PROFILE_TARGETS_W, eObjectProperties, true);
         RETURN_IF_FAILED(bag.hr);
-        RETURN_IF_FAILED(collection->Init(bag.value, GetObjectLocale()));
+        RETURN_IF_FAILED(collection->Init(bag.Value(), GetObjectLocale()));
         m_pProfileTargets = std::move(collection);
     }
     return m_pProfileTargets.CopyTo(targets);
@@ -49,7 +49,7 @@ HRESULT CPublicationPlg::get_Scopes(ISScopes** scopes) noexcept
         const auto type = Get(PublicationFace(), &ISPublication::get_ProfileResolutionType);
         RETURN_IF_FAILED(type.hr);
         const auto find = [&](ScopeArray& found) {
-            return ScopeHelper::FindScopes(PublicationFace(), type.value, found);
+            return ScopeHelper::FindScopes(PublicationFace(), type.Value(), found);
         };
         return Resolve<CComScopes, ScopeArray>(call, find, MSG_OUT_OF_MEMORY, scopes);
     });

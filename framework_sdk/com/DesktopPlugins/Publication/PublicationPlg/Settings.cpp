@@ -31,10 +31,10 @@ HRESULT CPublicationPlg::get_OutputFormat(QvOutputFormat* format) noexcept
         const BagResult bag = GetPropertySubBag(WP_PX_FORMAT_INFO_W, eProcessingInfo, false);
         if (!bag)
             return UnlessMissing(bag.hr);
-        const auto name = GetValue(bag.value, WP_PX_FORMAT_W);
+        const auto name = GetValue(bag.Value(), WP_PX_FORMAT_W);
         if (!name)
             return UnlessMissing(name.hr);
-        *format = FormatNamed(AsText(name.value).value_or(L""));
+        *format = FormatNamed(AsText(name.Value()).value_or(L""));
         return S_OK;
     });
 }
@@ -49,7 +49,7 @@ HRESULT CPublicationPlg::put_OutputFormat(QvOutputFormat format) noexcept
             return ReportError(call.Exit(E_INVALIDARG), MSG_VALUE_OUT_OF_RANGE, IID_ISPublication);
         const BagResult bag = GetPropertySubBag(WP_PX_FORMAT_INFO_W, eProcessingInfo, true);
         RETURN_IF_FAILED(bag.hr);
-        return bag.value->Add(CComBSTR(WP_PX_FORMAT_W), CComVariant(FORMAT_NAMES[index]), qvPropFlagNone, nullptr);
+        return bag.Value()->Add(CComBSTR(WP_PX_FORMAT_W), CComVariant(FORMAT_NAMES[index]), qvPropFlagNone, nullptr);
     });
 }
 
@@ -59,8 +59,8 @@ HRESULT CPublicationPlg::get_ProfileResolutionType(QvProfileResolutionType* type
         RETURN_IF_FAILED(CheckCall(call, type, L"Invalid pointer pVal"));
         auto stored = GetProperty(m_pInfoObject, WP_PX_TYPE_W);
         RETURN_IF_FAILED(stored.hr);
-        RETURN_IF_FAILED(stored.value.ChangeType(VT_I4));
-        *type = static_cast<QvProfileResolutionType>(stored.value.lVal);
+        RETURN_IF_FAILED(stored.Value().ChangeType(VT_I4));
+        *type = static_cast<QvProfileResolutionType>(stored.Value().lVal);
         return S_OK;
     });
 }
@@ -78,7 +78,7 @@ HRESULT CPublicationPlg::put_ProfileResolutionType(QvProfileResolutionType type)
 
 BagResult CPublicationPlg::GetPropertySubBag(std::wstring_view name, PropertyBagKind kind, bool create) const
 {
-    const auto open = [&](const BagResult& root) { return root ? OpenNestedBag(root.value, name, create) : root; };
+    const auto open = [&](const BagResult& root) { return root ? OpenNestedBag(root.Value(), name, create) : root; };
     switch (kind) {
     case eObjectProperties:
         return open(Get(m_pInfoObject, &ISInfoObject::get_Properties));

@@ -55,11 +55,11 @@ std::optional<T> GetTyped(ISInfoObject* object, std::wstring_view name, Accessor
     const auto property = GetProperty(object, name);
     if (!Succeeded(property.hr, report, accessor))
         return std::nullopt;
-    if (!SVerify(property.value.vt == Carried<T>::type, "FALSE")) {
+    if (!SVerify(property.Value().vt == Carried<T>::type, "FALSE")) {
         Report(report, accessor, LoadMessage(MSG_WRONG_PROPERTY_TYPE, name));
         return std::nullopt;
     }
-    return Carried<T>::read(property.value);
+    return Carried<T>::read(property.Value());
 }
 
 bool Set(ISInfoObject* object, std::wstring_view name, const VARIANT& value, AccessorReport& report,
@@ -78,9 +78,9 @@ std::optional<CComVariant> GetMetricAs(VARTYPE type, ISServerAdmin* server, std:
                                        AccessorReport& report, const char* accessor)
 {
     auto metric = Get(server, &ISServerAdmin::get_Metric, CComBSTR(name));
-    if (!Succeeded(metric ? metric.value.ChangeType(type) : metric.hr, report, accessor))
+    if (!Succeeded(metric ? metric.Value().ChangeType(type) : metric.hr, report, accessor))
         return std::nullopt;
-    return std::move(metric.value);
+    return std::move(metric.Value());
 }
 
 constexpr char MACHINE_METRICS[] = "::GetMachineMetricsHTML";
@@ -196,7 +196,7 @@ std::optional<Markup> GetMachineMetricsHTML(ISLogonSession* session, std::wstrin
         GetService<ISServerAdmin>(session, serverName, NativeChar_Services::ZRMa_InfoServerGeneralAdmin);
     if (!Succeeded(server.hr, report, MACHINE_METRICS))
         return std::nullopt;
-    const std::optional<MachineMetrics> metrics = ReadMachineMetrics(server.value, report);
+    const std::optional<MachineMetrics> metrics = ReadMachineMetrics(server.Value(), report);
     if (!metrics)
         return std::nullopt;
 

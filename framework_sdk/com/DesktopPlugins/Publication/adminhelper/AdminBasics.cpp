@@ -196,9 +196,9 @@ Result<SWCharString> BuildAdminFramesetURL(IWASRequest* request, std::wstring_vi
     if (!customPath)
         return {customPath.hr};
 
-    const SWCharString path = IsJavaHost(cookie.value)
-                                  ? Concat({customPath.value, javaPage})
-                                  : Concat({ApplicationRoot(basePath), customPath.value, dotNetPage});
+    const SWCharString path = IsJavaHost(cookie.Value())
+                                  ? Concat({customPath.Value(), javaPage})
+                                  : Concat({ApplicationRoot(basePath), customPath.Value(), dotNetPage});
     const UrlQuery query = UrlQuery().With(L"parenturl", basePath);
     return {customPath.hr, (id > 0 ? query.With(L"id", id) : query).After(path)};
 }

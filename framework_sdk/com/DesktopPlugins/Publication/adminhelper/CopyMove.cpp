@@ -85,7 +85,7 @@ CComPtr<ISInfoObject> CopyInto(const PageContext& page, ISObjectCollection* copi
     auto copy = Get(copies, &ISObjectCollection::Copy, object, qvCopyNewObject);
     if (!copy)
         page.End(WriteCOMErrorPage(page.Writer(), page.ReportResult(copy.hr)));
-    return std::move(copy.value);
+    return std::move(copy.Value());
 }
 
 void PutUnder(const PageContext& page, ISInfoObject* object, LONG parentId)

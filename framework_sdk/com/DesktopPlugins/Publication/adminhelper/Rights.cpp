@@ -10,18 +10,18 @@ bool IsOwnedBySessionUser(ISInfoObject* object)
     const auto session = Then(GetRepository(object), &ISObjectRepository::get_LogonSession);
     if (!session)
         return false;
-    const Result<LONG> user = GetUserID(session.value);
+    const Result<LONG> user = GetUserID(session.Value());
     if (!user || FAILED(object->QueryProperties(CComVariant(WP_PX_OWNERID_W))))
         return false;
 
     const auto properties = Get(object, &ISInfoObject::get_Properties);
     if (!properties)
         return false;
-    const Result<CComVariant> owner = GetValue(properties.value, WP_PX_OWNERID_W);
+    const Result<CComVariant> owner = GetValue(properties.Value(), WP_PX_OWNERID_W);
     if (!owner)
         return false;
-    SVerify(owner.value.vt == VT_I4, "VV_VT(value) == VT_I4");
-    return AsLong(owner.value) == user.value;
+    SVerify(owner.Value().vt == VT_I4, "VV_VT(value) == VT_I4");
+    return AsLong(owner.Value()) == user.Value();
 }
 
 } // namespace
@@ -31,7 +31,7 @@ bool CheckObjectRight(ISInfoObject* object, LONG right, bool ownerOnly)
     const auto granted = Then(Get(object, &ISInfoObject::get_SecurityInfo), &ISSecuritySettings::CheckRight, right);
     if (!granted)
         return false;
-    return granted.value != VARIANT_FALSE && (!ownerOnly || IsOwnedBySessionUser(object));
+    return granted.Value() != VARIANT_FALSE && (!ownerOnly || IsOwnedBySessionUser(object));
 }
 
 bool MayEdit(ISInfoObject* object)
@@ -49,14 +49,14 @@ HRESULT FindRightIdWithResourceId(ISLogonSession* session, std::wstring_view kin
 
     for (;;) {
         CComPtr<ISRightDefinition> right;
-        if (const HRESULT hr = rights.value->Next(1, right.Out(), nullptr); hr != S_OK)
+        if (const HRESULT hr = rights.Value()->Next(1, right.Out(), nullptr); hr != S_OK)
             return hr;
         const Result<LONG> resource = Get(right, &ISRightDefinition::get_ResourceID);
         RETURN_IF_FAILED(resource.hr);
-        if (resource.value == resourceId) {
+        if (resource.Value() == resourceId) {
             const Result<LONG> id = Get(right, &ISRightDefinition::get_RightID);
             if (id)
-                rightId = id.value;
+                rightId = id.Value();
             return id.hr;
         }
     }

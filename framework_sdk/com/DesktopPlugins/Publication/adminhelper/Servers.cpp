@@ -88,8 +88,8 @@ Result<bool> HasAuditingKPQServer(ISObjectRepository* repository)
     const auto count = Then(RunQuery(repository, L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_OBTYPE = 16 AND "
                                                  L"PX_IS_AUDITING = 1 AND PX_SERVER_KIND = 'kpq'"),
                             &ISObjectCollection::get_Count);
-    SVerify(count.value <= 1, "count <= 1");
-    return {count.hr, count.value == 1};
+    SVerify(count.Value() <= 1, "count <= 1");
+    return {count.hr, count.Value() == 1};
 }
 
 SWCharString GetServerDisplayName(std::wstring_view friendlyName)
@@ -119,13 +119,13 @@ Result<SWCharString> GetAdminServiceNameForServer(IWASErrorLog* log, ISLogonSess
         return {E_POINTER};
     const auto list =
         Get(session, &ISLogonSession::get_ServiceNames, CComBSTR(serverKeyName), qvServicesAdministrative);
-    const auto services = GetItems(list.value);
+    const auto services = GetItems(list.Or({}));
     if (!services) {
         const HRESULT hr = list ? services.hr : list.hr;
         LogPageHRESULT(log, hr);
         return {hr};
     }
-    const std::optional<SWCharString> service = ChooseService(services.value, ServiceKeyOf(serverKeyName));
+    const std::optional<SWCharString> service = ChooseService(services.Value(), ServiceKeyOf(serverKeyName));
     return {service ? S_OK : E_FAIL, service.value_or(L"")};
 }
 
@@ -155,8 +155,9 @@ Result<SWCharString> BuildServerAdminBaseURL(IWASRequest* request, IWASUrlData* 
         if (!SVerify(SUCCEEDED(hr), "FALSE"))
             return {hr};
     }
-    const UrlQuery query = ServerAndService(server.value, service.value, GetClientCodeSet(request)).With(L"page", L"");
-    return {S_OK, query.After(script.value + path.value)};
+    const UrlQuery query =
+        ServerAndService(server.Value(), service.Value(), GetClientCodeSet(request)).With(L"page", L"");
+    return {S_OK, query.After(script.Value() + path.Value())};
 }
 
 SWCharString BuildSingleServerFramesetURL(const PageContext& page, std::wstring_view serverKeyName,
@@ -188,19 +189,20 @@ Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* serve
         ReportAdminError(page.Log(), "BuildServerUrl", GetCOMError(session.hr));
         return {session.hr};
     }
-    const auto service = GetAdminServiceNameForServer(page.Log(), session.value, keyName);
+    const auto service = GetAdminServiceNameForServer(page.Log(), session.Value(), keyName);
     if (!service)
         return {service.hr};
 
-    auto description = Get(server, &ISInfoObject::get_Description);
-    if (!description)
+    auto read = Get(server, &ISInfoObject::get_Description);
+    if (!read)
         STrace(L"Server description does not exist.\n");
-    if (description.value.empty() && EqualsNoCase(kind, ZRM_JXDServer))
-        description.value = LoadMessage(MSG_DOCUMENT_SERVER);
+    SWCharString description = std::move(read).Or({});
+    if (description.empty() && EqualsNoCase(kind, ZRM_JXDServer))
+        description = LoadMessage(MSG_DOCUMENT_SERVER);
 
     // The receiver decodes the URL and encodes what it shows itself.
-    return {S_OK, BuildSingleServerFramesetURL(page, keyName, service.value, id,
-                                               GetServerDisplayText(friendlyName, description.value))};
+    return {S_OK, BuildSingleServerFramesetURL(page, keyName, service.Value(), id,
+                                               GetServerDisplayText(friendlyName, description))};
 }
 
 Markup BuildSystemFolderLinkHTML(ISLogonSession* session, std::wstring_view text, std::wstring_view status,

@@ -29,7 +29,7 @@ Result<SWCharString> GetUrlDataDirectory(IWASUrlData* urlData)
     const auto path = Get(urlData, &IWASUrlData::GetPathInfo);
     if (!SVerify(SUCCEEDED(path.hr), "FALSE"))
         return {path.hr};
-    return {S_OK, SWCharString(SplitPath(path.value).directory)};
+    return {S_OK, SWCharString(SplitPath(path.Value()).directory)};
 }
 
 HRESULT WriteSSOPage(const SSOPageArguments& arguments)
@@ -46,15 +46,15 @@ HRESULT WriteSSOPage(const SSOPageArguments& arguments)
         return directory ? WriteMissingParameterPage(arguments.writer, text) : directory.hr;
     }
     const SWCharString target =
-        base.value + UrlQuery().WithText(L"ssotab").With(L"cmd", L"updatesso").With(L"id", arguments.objectId).Text();
+        base.Value() + UrlQuery().WithText(L"ssotab").With(L"cmd", L"updatesso").With(L"id", arguments.objectId).Text();
 
     const auto expiry = Get(arguments.admin, &ISSOAdmin::get_MaxCacheExpiryTime);
     if (!expiry)
         return ReportAndWriteErrorPage(arguments.log, expiry.hr, function, arguments.writer);
 
     const bool editable = CheckObjectRight(arguments.object, RIGHT_EDIT, false);
-    const Markup html = FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.value), Flag(editable), Url(target),
-                                     expiry.value, Mark(!editable, L"READONLY"), Mark(!editable, L"d"));
+    const Markup html = FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.Value()), Flag(editable), Url(target),
+                                     expiry.Value(), Mark(!editable, L"READONLY"), Mark(!editable, L"d"));
     return WritePage(arguments.writer, html, arguments.log, function);
 }
 
@@ -68,7 +68,7 @@ HRESULT UpdateSSO(const SSOPageArguments& arguments, IWASClientData* clientData)
     const auto posted = Get(clientData, &IWASClientData::GetPostValue, CComBSTR(EXPIRY_FIELD));
     if (!posted)
         return WriteMissingPostValuePage(arguments.writer, EXPIRY_FIELD);
-    const std::optional<LONG> expiry = SWCharStringConv::FromString(posted.value);
+    const std::optional<LONG> expiry = SWCharStringConv::FromString(posted.Value());
     if (!expiry)
         return WriteInvalidValuePage(arguments.writer, LoadMessage(MSG_INVALID_EXPIRY_TIME));
 
