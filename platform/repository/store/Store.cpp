@@ -91,26 +91,42 @@ ChangedRows RowsNow(Database& data, const std::wstring& kind, const Ids& changed
 }
 
 /// A listing as the transaction's writes left it, made from the one before them and the changed objects, which are
-/// sorted: the other rows keep their order, and the changed ones that it still holds take their places.
+/// sorted: the other rows keep their order, and the changed ones that it still holds take their places. The rows
+/// between two places that changed are copied together.
 Listing Followed(const Listing& before, const std::optional<std::string>& pattern, const ChangedRows& now,
                  const Ids& changed)
 {
+    // Most IDs are told from the changed ones by their last six bits alone.
+    std::uint64_t lastBits = 0;
+    for (const LONG id : changed)
+        lastBits |= std::uint64_t{1} << (id & 63);
+    std::vector<std::size_t> gone;
+    const std::span<const LONG> ids = before.IdsInOrder();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if ((lastBits >> (ids[i] & 63) & 1) != 0 && std::ranges::binary_search(changed, ids[i]))
+            gone.push_back(i);
+    }
     Listing followed;
-    std::size_t next = 0;
-    const auto addChangedBefore = [&](const Listing::Row* row) {
-        for (; next < now.ids.size() && (!row || Listing::Row{now.keys[next], now.ids[next]} < *row); ++next) {
-            if (Passes(pattern, now.keys[next]))
-                followed.Append(now.keys[next], now.ids[next]);
+    followed.ReserveAsIn(before);
+    std::size_t from = 0;
+    // Copies the rows before a place, without those that changed.
+    const auto copyUpTo = [&](std::size_t end) {
+        while (from < end) {
+            const auto nextGone = std::ranges::lower_bound(gone, from);
+            const bool goneBefore = nextGone != gone.end() && *nextGone < end;
+            const std::size_t stop = goneBefore ? *nextGone : end;
+            followed.AppendRows(before, from, stop);
+            from = goneBefore ? stop + 1 : stop;
         }
     };
-    for (std::size_t i = 0; i < before.Size(); ++i) {
-        const Listing::Row row = before[i];
-        if (std::ranges::binary_search(changed, row.id))
+    for (std::size_t i = 0; i < now.ids.size(); ++i) {
+        if (!Passes(pattern, now.keys[i]))
             continue;
-        addChangedBefore(&row);
+        const Listing::Row row{now.keys[i], now.ids[i]};
+        copyUpTo(before.PlaceOf(row));
         followed.Append(row.key, row.id);
     }
-    addChangedBefore(nullptr);
+    copyUpTo(before.Size());
     return followed;
 }
 
@@ -171,6 +187,50 @@ Listing::Row Listing::operator[](std::size_t index) const noexcept
 {
     const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
     return {std::string_view(m_keys).substr(begin, m_ends[index] - begin), m_ids[index]};
+}
+
+void Listing::AppendRows(const Listing& other, std::size_t begin, std::size_t end)
+{
+    const auto copy = [&](const std::string& from, const std::vector<std::size_t>& ends, std::string& to,
+                          std::vector<std::size_t>& toEnds) {
+        const std::size_t first = begin == 0 ? 0 : ends[begin - 1];
+        const std::size_t shift = to.size() - first;
+        to.append(from, first, ends[end - 1] - first);
+        const std::size_t size = toEnds.size();
+        toEnds.resize(size + end - begin);
+        std::transform(
+            ends.begin() + static_cast<std::ptrdiff_t>(begin), ends.begin() + static_cast<std::ptrdiff_t>(end),
+            toEnds.begin() + static_cast<std::ptrdiff_t>(size), [&](std::size_t place) { return place + shift; });
+    };
+    if (begin >= end)
+        return;
+    copy(other.m_keys, other.m_ends, m_keys, m_ends);
+    copy(other.m_folded, other.m_foldedEnds, m_folded, m_foldedEnds);
+    m_ids.insert(m_ids.end(), other.m_ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                 other.m_ids.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+void Listing::ReserveAsIn(const Listing& other)
+{
+    m_ids.reserve(other.m_ids.size());
+    m_ends.reserve(other.m_ends.size());
+    m_keys.reserve(other.m_keys.size());
+    m_folded.reserve(other.m_folded.size());
+    m_foldedEnds.reserve(other.m_foldedEnds.size());
+}
+
+std::size_t Listing::PlaceOf(const Row& row) const
+{
+    std::size_t low = 0;
+    std::size_t high = Size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if ((*this)[middle] < row)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 std::vector<std::size_t> Listing::Holding(std::string_view text) const

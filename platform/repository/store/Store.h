@@ -42,8 +42,15 @@ public:
 
     /// Rows are appended in order.
     void Append(std::string_view key, LONG id);
+    /// Appends the rows of another listing from one place up to another.
+    void AppendRows(const Listing& other, std::size_t begin, std::size_t end);
+    /// Makes room for about as many rows as another listing has.
+    void ReserveAsIn(const Listing& other);
     std::size_t Size() const noexcept { return m_ids.size(); }
+    std::span<const LONG> IdsInOrder() const noexcept { return m_ids; }
     Row operator[](std::size_t index) const noexcept;
+    /// Where the rows that do not lie before this one start.
+    std::size_t PlaceOf(const Row& row) const;
     /// The places of the rows whose keys' folded texts hold a text, which is neither empty nor holds a 0, in order.
     /// It looks through all keys at once, which costs less than a look at each.
     std::vector<std::size_t> Holding(std::string_view text) const;
