@@ -16,6 +16,8 @@ constexpr DirectoryShape LARGE{.users = 100'000};
 /// With as many users, about 5,000 groups and about 100.
 constexpr DirectoryShape MANY_GROUPS{.users = 2'000, .spareGroups = 4'980};
 constexpr DirectoryShape FEW_GROUPS{.users = 2'000, .spareGroups = 80};
+/// About 1,100 groups, so that the picker's first page of groups is as full as it is among 5,000.
+constexpr DirectoryShape FULL_PAGE_OF_GROUPS{.users = 2'000, .spareGroups = 1'080};
 constexpr double LIMIT = 2;
 /// A request is too short to be timed alone.
 constexpr int REQUESTS_PER_TRIAL = 10;
@@ -111,6 +113,20 @@ public:
         return seconds / REQUESTS_PER_TRIAL;
     }
 
+    /// The seconds of one search for a principal by a text that was not searched for before, and that is part of
+    /// many names: "ser 11", "ser 12" and so on.
+    double TimeNewSearch()
+    {
+        PageClient client(m_platform);
+        double seconds = 0;
+        for (int i = 0; i < REQUESTS_PER_TRIAL; ++i) {
+            const PageRequest request{"candidates?id=" + std::to_string(PUBLICATION) + "&list=principals&find=ser+1" +
+                                      std::to_string(++m_searches)};
+            seconds += ProcessorSeconds([&] { Send(client, request, "User 1"); });
+        }
+        return seconds / REQUESTS_PER_TRIAL;
+    }
+
     /// The seconds of one request.
     double Time(const PageRequest& request, std::string_view expected, Before before)
     {
@@ -144,6 +160,7 @@ private:
     TestPlatform& m_platform;
     std::vector<LONG> m_users;
     LONG m_saves = 0;
+    LONG m_searches = 0;
 };
 
 /// `expected` is a text that the page must hold, so that no error page is timed in its place.
@@ -165,6 +182,12 @@ void Save(benchmark::State& state)
 {
     Compare(
         state, [] { return Site::Of(LARGE).TimeSave(); }, [] { return Site::Of(SMALL).TimeSave(); }, LIMIT);
+}
+
+void NewPrincipalSearch(benchmark::State& state)
+{
+    Compare(
+        state, [] { return Site::Of(LARGE).TimeNewSearch(); }, [] { return Site::Of(SMALL).TimeNewSearch(); }, LIMIT);
 }
 
 void EachBefore(benchmark::internal::Benchmark* benchmark)
@@ -204,6 +227,7 @@ BENCHMARK_CAPTURE(Page, Properties, Command("prop"), "Group ")->Apply(EachBefore
 BENCHMARK_CAPTURE(Page, Scopes, Own("scopes"), "Language ")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PrincipalSearch, Own("candidates", "&list=principals&find=User+1999"), "User 1999")
     ->Apply(EachBefore);
+BENCHMARK(NewPrincipalSearch)->Apply(AsComparison);
 BENCHMARK_CAPTURE(Page, History, Own("history"), "cmd=pause")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, Recurrence, Command("recurr"), "data-page=\"recurrence\"")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, Destination, Command("dest"), "User 1<")->Apply(EachBefore);
@@ -215,6 +239,8 @@ BENCHMARK_CAPTURE(Page, PickUsersNextPage, PickerAfter("User 5", "1"), "User 50<
 BENCHMARK_CAPTURE(Page, PickFilteredUsers, Picker("add_users", "User 1999"), "User 1999<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(Page, PickGroups, Picker("groups"), "Group 1<")->Apply(EachBefore);
 BENCHMARK_CAPTURE(PageIn, PickAmong5000Groups, MANY_GROUPS, FEW_GROUPS, Picker("groups"), "Group 1<")
+    ->Apply(EachBefore);
+BENCHMARK_CAPTURE(PageIn, PickFullPageAmong5000Groups, MANY_GROUPS, FULL_PAGE_OF_GROUPS, Picker("groups"), "Group 1<")
     ->Apply(EachBefore);
 BENCHMARK(Save)->Apply(AsComparison);
 

@@ -148,7 +148,7 @@ Sql Test(const std::string& expression, const Filter& filter, Convert convert)
 Sql TestText(const std::string& expression, const Filter& filter)
 {
     if (filter.kind == Op::Like)
-        return {"like_key(" + expression + ", ?)", {Blob{ToUtf8(FoldCase(TextOf(filter.values.at(0))))}}};
+        return {"like_key(" + expression + ", ?)", {Blob{FoldedPattern(TextOf(filter.values.at(0)))}}};
     return Test(expression, filter, [](const Value& value) { return repository::SortKey(TextOf(value)); });
 }
 

@@ -36,18 +36,22 @@ Place Tighter(const Place& a, const Place& b, bool lower)
     return {a.key, lower ? std::max(*a.id, *b.id) : std::min(*a.id, *b.id)};
 }
 
-/// What a filter leaves of one kind: the rows strictly between two places, without some IDs.
+/// What a filter leaves of one kind: the rows strictly between two places whose names match some patterns, without
+/// some IDs.
 struct NameRange {
     const Kind* kind;
     bool empty = false;
     Place after;
     /// No UTF-8 has this byte.
     Place before{"\xFF"};
+    /// Folded, as like_key takes them.
+    std::vector<std::string> patterns;
     Ids excluded;
 
     bool IsWhole() const noexcept
     {
-        return !empty && after.key.empty() && !after.id && before.key == "\xFF" && !before.id && excluded.empty();
+        return !empty && after.key.empty() && !after.id && before.key == "\xFF" && !before.id && patterns.empty() &&
+               excluded.empty();
     }
 
     /// Whether a row lies between the two places.
@@ -56,11 +60,20 @@ struct NameRange {
         return !after.HasBefore(key, id, true) && before.HasBefore(key, id, false);
     }
 
+    /// Whether the row's name matches the patterns after the first, which the listing that it comes from does not
+    /// see to.
+    bool MatchesFurther(std::string_view key) const
+    {
+        return std::all_of(patterns.begin() + std::min<std::ptrdiff_t>(1, std::ssize(patterns)), patterns.end(),
+                           [&](const std::string& pattern) { return KeyMatches(key, pattern); });
+    }
+
     void Narrow(const NameRange& other)
     {
         empty = empty || other.empty;
         after = Tighter(after, other.after, true);
         before = Tighter(before, other.before, false);
+        patterns.insert(patterns.end(), other.patterns.begin(), other.patterns.end());
         excluded.insert(excluded.end(), other.excluded.begin(), other.excluded.end());
         SortIds(excluded);
     }
@@ -114,6 +127,10 @@ std::optional<NameRange> RangeOf(const Kind& kind, const Filter& filter)
     }
     if (std::optional<NameRange> continued = ContinuedRange(kind, filter))
         return continued;
+    if (const std::wstring* pattern = NameIn(filter, Op::Like)) {
+        range.patterns.push_back(FoldedPattern(*pattern));
+        return range;
+    }
     if (filter.kind == Op::Not) {
         const Filter& operand = filter.operands.at(0);
         if (operand.kind != Op::In || operand.property != WP_PX_ID_W)
@@ -149,8 +166,13 @@ std::span<const SortKey> OrderOf(const Query& query)
     return order;
 }
 
-/// The ranges that are not empty, in the query's order of kinds.
-std::optional<std::vector<NameRange>> RangesOf(const Query& query)
+/// The ranges that are not empty, in the query's order of kinds; by name alone, their rows are merged.
+struct Ranges {
+    std::vector<NameRange> ofKinds;
+    bool merged = false;
+};
+
+std::optional<Ranges> RangesOf(const Query& query)
 {
     const std::span<const SortKey> order = OrderOf(query);
     const bool byKind = order.size() == 2 && order[0].property == WP_PX_KIND_W;
@@ -158,66 +180,107 @@ std::optional<std::vector<NameRange>> RangesOf(const Query& query)
     if (!byName || !query.where || query.tables != std::vector{Table::SystemObjects})
         return std::nullopt;
 
-    std::vector<NameRange> ranges;
+    Ranges ranges{.merged = !byKind};
     for (const Kind& kind : AllKinds()) {
         if (kind.table != Table::SystemObjects)
             continue;
         std::optional<NameRange> range = RangeOf(kind, *query.where);
-        if (!range || (!range->empty && !byKind && !ranges.empty()))
+        if (!range)
             return std::nullopt;
         if (!range->empty)
-            ranges.push_back(std::move(*range));
+            ranges.ofKinds.push_back(std::move(*range));
     }
-    std::ranges::sort(ranges, {}, [](const NameRange& range) { return range.kind->name; });
+    std::ranges::sort(ranges.ofKinds, {}, [](const NameRange& range) { return range.kind->name; });
     if (order[0].descending)
-        std::ranges::reverse(ranges);
+        std::ranges::reverse(ranges.ofKinds);
     return ranges;
 }
 
-void Collect(Transaction& transaction, const NameRange& range, bool descending, std::size_t pageSize, Hits& hits)
+/// Where the rows that do not lie before a place start in a listing.
+std::size_t PlaceIn(const Listing& listing, const Place& place, bool rowsOfKeyBefore)
 {
-    Database& database = transaction.Data();
-    const std::string kind = ToUtf8(range.kind->name);
-    const IdsPtr listing = transaction.Listing(range.kind->name);
-    const auto keyOf = [&](LONG id) {
-        Statement row = database.Select("SELECT name_key FROM objects WHERE id = ?", id);
-        return std::string(row.Step() ? row.Bytes(0) : "");
-    };
-    const auto first =
-        std::ranges::partition_point(*listing, [&](LONG id) { return range.after.HasBefore(keyOf(id), id, true); });
-    const std::span<const LONG> ids(first, std::ranges::partition_point(first, listing->end(), [&](LONG id) {
-                                        return range.before.HasBefore(keyOf(id), id, false);
-                                    }));
+    std::size_t low = 0;
+    std::size_t high = listing.Size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const Listing::Row row = listing[middle];
+        if (place.HasBefore(row.key, row.id, rowsOfKeyBefore))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+/// What one range holds: how many rows, and the first of them in the query's direction.
+struct Part {
+    ListingPtr listing;
+    std::vector<Listing::Row> first;
+    LONG matches = 0;
+};
+
+Part Collect(Transaction& transaction, const NameRange& range, bool descending, std::size_t pageSize)
+{
+    Part part{transaction.ListingOf(
+        range.kind->name, range.patterns.empty() ? std::nullopt : std::optional<std::string>(range.patterns.front()))};
+    const Listing& listing = *part.listing;
+    const std::size_t begin = PlaceIn(listing, range.after, true);
+    const std::size_t end = std::max(begin, PlaceIn(listing, range.before, false));
 
     Ids excluded;
-    Statement candidates = database.Select(
+    Statement candidates = transaction.Data().Select(
         "SELECT o.id, o.name_key FROM json_each(?) i CROSS JOIN objects o NOT INDEXED ON o.id = i.value "
         "WHERE o.kind = ? AND o.name_key >= ? AND o.name_key <= ?",
-        IdTable(range.excluded), kind, Blob{range.after.key}, Blob{range.before.key});
+        IdTable(range.excluded), ToUtf8(range.kind->name), Blob{range.after.key}, Blob{range.before.key});
     while (candidates.Step()) {
+        const std::string_view key = candidates.Bytes(1);
         const LONG id = candidates.Long(0);
-        if (range.Holds(candidates.Bytes(1), id))
+        if (range.Holds(key, id) &&
+            std::ranges::all_of(range.patterns, [&](const std::string& pattern) { return KeyMatches(key, pattern); }))
             excluded.push_back(id);
     }
     SortIds(excluded);
-    hits.matches += static_cast<LONG>(ids.size() - excluded.size());
-    for (std::size_t i = 0; i < ids.size() && hits.page.size() < pageSize; ++i) {
-        const LONG id = ids[descending ? ids.size() - 1 - i : i];
-        if (!std::ranges::binary_search(excluded, id))
-            hits.page.push_back(id);
+
+    // Past the listing's own pattern, each row must be looked at to be counted.
+    const bool countsEach = range.patterns.size() > 1;
+    for (std::size_t i = 0; i < end - begin; ++i) {
+        const Listing::Row row = listing[descending ? end - 1 - i : begin + i];
+        if (std::ranges::binary_search(excluded, row.id) || !range.MatchesFurther(row.key))
+            continue;
+        if (part.first.size() < pageSize)
+            part.first.push_back(row);
+        else if (!countsEach)
+            break;
+        part.matches += countsEach ? 1 : 0;
     }
+    if (!countsEach)
+        part.matches = static_cast<LONG>(end - begin - excluded.size());
+    return part;
 }
 
 } // namespace
 
 std::optional<Hits> FindInListings(Transaction& transaction, const Query& query, LONG pageSize)
 {
-    const std::optional<std::vector<NameRange>> ranges = RangesOf(query);
+    const std::optional<Ranges> ranges = RangesOf(query);
     if (!ranges)
         return std::nullopt;
+    const bool descending = query.order.back().descending;
+    const auto size = static_cast<std::size_t>(pageSize);
+    std::vector<Part> parts;
+    std::vector<Listing::Row> rows;
     Hits hits;
-    for (const NameRange& range : *ranges)
-        Collect(transaction, range, query.order.back().descending, static_cast<std::size_t>(pageSize), hits);
+    for (const NameRange& range : ranges->ofKinds) {
+        Part& part = parts.emplace_back(Collect(transaction, range, descending, size));
+        hits.matches += part.matches;
+        rows.insert(rows.end(), part.first.begin(), part.first.end());
+    }
+    if (ranges->merged && parts.size() > 1) {
+        std::ranges::sort(rows,
+                          [&](const Listing::Row& a, const Listing::Row& b) { return descending ? b < a : a < b; });
+    }
+    for (std::size_t i = 0; i < rows.size() && i < size; ++i)
+        hits.page.push_back(rows[i].id);
     return hits;
 }
 

@@ -81,6 +81,9 @@ std::string_view FirstCharacter(std::string_view utf8) noexcept
 /// Both are folded UTF-8. Only the last "%" is ever tried again, so no pattern takes exponential time.
 bool MatchesFolded(std::string_view text, std::string_view pattern) noexcept
 {
+    // A character's bytes never start inside another's, so finding the bytes finds the characters.
+    if (const std::optional<std::string_view> held = HeldText(pattern))
+        return text.find(*held) != std::string_view::npos;
     std::optional<std::string_view> afterWildcard;
     std::string_view unconsumed;
     while (!text.empty()) {
@@ -107,8 +110,7 @@ bool MatchesFolded(std::string_view text, std::string_view pattern) noexcept
 void LikeKey(sqlite3_context* context, int /*count*/, sqlite3_value** arguments)
 {
     const bool isText = sqlite3_value_type(arguments[0]) == SQLITE_BLOB;
-    const std::string_view key = isText ? BytesOf(arguments[0]) : std::string_view();
-    sqlite3_result_int(context, isText && MatchesFolded(key.substr(0, key.find('\0')), BytesOf(arguments[1])));
+    sqlite3_result_int(context, isText && KeyMatches(BytesOf(arguments[0]), BytesOf(arguments[1])));
 }
 
 } // namespace
@@ -138,7 +140,28 @@ Blob SortKey(std::wstring_view text)
 
 bool MatchesPattern(std::wstring_view text, std::wstring_view pattern)
 {
-    return MatchesFolded(ToUtf8(FoldCase(text)), ToUtf8(FoldCase(pattern)));
+    return MatchesFolded(ToUtf8(FoldCase(text)), FoldedPattern(pattern));
+}
+
+std::optional<std::string_view> HeldText(std::string_view foldedPattern) noexcept
+{
+    if (foldedPattern.size() < 2 || !foldedPattern.starts_with('%') || !foldedPattern.ends_with('%'))
+        return std::nullopt;
+    const std::string_view held = foldedPattern.substr(1, foldedPattern.size() - 2);
+    if (held.find_first_of("%_[") != std::string_view::npos)
+        return std::nullopt;
+    return held;
+}
+
+std::string FoldedPattern(std::wstring_view pattern)
+{
+    return ToUtf8(FoldCase(pattern));
+}
+
+/// A sort key starts with the folded text.
+bool KeyMatches(std::string_view sortKey, std::string_view foldedPattern) noexcept
+{
+    return MatchesFolded(sortKey.substr(0, sortKey.find('\0')), foldedPattern);
 }
 
 void ThrowDamagedStore(std::wstring_view reason)

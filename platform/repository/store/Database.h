@@ -33,6 +33,13 @@ struct Blob {
 Blob SortKey(std::wstring_view text);
 /// LIKE, without regard to case: "%" is any text, "_" any character, and "[" "]" enclose characters to choose from.
 bool MatchesPattern(std::wstring_view text, std::wstring_view pattern);
+/// A pattern as like_key(key, pattern) takes it.
+std::string FoldedPattern(std::wstring_view pattern);
+/// What like_key answers for a sort key.
+bool KeyMatches(std::string_view sortKey, std::string_view foldedPattern) noexcept;
+/// The text that a folded pattern "%text%" without other wildcards asks for, as a search for part of a name is: the
+/// keys that match it are those whose folded text holds it.
+std::optional<std::string_view> HeldText(std::string_view foldedPattern) noexcept;
 
 /// The value of a parameter. IDs are bound as the first argument of in_ids(ids, id).
 using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string, Blob, IdsPtr>;

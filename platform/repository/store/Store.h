@@ -5,6 +5,7 @@
 #include "repository/store/Database.h"
 #include "vklib/FunctionRef.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -25,6 +26,48 @@ struct DirectoryChange {
     static DirectoryChange Whole() { return {{}, true}; }
     bool Any() const noexcept { return whole || !objects.empty(); }
 };
+
+/// Objects of one kind of the directory in the order of listings: by the sort keys of their names, then by ID. Made
+/// once and then only read, so threads may share one.
+class Listing {
+public:
+    struct Row {
+        /// As SortKey makes it.
+        std::string_view key;
+        LONG id;
+
+        /// In the order of listings.
+        bool operator<(const Row& other) const noexcept { return key != other.key ? key < other.key : id < other.id; }
+    };
+
+    /// Rows are appended in order.
+    void Append(std::string_view key, LONG id);
+    /// Appends the rows of another listing from one place up to another.
+    void AppendRows(const Listing& other, std::size_t begin, std::size_t end);
+    /// Makes room for about as many rows as another listing has.
+    void ReserveAsIn(const Listing& other);
+    std::size_t Size() const noexcept { return m_ids.size(); }
+    std::span<const LONG> IdsInOrder() const noexcept { return m_ids; }
+    Row operator[](std::size_t index) const noexcept;
+    /// Where the rows that do not lie before this one start.
+    std::size_t PlaceOf(const Row& row) const;
+    /// The places of the rows whose keys' folded texts hold a text, which is neither empty nor holds a 0, in order.
+    /// It looks through all keys at once, which costs less than a look at each.
+    std::vector<std::size_t> Holding(std::string_view text) const;
+    /// What it takes in memory.
+    std::size_t Bytes() const noexcept;
+
+private:
+    Ids m_ids;
+    /// Where the key of each row ends in `m_keys`.
+    std::vector<std::size_t> m_ends;
+    std::string m_keys;
+    /// The keys' folded texts, each ended by a 0, which is where the searches for a text look, and where each ends.
+    std::string m_folded;
+    std::vector<std::size_t> m_foldedEnds;
+};
+
+using ListingPtr = std::shared_ptr<const Listing>;
 
 class Store {
 public:
@@ -49,11 +92,24 @@ private:
         std::size_t bytes = 0;
     };
 
+    /// A kind of the directory, and the folded LIKE pattern that its names match, if any.
+    using ListingKey = std::pair<std::wstring, std::optional<std::string>>;
+    struct KeptListing {
+        ListingPtr rows;
+        /// When it was last asked for, by the count of such requests. Of the listings of patterns, those longest
+        /// unused make room for a new one.
+        std::uint64_t used = 0;
+    };
+    using Listings = std::map<ListingKey, KeptListing>;
+
     void ReserveIds();
     void Forget() noexcept;
+    std::size_t RememberedBytes() const noexcept;
     /// The listings as the change leaves them, when it is small enough to follow row by row, and forgets every
     /// answer of the directory. To be called in the transaction that made the change, before it is committed.
-    std::unordered_map<std::wstring, Ids> ListingsAfter(const DirectoryChange& change);
+    Listings ListingsAfter(const DirectoryChange& change);
+    /// Takes the listing into the kept ones, within the bounds of what may be kept.
+    void Keep(ListingKey key, KeptListing listing);
 
     const Secrets m_secrets;
 
@@ -65,9 +121,10 @@ private:
     LONG m_stamp = 0;
     Memory m_ofDirectory;
     Memory m_ofAllObjects;
-    /// By kind of the directory, in the order of listings; unlike the other answers they follow a commit that
-    /// changes a few of the directory's objects.
-    Memory m_listings;
+    /// Unlike the other answers they follow a commit that changes a few of the directory's objects.
+    Listings m_listings;
+    std::size_t m_listingBytes = 0;
+    std::uint64_t m_listingRequests = 0;
 
     std::mutex m_idMutex;
     LONG m_nextId = 0;
@@ -92,9 +149,10 @@ public:
     /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
     IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
 
-    /// The IDs of a kind of the directory by sort key of their names, then by ID. A reader's listing is kept until a
-    /// commit changes more of the directory than it can follow row by row.
-    IdsPtr Listing(std::wstring_view kind);
+    /// The objects of a kind of the directory, or only those whose names match a LIKE pattern as FoldedPattern makes
+    /// it. A reader's listing is kept until a commit changes more of the directory than it can follow row by row;
+    /// those of patterns, moreover, only while they are among the few last asked for.
+    ListingPtr ListingOf(std::wstring_view kind, const std::optional<std::string>& pattern = std::nullopt);
 
     /// The stamp of the last commit that this view holds: what it shows is the store as that commit left it.
     LONG Stamp() const noexcept { return m_store.m_stamp; }

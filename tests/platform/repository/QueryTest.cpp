@@ -164,6 +164,14 @@ TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
         L"PX_OBTYPE = 20 AND (PX_NAME > 'North' OR (PX_NAME = 'North' AND (PX_ID > 1104))) AND PX_NAME < 'Oslo'",
         L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND (PX_KIND < 'UserGroup' OR (PX_KIND = 'UserGroup' AND "
         L"(PX_NAME > 'North' OR (PX_NAME = 'North' AND PX_ID > 1101))))",
+        // Filtered by what names hold, as the searches for a principal are.
+        L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '%o%'",
+        L"PX_KIND = 'UserGroup' AND PX_NAME LIKE '%[n]%' AND PX_NAME LIKE 'n%' AND PX_ID NOT IN (1104)",
+        L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '_%' AND PX_NAME > 'ann' AND PX_ID NOT IN (1201, 1102)",
+        L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND PX_NAME LIKE '%' AND (PX_NAME > 'North' OR (PX_NAME = "
+        L"'North' AND PX_ID > 1104))",
+        L"PX_KIND = 'User' AND PX_NAME LIKE '%[%]%'",
+        L"PX_OBTYPE IN (19, 20) AND PX_NAME LIKE '%Å%'",
     };
     for (const std::wstring& filter : filters) {
         for (const wchar_t* order : {L"PX_NAME", L"PX_NAME DESC", L"PX_KIND DESC, PX_NAME", L"PX_KIND, PX_NAME DESC",
@@ -197,10 +205,13 @@ TEST_F(QueryTest, ListingsFollowTheCommitsThatChangeTheirRows)
         [&] { rename(1200, L"Aaron"); },
         [&] { m_platform.Import(R"({"groups": [{"id": 1104, "name": "Oslo", "groups": [1100]}]})"); },
         [&] { rename(1104, L"North"); },
+        // Out of what a filter matches.
+        [&] { rename(1104, L"Nest"); },
         [&] { ThrowIfFailed(m_platform.Open(1203)->DeleteNow()); },
         [&] { ThrowIfFailed(m_platform.Open(1101)->DeleteNow()); },
         [&] { m_platform.Import(many); },
         [&] { rename(5003, L"Bob"); },
+        [&] { rename(5004, L"Bold"); },
     };
     const std::wstring pages[] = {
         L"PX_KIND = 'User' ORDER BY PX_NAME",
@@ -210,6 +221,11 @@ TEST_F(QueryTest, ListingsFollowTheCommitsThatChangeTheirRows)
         L"DESC",
         L"PX_KIND = 'User' AND PX_NAME > 'm3' ORDER BY PX_NAME",
         L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') ORDER BY PX_KIND DESC, PX_NAME",
+        L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '%o%' ORDER BY PX_NAME, PX_ID",
+        L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '%o%' ORDER BY PX_NAME DESC",
+        L"PX_KIND = 'User' AND PX_NAME LIKE '%3%' AND PX_ID NOT IN (5003) AND (PX_NAME > 'm3' OR (PX_NAME = 'm3' "
+        L"AND PX_ID > 5010)) ORDER BY PX_NAME, PX_ID",
+        L"PX_KIND = 'User' AND PX_NAME LIKE 'b%' AND PX_NAME LIKE '%d' ORDER BY PX_NAME",
     };
     const auto expectAgreement = [&](std::size_t step) {
         for (const std::wstring& page : pages) {
@@ -225,6 +241,20 @@ TEST_F(QueryTest, ListingsFollowTheCommitsThatChangeTheirRows)
     for (std::size_t step = 0; step < std::size(commits); ++step) {
         commits[step]();
         expectAgreement(step + 1);
+    }
+
+    // More filters than the store keeps listings for, so that some make room for others between the commits.
+    for (int round = 0; round < 3; ++round) {
+        for (int digit = 0; digit < 20; ++digit) {
+            const std::wstring head = L"SELECT TOP 4 PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_KIND = 'User' AND PX_NAME "
+                                      L"LIKE '%" +
+                                      std::to_wstring(digit) + L"%'";
+            const std::wstring listed = head + L" ORDER BY PX_NAME";
+            const std::wstring general = head + L" AND PX_ID >= 0 ORDER BY PX_NAME";
+            EXPECT_EQ(m_platform.Find(listed), m_platform.Find(general)) << round << ": " << ToUtf8(listed);
+            EXPECT_EQ(Counts(listed), Counts(general)) << round << ": " << ToUtf8(listed);
+        }
+        rename(5000 + round, L"m12");
     }
 }
 
