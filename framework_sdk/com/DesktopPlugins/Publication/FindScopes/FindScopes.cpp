@@ -65,8 +65,9 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
 
     // Earlier pages brought their groups with all above them, so only those never asked for are new. A repository
     // may refuse an empty list of IDs, and then nothing is lost.
+    std::erase_if(allGroups, [&](LONG group) { return m_groupsAsked.contains(group); });
     MakeAscending(allGroups);
-    std::erase_if(allGroups, [&](LONG group) { return !m_groupsAsked.insert(group).second; });
+    m_groupsAsked.insert(allGroups.begin(), allGroups.end());
     if (const HRESULT hr = LoadGroupObjects(allGroups); FAILED(hr) && !allGroups.empty())
         return hr;
 

@@ -30,7 +30,9 @@ Result<std::vector<LONG>> GetIDs(const Result<CComPtr<ISIdList>>& list)
 
 void MakeAscending(std::vector<LONG>& ids)
 {
-    std::sort(ids.begin(), ids.end());
+    // Lists mostly come in that order already.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
