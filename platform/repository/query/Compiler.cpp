@@ -354,7 +354,9 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
 
     Sql from = " FROM objects o";
     if (const auto range = predicate.ids ? CloseRange(*predicate.ids) : std::nullopt) {
-        // One pass over the range of the IDs costs less than a seek for each.
+        // One pass over the range of the IDs costs less than a seek for each. No index may take the pass's place,
+        // not even one that gives the order asked for.
+        from = " FROM objects o NOT INDEXED";
         predicate.sql.insert(predicate.sql.begin(), Sql("o.id BETWEEN ? AND ?", {range->first, range->last}));
         if (!range->gapless)
             predicate.sql.push_back({"in_ids(?, o.id)", {predicate.ids}});
