@@ -353,8 +353,16 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
         predicate.sql.push_back(Visibility());
 
     Sql from = " FROM objects o";
-    if (predicate.ids)
+    if (const auto range = predicate.ids ? CloseRange(*predicate.ids) : std::nullopt) {
+        // One pass over the range of the IDs costs less than a seek for each. No index may take the pass's place,
+        // not even one that gives the order asked for.
+        from = " FROM objects o NOT INDEXED";
+        predicate.sql.insert(predicate.sql.begin(), Sql("o.id BETWEEN ? AND ?", {range->first, range->last}));
+        if (!range->gapless)
+            predicate.sql.push_back({"in_ids(?, o.id)", {predicate.ids}});
+    } else if (predicate.ids) {
         from = {" FROM json_each(?) i CROSS JOIN objects o NOT INDEXED ON o.id = i.value", {IdTable(*predicate.ids)}};
+    }
     return std::move(from) + " WHERE " + Joined(predicate.sql, " AND ");
 }
 

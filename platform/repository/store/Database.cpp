@@ -117,9 +117,26 @@ void LikeKey(sqlite3_context* context, int /*count*/, sqlite3_value** arguments)
 
 void SortIds(Ids& ids)
 {
-    if (!std::ranges::is_sorted(ids))
+    if (std::ranges::is_sorted(ids)) {
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return;
+    }
+    // What a walk reaches mostly lies close together, often each ID several times: marking them sorts in one pass.
+    const auto [lowest, highest] = std::ranges::minmax(ids);
+    const std::int64_t span = std::int64_t{highest} - lowest + 1;
+    if (span > 4 * std::ssize(ids)) {
         std::ranges::sort(ids);
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return;
+    }
+    std::vector<bool> present(static_cast<std::size_t>(span));
+    for (const LONG id : ids)
+        present[static_cast<std::size_t>(id - lowest)] = true;
+    ids.clear();
+    for (std::size_t offset = 0; offset < present.size(); ++offset) {
+        if (present[offset])
+            ids.push_back(static_cast<LONG>(lowest + static_cast<std::int64_t>(offset)));
+    }
 }
 
 std::string IdTable(std::span<const LONG> ids)
@@ -131,6 +148,16 @@ std::string IdTable(std::span<const LONG> ids)
         text.append(text.size() == 1 ? digits + 1 : digits, end);
     }
     return text += ']';
+}
+
+std::optional<IdRange> CloseRange(std::span<const LONG> ids) noexcept
+{
+    if (ids.empty() || !std::ranges::is_sorted(ids) || std::ranges::adjacent_find(ids) != ids.end())
+        return std::nullopt;
+    const std::int64_t keys = std::int64_t{ids.back()} - ids.front() + 1;
+    if (keys > 2 * std::ssize(ids))
+        return std::nullopt;
+    return IdRange{ids.front(), ids.back(), keys == std::ssize(ids)};
 }
 
 Blob SortKey(std::wstring_view text)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -24,6 +25,19 @@ using IdsPtr = std::shared_ptr<const Ids>;
 void SortIds(Ids& ids);
 /// The argument of json_each(), which makes a table of the IDs: `key` is the index and `value` the ID.
 std::string IdTable(std::span<const LONG> ids);
+
+/// IDs that ascend and lie so close together that one pass over the keys from the first to the last costs less than a
+/// seek for each. The pass also meets the keys between them that were not asked for, at most as many as were, unless
+/// there are none.
+struct IdRange {
+    LONG first;
+    LONG last;
+    /// Whether every key from the first to the last was asked for, so that a pass needs no test of which were.
+    bool gapless;
+};
+
+/// Nothing for IDs that are better sought one by one.
+std::optional<IdRange> CloseRange(std::span<const LONG> ids) noexcept;
 
 struct Blob {
     std::string bytes;

@@ -121,23 +121,75 @@ BagPtr IdentityBag(const Identity& identity)
     return bag;
 }
 
+/// How the statements of a page find its objects' rows in a table keyed by their IDs. Each statement's first column
+/// tells the row: the key itself after a pass over the range, else the object's place in the page.
+struct Page::Keys {
+    std::span<const LONG> ids;
+    /// The first and the last ID when the page holds every object between them; then a pass meets only its own.
+    std::optional<IdRange> range;
+    std::string table;
+
+    /// The argument of a statement that seeks each object.
+    const std::string& Table()
+    {
+        if (table.empty())
+            table = IdTable(ids);
+        return table;
+    }
+
+    /// A statement that seeks the rows of `from` whose `key` is an object of the page, with its place and `columns`.
+    static std::string Sought(std::string_view columns, std::string_view from, std::string_view key)
+    {
+        return std::string("SELECT i.key, ")
+            .append(columns)
+            .append(" FROM json_each(?) i CROSS JOIN ")
+            .append(from)
+            .append(" ON ")
+            .append(key)
+            .append(" = i.value");
+    }
+
+    /// Tells the rows from the first column of one statement: an object's place in the page after a seek, or its ID
+    /// in a pass, whose keys ascend. Nothing for a key of no object of the page, which only a link to an object that
+    /// is gone can have.
+    class Rows {
+    public:
+        Rows(std::span<const LONG> ids, bool inPass) noexcept : m_ids(ids), m_inPass(inPass) {}
+
+        std::optional<std::size_t> operator()(LONG first)
+        {
+            if (!m_inPass)
+                return static_cast<std::size_t>(first);
+            m_next = static_cast<std::size_t>(
+                std::lower_bound(m_ids.begin() + static_cast<std::ptrdiff_t>(m_next), m_ids.end(), first) -
+                m_ids.begin());
+            return m_next < m_ids.size() && m_ids[m_next] == first ? std::optional(m_next) : std::nullopt;
+        }
+
+    private:
+        std::span<const LONG> m_ids;
+        bool m_inPass;
+        std::size_t m_next = 0;
+    };
+};
+
 Page::Page(Transaction& transaction, std::span<const LONG> ids, Selection selection)
     : m_selection(std::move(selection)), m_stamp(transaction.Stamp())
 {
     if (ids.empty())
         return;
     Database& database = transaction.Data();
-    const std::string idTable = IdTable(ids);
+    Keys keys{ids};
     m_rows.reserve(ids.size());
-    ReadRows(database, idTable);
+    ReadRows(database, keys);
     if (m_rows.size() != ids.size())
         throw ComError(E_ITEM_NOT_FOUND, L"The object is no longer in the repository.");
 
-    ReadProperties(transaction, idTable);
+    ReadProperties(transaction, keys);
     for (const LinkProperty& property : AllLinkProperties()) {
         const auto hasIt = [&](const Row& row) { return property.BelongsTo(*row.identity.kind); };
         if (m_selection.Includes(property.name) && std::ranges::any_of(m_rows, hasIt))
-            ReadLinks(database, idTable, property);
+            ReadLinks(database, keys, property);
     }
     ComputeOwnersAndPaths(database);
 }
@@ -197,55 +249,95 @@ std::span<const Link> Page::LinkColumn::At(std::size_t row) const noexcept
     return std::span(links).subspan(starts[row], starts[row + 1] - starts[row]);
 }
 
-void Page::ReadRows(Database& database, const std::string& idTable)
+void Page::ReadRows(Database& database, Keys& keys)
 {
+    if (const std::optional<IdRange> range = CloseRange(keys.ids)) {
+        // Keys ascend both in the pass and in the page, so a row that is not the page's next object is one between its
+        // objects that it does not hold, or the next object is missing.
+        bool holdsAll = true;
+        Statement rows = database.Select(std::string(IDENTITY_COLUMNS) + "objects o WHERE o.id BETWEEN ? AND ?",
+                                         range->first, range->last);
+        while (m_rows.size() < keys.ids.size() && rows.Step()) {
+            const LONG id = rows.Long(0);
+            if (id == keys.ids[m_rows.size()])
+                m_rows.push_back({IdentityOf(rows)});
+            else if (id < keys.ids[m_rows.size()])
+                holdsAll = false;
+            else
+                return;
+        }
+        if (holdsAll)
+            keys.range = range;
+        return;
+    }
     Statement rows = database.Select(
-        std::string(IDENTITY_COLUMNS) + "json_each(?) i CROSS JOIN objects o ON o.id = i.value", idTable);
+        std::string(IDENTITY_COLUMNS) + "json_each(?) i CROSS JOIN objects o ON o.id = i.value", keys.Table());
     while (rows.Step())
         m_rows.push_back({IdentityOf(rows)});
 }
 
-void Page::ReadProperties(Transaction& transaction, const std::string& idTable)
+void Page::ReadProperties(Transaction& transaction, Keys& keys)
 {
-    const auto read = [&](Statement properties) {
-        while (properties.Step()) {
-            Row& row = m_rows.at(static_cast<std::size_t>(properties.Long(0)));
-            row.properties.push_back(Decode(properties.Bytes(1), transaction.Key()));
+    const auto read = [&](Statement properties, bool inPass) {
+        for (Keys::Rows rowOf(keys.ids, inPass); properties.Step();) {
+            if (const std::optional<std::size_t> row = rowOf(properties.Long(0)))
+                m_rows.at(*row).properties.push_back(Decode(properties.Bytes(1), transaction.Key()));
         }
     };
-    const std::string all = "SELECT i.key, p.data FROM json_each(?) i CROSS JOIN properties p ON p.object = i.value";
-    if (m_selection.names.empty())
-        read(transaction.Data().Select(all, idTable));
+    if (m_selection.names.empty() && keys.range)
+        read(transaction.Data().Select(
+                 "SELECT p.object, p.data FROM properties p WHERE p.object BETWEEN ? AND ? ORDER BY p.object, p.name",
+                 keys.range->first, keys.range->last),
+             true);
+    else if (m_selection.names.empty())
+        read(transaction.Data().Select(keys.Sought("p.data", "properties p", "p.object"), keys.Table()), false);
 
     std::vector<const Kind*> kinds;
     for (const Row& row : m_rows) {
         if (std::ranges::find(kinds, row.identity.kind) == kinds.end())
             kinds.push_back(row.identity.kind);
     }
+    // A pass would read every property of the objects, so one that is asked for by name is sought.
+    const auto readNamed = [&](std::wstring_view name) {
+        read(transaction.Data().Select(keys.Sought("p.data", "properties p", "p.object") + " AND p.name = ?",
+                                       keys.Table(), PropertyKey(name)),
+             false);
+    };
     for (const std::wstring& name : m_selection.names) {
         const auto storesIt = [&](const Kind* kind) { return FindLinkProperties(*kind, name).empty(); };
         if (!IsComputed(name) && !IsInIdentity(name) && std::ranges::any_of(kinds, storesIt))
-            read(transaction.Data().Select(all + " AND p.name = ?", idTable, PropertyKey(name)));
+            readNamed(name);
     }
     // Whoever hands such an object out has to know whether its plug-in must upgrade it first.
     const auto hasPlugin = [](const Kind* kind) { return !kind->plugin.empty(); };
     if (!m_selection.Includes(WP_PX_VERSION_W) && std::ranges::any_of(kinds, hasPlugin))
-        read(transaction.Data().Select(all + " AND p.name = ?", idTable, PropertyKey(WP_PX_VERSION_W)));
+        readNamed(WP_PX_VERSION_W);
 }
 
-void Page::ReadLinks(Database& database, const std::string& idTable, const LinkProperty& property)
+void Page::ReadLinks(Database& database, Keys& keys, const LinkProperty& property)
 {
     const LinkTable& table = property.table;
-    const std::string sql = std::string("SELECT i.key, l.") + (property.ofParent ? "child" : "parent") +
-                            (table.valued ? ", l.value" : "") + " FROM json_each(?) i CROSS JOIN " +
-                            std::string(table.name) + " l ON l." + (property.ofParent ? "parent" : "child") +
-                            " = i.value";
+    const std::string key = property.ofParent ? "l.parent" : "l.child";
+    const std::string other = property.ofParent ? "l.child" : "l.parent";
+    const std::string columns = other + (table.valued ? ", l.value" : "");
+    const std::string links = std::string(table.name) + " l";
 
     LinkColumn column{&property, {}, std::vector<std::size_t>(m_rows.size() + 1)};
-    for (Statement links = database.Select(sql, idTable); links.Step();) {
-        ++column.starts.at(static_cast<std::size_t>(links.Long(0)) + 1);
-        column.links.push_back({links.Long(1), table.valued ? FromUtf8(links.Bytes(2)) : std::wstring()});
-    }
+    const auto read = [&](Statement statement) {
+        for (Keys::Rows rowOf(keys.ids, keys.range.has_value()); statement.Step();) {
+            const std::optional<std::size_t> row = rowOf(statement.Long(0));
+            if (!row)
+                continue;
+            ++column.starts.at(*row + 1);
+            column.links.push_back({statement.Long(1), table.valued ? FromUtf8(statement.Bytes(2)) : std::wstring()});
+        }
+    };
+    if (keys.range)
+        read(database.Select("SELECT " + key + ", " + columns + " FROM " + links + " WHERE " + key +
+                                 " BETWEEN ? AND ? ORDER BY " + key + ", " + other,
+                             keys.range->first, keys.range->last));
+    else
+        read(database.Select(keys.Sought(columns, links, key), keys.Table()));
     std::partial_sum(column.starts.begin(), column.starts.end(), column.starts.begin());
     m_columns.push_back(std::move(column));
 }

@@ -1,6 +1,8 @@
 // Objects as they were read from the store. A page is constant, so threads may share it.
 //
-// A page is read with a few statements, whatever its size, and no bag is built for a row until somebody needs it.
+// A page is read with a few statements, whatever its size, and no bag is built for a row until somebody needs it. When
+// its objects are all those of a short range of IDs, as a directory's users mostly are, each statement reads them in
+// one pass over that range rather than with a seek for each.
 #pragma once
 
 #include "repository/store/Relations.h"
@@ -80,9 +82,11 @@ private:
         std::span<const Link> At(std::size_t row) const noexcept;
     };
 
-    void ReadRows(Database& database, const std::string& idTable);
-    void ReadProperties(Transaction& transaction, const std::string& idTable);
-    void ReadLinks(Database& database, const std::string& idTable, const LinkProperty& property);
+    struct Keys;
+
+    void ReadRows(Database& database, Keys& keys);
+    void ReadProperties(Transaction& transaction, Keys& keys);
+    void ReadLinks(Database& database, Keys& keys, const LinkProperty& property);
     void ComputeOwnersAndPaths(Database& database);
 
     Selection m_selection;

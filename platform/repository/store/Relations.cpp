@@ -52,11 +52,24 @@ constexpr LinkProperty LINK_PROPERTIES[] = {
 void Step(Database& database, const LinkTable& table, const Ids& from, Direction direction, Ids& reached)
 {
     const bool down = direction == Direction::Down;
-    const std::string sql = std::string("SELECT l.") + (down ? "child" : "parent") +
-                            " FROM json_each(?) i CROSS JOIN " + std::string(table.name) + " l ON l." +
-                            (down ? "parent" : "child") + " = i.value";
-    for (Statement links = database.Select(sql, IdTable(from)); links.Step();)
-        reached.push_back(links.Long(0));
+    const std::string to = down ? "l.child" : "l.parent";
+    const std::string key = down ? "l.parent" : "l.child";
+    const std::string links = std::string(table.name) + " l";
+    const auto read = [&](Statement statement) {
+        while (statement.Step())
+            reached.push_back(statement.Long(0));
+    };
+    const std::optional<IdRange> range = CloseRange(from);
+    if (range && range->gapless)
+        read(database.Select("SELECT " + to + " FROM " + links + " WHERE " + key + " BETWEEN ? AND ?", range->first,
+                             range->last));
+    else if (range)
+        read(database.Select("SELECT " + to + " FROM " + links + " WHERE " + key + " BETWEEN ? AND ? AND in_ids(?, " +
+                                 key + ")",
+                             range->first, range->last, std::make_shared<const Ids>(from)));
+    else
+        read(database.Select("SELECT " + to + " FROM json_each(?) i CROSS JOIN " + links + " ON " + key + " = i.value",
+                             IdTable(from)));
 }
 
 /// What repeated steps lead to, in no order. Each object is left once, so cycles and diamonds cost nothing.

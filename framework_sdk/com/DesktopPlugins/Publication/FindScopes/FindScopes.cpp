@@ -24,14 +24,14 @@ HRESULT ScopeHelper::FindScopes(ScopeArray& result)
 
 // The values come with the users and groups that the resolution reads, so that it reads none of the principals
 // that hold a value but lead to no recipient.
-HRESULT ScopeHelper::LoadOwnValues(LONG id, ISInfoObject* principal)
+Result<std::vector<LONG>> ScopeHelper::ReadPrincipal(LONG id, ISInfoObject* principal)
 {
-    if (m_profiles.IsEmpty())
-        return S_OK;
-    const Result<ProfileTexts> values = GetOwnValues(principal, m_profiles);
-    if (values)
-        m_tree.SetOwnValues(id, values.Value());
-    return values.hr;
+    Result<PrincipalFacts> facts = GetPrincipalFacts(principal, m_profiles);
+    if (!facts)
+        return {facts.hr};
+    if (!m_profiles.IsEmpty())
+        m_tree.SetOwnValues(id, facts.Value().values);
+    return {facts.hr, std::move(facts.Value().groups)};
 }
 
 HRESULT ScopeHelper::ResolveRecipients(ScopeArray& result)
@@ -55,20 +55,19 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
     RETURN_IF_FAILED(ForEachObject(page, [&](LONG id, ISInfoObject* user) {
         if (m_excludedPrincipals.Lookup(id))
             return S_OK;
-        if (const HRESULT hr = LoadOwnValues(id, user); FAILED(hr))
-            return hr;
-        Result<std::vector<LONG>> read = GetParentGroupIDs(user);
-        const HRESULT hr = read.hr;
-        std::vector<LONG> groups = std::move(read).Or({});
-        allGroups.insert(allGroups.end(), groups.begin(), groups.end());
-        users.push_back({id, std::move(groups)});
-        return hr;
+        Result<std::vector<LONG>> groups = ReadPrincipal(id, user);
+        if (!groups)
+            return groups.hr;
+        allGroups.insert(allGroups.end(), groups.Value().begin(), groups.Value().end());
+        users.push_back({id, std::move(groups.Value())});
+        return groups.hr;
     }));
 
     // Earlier pages brought their groups with all above them, so only those never asked for are new. A repository
     // may refuse an empty list of IDs, and then nothing is lost.
+    std::erase_if(allGroups, [&](LONG group) { return m_groupsAsked.contains(group); });
     MakeAscending(allGroups);
-    std::erase_if(allGroups, [&](LONG group) { return !m_groupsAsked.insert(group).second; });
+    m_groupsAsked.insert(allGroups.begin(), allGroups.end());
     if (const HRESULT hr = LoadGroupObjects(allGroups); FAILED(hr) && !allGroups.empty())
         return hr;
 
@@ -83,8 +82,7 @@ HRESULT ScopeHelper::LoadGroupObjects(const std::vector<LONG>& groups)
         m_groupsAsked.insert(id);
         if (m_tree.HasGroup(id))
             return S_OK;
-        RETURN_IF_FAILED(LoadOwnValues(id, group));
-        Result<std::vector<LONG>> parents = GetParentGroupIDs(group);
+        Result<std::vector<LONG>> parents = ReadPrincipal(id, group);
         if (parents)
             m_tree.AddGroup(id, std::move(parents.Value()));
         return parents.hr;

@@ -8,29 +8,56 @@
 
 namespace {
 
-/// A list that users and groups both have, each through its own interface. Success and null for any other kind.
-template <class List>
-Result<CComPtr<List>> GetList(ISInfoObject* principal, HRESULT (ISUserObject::*ofUser)(List**) noexcept,
-                              HRESULT (ISUserGroupObject::*ofGroup)(List**) noexcept)
-{
-    const Result<LONG> kind = GetPrincipalKind(principal);
-    if (kind.Or({}) == OBTYPE_USER)
-        return Then(GetInterface<ISUserObject>(principal), ofUser);
-    if (kind.Or({}) == OBTYPE_USER_GROUP)
-        return Then(GetInterface<ISUserGroupObject>(principal), ofGroup);
-    return {kind.hr};
-}
-
 Result<std::vector<LONG>> GetIDs(const Result<CComPtr<ISIdList>>& list)
 {
     return list && list.Value() ? GetItems(list.Value()) : Result<std::vector<LONG>>{list.hr};
+}
+
+/// Adds to `texts`, which the caller drops after a failure.
+HRESULT ReadOwnValues(const Result<CComPtr<ISPrincipalProfileValues>>& list, const PXSet<LONG>& profiles,
+                      ProfileTexts& texts)
+{
+    RETURN_IF_FAILED(list.hr);
+    return ForEachItem(list.Value(), [&](ISPrincipalProfileValue* value) {
+        const Result<LONG> profile = Get(value, &ISPrincipalProfileValue::get_ProfileID);
+        if (!profile || !profiles.Lookup(profile.Value()))
+            return profile.hr;
+        Result<SWCharString> text = Get(value, &ISPrincipalProfileValue::get_Formula);
+        const HRESULT read = text.hr;
+        texts[profile.Value()] = std::move(text).Or({});
+        return read;
+    });
+}
+
+/// Users and groups have both lists, each through its own interface.
+template <class Principal>
+Result<PrincipalFacts> ReadFacts(const Result<CComPtr<Principal>>& principal,
+                                 HRESULT (Principal::*getGroups)(ISIdList**) noexcept, const PXSet<LONG>& profiles)
+{
+    if (!principal)
+        return {principal.hr};
+    PrincipalFacts facts;
+    if (!profiles.IsEmpty()) {
+        const HRESULT hr = ReadOwnValues(Get(principal.Value(), &Principal::get_ProfileValues), profiles, facts.values);
+        if (FAILED(hr))
+            return {hr};
+    }
+    Result<std::vector<LONG>> groups = GetIDs(Get(principal.Value(), getGroups));
+    if (!groups)
+        return {groups.hr};
+    const HRESULT hr = groups.hr;
+    MakeAscending(groups.Value());
+    facts.groups = std::move(groups.Value());
+    return {hr, std::move(facts)};
 }
 
 } // namespace
 
 void MakeAscending(std::vector<LONG>& ids)
 {
-    std::sort(ids.begin(), ids.end());
+    // Lists mostly come in that order already.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
@@ -42,31 +69,14 @@ Result<LONG> GetPrincipalKind(ISInfoObject* principal)
     return kind;
 }
 
-Result<std::vector<LONG>> GetParentGroupIDs(ISInfoObject* principal)
+Result<PrincipalFacts> GetPrincipalFacts(ISInfoObject* principal, const PXSet<LONG>& profiles)
 {
-    auto groups = GetIDs(GetList(principal, &ISUserObject::get_Groups, &ISUserGroupObject::get_ParentGroups));
-    if (groups)
-        MakeAscending(groups.Value());
-    return groups;
-}
-
-Result<ProfileTexts> GetOwnValues(ISInfoObject* principal, const PXSet<LONG>& profiles)
-{
-    const auto list = GetList(principal, &ISUserObject::get_ProfileValues, &ISUserGroupObject::get_ProfileValues);
-    if (!list || !list.Value())
-        return {list.hr};
-
-    ProfileTexts texts;
-    const HRESULT hr = ForEachItem(list.Value(), [&](ISPrincipalProfileValue* value) {
-        const Result<LONG> profile = Get(value, &ISPrincipalProfileValue::get_ProfileID);
-        if (!profile || !profiles.Lookup(profile.Value()))
-            return profile.hr;
-        Result<SWCharString> text = Get(value, &ISPrincipalProfileValue::get_Formula);
-        const HRESULT read = text.hr;
-        texts[profile.Value()] = std::move(text).Or({});
-        return read;
-    });
-    return {hr, SUCCEEDED(hr) ? std::move(texts) : ProfileTexts()};
+    const Result<LONG> kind = GetPrincipalKind(principal);
+    if (kind.Or({}) == OBTYPE_USER)
+        return ReadFacts(GetInterface<ISUserObject>(principal), &ISUserObject::get_Groups, profiles);
+    if (kind.Or({}) == OBTYPE_USER_GROUP)
+        return ReadFacts(GetInterface<ISUserGroupObject>(principal), &ISUserGroupObject::get_ParentGroups, profiles);
+    return {kind.hr};
 }
 
 Result<std::vector<LONG>> GetMemberIDs(ISInfoObject* group)

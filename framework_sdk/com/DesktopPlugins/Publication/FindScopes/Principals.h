@@ -11,11 +11,16 @@ void MakeAscending(std::vector<LONG>& ids);
 
 Result<LONG> GetPrincipalKind(ISInfoObject* principal);
 
-/// The groups that the principal belongs to directly, ascending.
-Result<std::vector<LONG>> GetParentGroupIDs(ISInfoObject* principal);
+/// What the resolution reads of a user or a group.
+struct PrincipalFacts {
+    /// Those that it belongs to directly, ascending.
+    std::vector<LONG> groups;
+    /// The values that it holds itself of the profiles in use. Of two for one profile, the later.
+    ProfileTexts values;
+};
 
-/// The values that the principal itself holds of the given profiles. Of two for one profile, the later.
-Result<ProfileTexts> GetOwnValues(ISInfoObject* principal, const PXSet<LONG>& profiles);
+/// Reads both through one of the principal's interfaces; without profiles, no values. The first failure is returned.
+Result<PrincipalFacts> GetPrincipalFacts(ISInfoObject* principal, const PXSet<LONG>& profiles);
 
 /// The users that belong to the group directly.
 Result<std::vector<LONG>> GetMemberIDs(ISInfoObject* group);

@@ -61,8 +61,9 @@ private:
 
     // The scopes.
 
-    /// Gives the tree the values of the profiles in use that the user or group holds itself.
-    HRESULT LoadOwnValues(LONG id, ISInfoObject* principal);
+    /// Gives the tree the values of the profiles in use that the user or group holds itself, and answers the groups
+    /// that it belongs to directly, ascending.
+    Result<std::vector<LONG>> ReadPrincipal(LONG id, ISInfoObject* principal);
     HRESULT ResolveRecipients(ScopeArray& result);
     HRESULT ResolveUserPage(ISObjectCollection* page, ScopeBuilder& builder);
     HRESULT LoadGroupObjects(const std::vector<LONG>& groups);
