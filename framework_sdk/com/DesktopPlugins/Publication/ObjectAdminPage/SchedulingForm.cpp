@@ -66,7 +66,7 @@ bool CObjectAdminPage::MaySchedule() const
 
 Markup CObjectAdminPage::BuildButton(const PageContext& page, HtmlTemplate<"- value"> button, bool enabled)
 {
-    return FillTemplate(button, Url(page.Directory()), Mark(!enabled, Html(L"d")));
+    return FillTemplate(button, Url(page.Directory()), Mark(!enabled, L"d"));
 }
 
 Markup CObjectAdminPage::BuildScheduleButton(const PageContext& page, HtmlTemplate<"- value"> button, bool allowed)
