@@ -7,6 +7,16 @@ namespace {
 
 constexpr std::size_t WORD_BITS = 64;
 
+// The high bits are the best mixed, so they are folded down before a power of two takes the low ones.
+std::size_t HashWords(std::span<const std::uint64_t> words) noexcept
+{
+    constexpr std::size_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    std::size_t hash = 0;
+    for (const std::uint64_t word : words)
+        hash = (hash + word) * MULTIPLIER;
+    return hash ^ (hash >> 32);
+}
+
 } // namespace
 
 void GroupTree::SetOwnValues(LONG principal, const ProfileTexts& values)
@@ -327,7 +337,7 @@ void GroupTree::LeaveGroup()
         if (!walked)
             walked = &NewWalked(group, std::move(step.depends));
         CountTangleWork(group.tangle, KeyOf(*walked));
-        kept = &(walked->candidates[m_key] = std::move(step.candidates));
+        kept = &walked->candidates.Put(m_key, std::move(step.candidates));
         Step& below = m_path.back();
         if (below.group && below.group->tangle == group.tangle)
             Depend(below, walked->depends, &group);
@@ -348,8 +358,8 @@ GroupTree::Known GroupTree::KnownCandidates(Group& group)
     Known found;
     for (const auto& walked : group.walked) {
         CountTangleWork(group.tangle, 1 + KeyOf(*walked));
-        if (const auto known = walked->candidates.find(m_key); known != walked->candidates.end()) {
-            found = {&known->second, &walked->depends};
+        if (const Combinations* known = walked->candidates.Find(m_key)) {
+            found = {known, &walked->depends};
             break;
         }
     }
@@ -360,20 +370,25 @@ GroupTree::Known GroupTree::KnownCandidates(Group& group)
 void GroupTree::Depend(Step& step, std::span<Group* const> depends, Group* parent)
 {
     CountTangleWork(parent->tangle, step.depends.size() + depends.size());
-    m_merged.clear();
-    std::ranges::set_union(step.depends, depends, std::back_inserter(m_merged));
-    const auto place = std::ranges::lower_bound(m_merged, parent);
-    if (place == m_merged.end() || *place != parent)
-        m_merged.insert(place, parent);
-    step.depends.swap(m_merged);
+    if (!depends.empty()) {
+        m_merged.clear();
+        std::ranges::set_union(step.depends, depends, std::back_inserter(m_merged));
+        step.depends.swap(m_merged);
+    }
+    const auto place = std::ranges::lower_bound(step.depends, parent);
+    if (place == step.depends.end() || *place != parent)
+        step.depends.insert(place, parent);
 }
 
 GroupTree::Walked& GroupTree::NewWalked(Group& group, std::vector<Group*> depends)
 {
-    Walked& walked = *group.walked.emplace_back(std::make_unique<Walked>());
-    walked.depends = std::move(depends);
-    if (group.tangle->onPath.size() <= walked.depends.size()) {
-        walked.mask.resize(group.tangle->onPath.size());
+    const std::size_t tangleWords = group.tangle->onPath.size();
+    const bool masked = tangleWords <= depends.size();
+    const std::size_t keyWords = masked ? tangleWords : (depends.size() + WORD_BITS - 1) / WORD_BITS;
+    Walked& walked = *group.walked.emplace_back(
+        std::make_unique<Walked>(std::move(depends), std::vector<std::uint64_t>{}, KeyedCandidates(keyWords)));
+    if (masked) {
+        walked.mask.resize(tangleWords);
         for (const Group* member : walked.depends)
             walked.mask[member->place / WORD_BITS] |= std::uint64_t{1} << (member->place % WORD_BITS);
     }
@@ -416,11 +431,43 @@ void GroupTree::CountTangleWork(Tangle* tangle, std::size_t steps) const
         throw GroupTangle{tangle->lowest};
 }
 
-std::size_t GroupTree::HashWords::operator()(const std::vector<std::uint64_t>& words) const noexcept
+const Combinations* GroupTree::KeyedCandidates::Find(std::span<const std::uint64_t> key) const noexcept
 {
-    constexpr std::size_t MULTIPLIER = 0x9E3779B97F4A7C15;
-    std::size_t hash = 0;
-    for (const std::uint64_t word : words)
-        hash = (hash + word) * MULTIPLIER;
-    return hash;
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint32_t slot = m_slots[SlotOf(key)];
+    return slot ? &m_values[slot - 1] : nullptr;
+}
+
+const Combinations& GroupTree::KeyedCandidates::Put(std::span<const std::uint64_t> key, Combinations candidates)
+{
+    if (2 * (m_values.size() + 1) > m_slots.size())
+        Grow();
+    std::uint32_t& slot = m_slots[SlotOf(key)];
+    if (slot)
+        return m_values[slot - 1] = std::move(candidates);
+    m_keys.insert(m_keys.end(), key.begin(), key.end());
+    m_values.push_back(std::move(candidates));
+    slot = static_cast<std::uint32_t>(m_values.size());
+    return m_values.back();
+}
+
+std::size_t GroupTree::KeyedCandidates::SlotOf(std::span<const std::uint64_t> key) const noexcept
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = HashWords(key) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = m_slots[slot];
+        if (!held ||
+            std::equal(key.begin(), key.end(), m_keys.begin() + static_cast<std::ptrdiff_t>((held - 1) * m_width)))
+            return slot;
+    }
+}
+
+void GroupTree::KeyedCandidates::Grow()
+{
+    m_slots.assign(std::max<std::size_t>(8, 2 * m_slots.size()), 0);
+    for (std::size_t place = 0; place < m_values.size(); ++place) {
+        const std::span<const std::uint64_t> key(m_keys.data() + place * m_width, m_width);
+        m_slots[SlotOf(key)] = static_cast<std::uint32_t>(place + 1);
+    }
 }

@@ -31,10 +31,6 @@ struct GroupTangle {
 };
 
 class GroupTree {
-    struct HashWords {
-        std::size_t operator()(const std::vector<std::uint64_t>& words) const noexcept;
-    };
-
 public:
     /// The steps that walks through one tangle may take: more than twice what a tangle of 14 groups that are all each
     /// other's members needs, and a fraction of a second. Walks outside tangles, and rings, take none.
@@ -92,6 +88,30 @@ private:
         Combinations ifNothing;
     };
 
+    /// Candidates by keys that all have the same number of words, which lie side by side: a walk through a tangle
+    /// looks its keys up millions of times, and a key of its own on the heap for each would cost more than the walk.
+    class KeyedCandidates {
+    public:
+        explicit KeyedCandidates(std::size_t width) : m_width(width) {}
+
+        /// Null when the key is not held.
+        const Combinations* Find(std::span<const std::uint64_t> key) const noexcept;
+        /// Replaces what the key held. Valid until the next Put.
+        const Combinations& Put(std::span<const std::uint64_t> key, Combinations candidates);
+
+    private:
+        /// The slot where the key is, or else the empty one where it would go.
+        std::size_t SlotOf(std::span<const std::uint64_t> key) const noexcept;
+        void Grow();
+
+        std::size_t m_width;
+        /// The keys of `m_values`, `m_width` words each.
+        std::vector<std::uint64_t> m_keys;
+        std::vector<Combinations> m_values;
+        /// Each a place in `m_values` plus one, or 0 where empty. A power of two, never more than half full.
+        std::vector<std::uint32_t> m_slots;
+    };
+
     /// Candidates that hold wherever the same of `depends` are on the path.
     struct Walked {
         /// Of the group's tangle, by address.
@@ -99,7 +119,7 @@ private:
         /// The places of `depends`, one bit each, where that takes no more words than `depends` has groups.
         std::vector<std::uint64_t> mask;
         /// By which of `depends` are on the path: the tangle's bits under `mask`, or else one bit for each.
-        std::unordered_map<std::vector<std::uint64_t>, Combinations, HashWords> candidates;
+        KeyedCandidates candidates;
     };
 
     struct Group {
