@@ -27,7 +27,17 @@ void GroupTree::SetOwnValues(LONG principal, const ProfileTexts& values)
 
 void GroupTree::AddGroup(LONG id, std::vector<LONG> parents)
 {
-    Group& group = m_groups[id];
+    if (2 * (m_groups.size() + 1) > m_groupSlots.size()) {
+        m_groupSlots.assign(std::max<std::size_t>(64, 2 * m_groupSlots.size()), {0, nullptr});
+        for (Group& known : m_groups)
+            m_groupSlots[GroupSlotOf(known.id)] = {known.id, &known};
+    }
+    auto& [slotID, slotGroup] = m_groupSlots[GroupSlotOf(id)];
+    if (!slotGroup) {
+        slotGroup = &m_groups.emplace_back();
+        slotID = id;
+    }
+    Group& group = *slotGroup;
     group.id = id;
     group.parentIDs = std::move(parents);
     m_unsettled.push_back(&group);
@@ -37,10 +47,8 @@ const Combinations& GroupTree::WalkTree(LONG user, std::span<const LONG> groups)
 {
     Settle();
     m_userGroups.clear();
-    for (const LONG id : groups) {
-        const auto found = m_groups.find(id);
-        m_userGroups.push_back(found == m_groups.end() ? nullptr : &found->second);
-    }
+    for (const LONG id : groups)
+        m_userGroups.push_back(FindGroup(id));
 
     for (const Step& step : m_path) {
         if (step.group)
@@ -66,14 +74,27 @@ const Combinations& GroupTree::WalkTree(LONG user, std::span<const LONG> groups)
     return m_path.front().candidates;
 }
 
+GroupTree::Group* GroupTree::FindGroup(LONG id) const noexcept
+{
+    return m_groupSlots.empty() ? nullptr : m_groupSlots[GroupSlotOf(id)].second;
+}
+
+std::size_t GroupTree::GroupSlotOf(LONG id) const noexcept
+{
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    const std::size_t mask = m_groupSlots.size() - 1;
+    std::size_t slot = (static_cast<std::uint64_t>(static_cast<ULONG>(id)) * MULTIPLIER) >> 32 & mask;
+    while (m_groupSlots[slot].second && m_groupSlots[slot].first != id)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 void GroupTree::Settle()
 {
     for (Group* group : m_unsettled) {
         group->parents.clear();
-        for (const LONG id : group->parentIDs) {
-            const auto parent = m_groups.find(id);
-            group->parents.push_back(parent == m_groups.end() ? nullptr : &parent->second);
-        }
+        for (const LONG id : group->parentIDs)
+            group->parents.push_back(FindGroup(id));
         const auto own = m_ownValues.find(group->id);
         group->own = own == m_ownValues.end() ? nullptr : own->second;
     }
