@@ -406,8 +406,8 @@ GroupTree::Walked& GroupTree::NewWalked(Group& group, std::vector<Group*> depend
     const std::size_t tangleWords = group.tangle->onPath.size();
     const bool masked = tangleWords <= depends.size();
     const std::size_t keyWords = masked ? tangleWords : (depends.size() + WORD_BITS - 1) / WORD_BITS;
-    Walked& walked = *group.walked.emplace_back(
-        std::make_unique<Walked>(std::move(depends), std::vector<std::uint64_t>{}, KeyedCandidates(keyWords)));
+    Walked& walked =
+        *group.walked.emplace_back(std::make_unique<Walked>(Walked{std::move(depends), {}, KeyedCandidates(keyWords)}));
     if (masked) {
         walked.mask.resize(tangleWords);
         for (const Group* member : walked.depends)
