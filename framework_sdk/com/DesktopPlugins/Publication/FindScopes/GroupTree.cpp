@@ -7,6 +7,16 @@ namespace {
 
 constexpr std::size_t WORD_BITS = 64;
 
+// The high bits are the best mixed, so they are folded down before a power of two takes the low ones.
+std::size_t HashWords(std::span<const std::uint64_t> words) noexcept
+{
+    constexpr std::size_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    std::size_t hash = 0;
+    for (const std::uint64_t word : words)
+        hash = (hash + word) * MULTIPLIER;
+    return hash ^ (hash >> 32);
+}
+
 } // namespace
 
 void GroupTree::SetOwnValues(LONG principal, const ProfileTexts& values)
@@ -17,7 +27,17 @@ void GroupTree::SetOwnValues(LONG principal, const ProfileTexts& values)
 
 void GroupTree::AddGroup(LONG id, std::vector<LONG> parents)
 {
-    Group& group = m_groups[id];
+    if (2 * (m_groups.size() + 1) > m_groupSlots.size()) {
+        m_groupSlots.assign(std::max<std::size_t>(64, 2 * m_groupSlots.size()), {0, nullptr});
+        for (Group& known : m_groups)
+            m_groupSlots[GroupSlotOf(known.id)] = {known.id, &known};
+    }
+    auto& [slotID, slotGroup] = m_groupSlots[GroupSlotOf(id)];
+    if (!slotGroup) {
+        slotGroup = &m_groups.emplace_back();
+        slotID = id;
+    }
+    Group& group = *slotGroup;
     group.id = id;
     group.parentIDs = std::move(parents);
     m_unsettled.push_back(&group);
@@ -27,10 +47,8 @@ const Combinations& GroupTree::WalkTree(LONG user, std::span<const LONG> groups)
 {
     Settle();
     m_userGroups.clear();
-    for (const LONG id : groups) {
-        const auto found = m_groups.find(id);
-        m_userGroups.push_back(found == m_groups.end() ? nullptr : &found->second);
-    }
+    for (const LONG id : groups)
+        m_userGroups.push_back(FindGroup(id));
 
     for (const Step& step : m_path) {
         if (step.group)
@@ -56,14 +74,27 @@ const Combinations& GroupTree::WalkTree(LONG user, std::span<const LONG> groups)
     return m_path.front().candidates;
 }
 
+GroupTree::Group* GroupTree::FindGroup(LONG id) const noexcept
+{
+    return m_groupSlots.empty() ? nullptr : m_groupSlots[GroupSlotOf(id)].second;
+}
+
+std::size_t GroupTree::GroupSlotOf(LONG id) const noexcept
+{
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    const std::size_t mask = m_groupSlots.size() - 1;
+    std::size_t slot = (static_cast<std::uint64_t>(static_cast<ULONG>(id)) * MULTIPLIER) >> 32 & mask;
+    while (m_groupSlots[slot].second && m_groupSlots[slot].first != id)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 void GroupTree::Settle()
 {
     for (Group* group : m_unsettled) {
         group->parents.clear();
-        for (const LONG id : group->parentIDs) {
-            const auto parent = m_groups.find(id);
-            group->parents.push_back(parent == m_groups.end() ? nullptr : &parent->second);
-        }
+        for (const LONG id : group->parentIDs)
+            group->parents.push_back(FindGroup(id));
         const auto own = m_ownValues.find(group->id);
         group->own = own == m_ownValues.end() ? nullptr : own->second;
     }
@@ -327,7 +358,7 @@ void GroupTree::LeaveGroup()
         if (!walked)
             walked = &NewWalked(group, std::move(step.depends));
         CountTangleWork(group.tangle, KeyOf(*walked));
-        kept = &(walked->candidates[m_key] = std::move(step.candidates));
+        kept = &walked->candidates.Put(m_key, std::move(step.candidates));
         Step& below = m_path.back();
         if (below.group && below.group->tangle == group.tangle)
             Depend(below, walked->depends, &group);
@@ -348,8 +379,8 @@ GroupTree::Known GroupTree::KnownCandidates(Group& group)
     Known found;
     for (const auto& walked : group.walked) {
         CountTangleWork(group.tangle, 1 + KeyOf(*walked));
-        if (const auto known = walked->candidates.find(m_key); known != walked->candidates.end()) {
-            found = {&known->second, &walked->depends};
+        if (const Combinations* known = walked->candidates.Find(m_key)) {
+            found = {known, &walked->depends};
             break;
         }
     }
@@ -360,20 +391,25 @@ GroupTree::Known GroupTree::KnownCandidates(Group& group)
 void GroupTree::Depend(Step& step, std::span<Group* const> depends, Group* parent)
 {
     CountTangleWork(parent->tangle, step.depends.size() + depends.size());
-    m_merged.clear();
-    std::ranges::set_union(step.depends, depends, std::back_inserter(m_merged));
-    const auto place = std::ranges::lower_bound(m_merged, parent);
-    if (place == m_merged.end() || *place != parent)
-        m_merged.insert(place, parent);
-    step.depends.swap(m_merged);
+    if (!depends.empty()) {
+        m_merged.clear();
+        std::ranges::set_union(step.depends, depends, std::back_inserter(m_merged));
+        step.depends.swap(m_merged);
+    }
+    const auto place = std::ranges::lower_bound(step.depends, parent);
+    if (place == step.depends.end() || *place != parent)
+        step.depends.insert(place, parent);
 }
 
 GroupTree::Walked& GroupTree::NewWalked(Group& group, std::vector<Group*> depends)
 {
-    Walked& walked = *group.walked.emplace_back(std::make_unique<Walked>());
-    walked.depends = std::move(depends);
-    if (group.tangle->onPath.size() <= walked.depends.size()) {
-        walked.mask.resize(group.tangle->onPath.size());
+    const std::size_t tangleWords = group.tangle->onPath.size();
+    const bool masked = tangleWords <= depends.size();
+    const std::size_t keyWords = masked ? tangleWords : (depends.size() + WORD_BITS - 1) / WORD_BITS;
+    Walked& walked =
+        *group.walked.emplace_back(std::make_unique<Walked>(Walked{std::move(depends), {}, KeyedCandidates(keyWords)}));
+    if (masked) {
+        walked.mask.resize(tangleWords);
         for (const Group* member : walked.depends)
             walked.mask[member->place / WORD_BITS] |= std::uint64_t{1} << (member->place % WORD_BITS);
     }
@@ -416,11 +452,43 @@ void GroupTree::CountTangleWork(Tangle* tangle, std::size_t steps) const
         throw GroupTangle{tangle->lowest};
 }
 
-std::size_t GroupTree::HashWords::operator()(const std::vector<std::uint64_t>& words) const noexcept
+const Combinations* GroupTree::KeyedCandidates::Find(std::span<const std::uint64_t> key) const noexcept
 {
-    constexpr std::size_t MULTIPLIER = 0x9E3779B97F4A7C15;
-    std::size_t hash = 0;
-    for (const std::uint64_t word : words)
-        hash = (hash + word) * MULTIPLIER;
-    return hash;
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint32_t slot = m_slots[SlotOf(key)];
+    return slot ? &m_values[slot - 1] : nullptr;
+}
+
+const Combinations& GroupTree::KeyedCandidates::Put(std::span<const std::uint64_t> key, Combinations candidates)
+{
+    if (2 * (m_values.size() + 1) > m_slots.size())
+        Grow();
+    std::uint32_t& slot = m_slots[SlotOf(key)];
+    if (slot)
+        return m_values[slot - 1] = std::move(candidates);
+    m_keys.insert(m_keys.end(), key.begin(), key.end());
+    m_values.push_back(std::move(candidates));
+    slot = static_cast<std::uint32_t>(m_values.size());
+    return m_values.back();
+}
+
+std::size_t GroupTree::KeyedCandidates::SlotOf(std::span<const std::uint64_t> key) const noexcept
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = HashWords(key) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = m_slots[slot];
+        if (!held ||
+            std::equal(key.begin(), key.end(), m_keys.begin() + static_cast<std::ptrdiff_t>((held - 1) * m_width)))
+            return slot;
+    }
+}
+
+void GroupTree::KeyedCandidates::Grow()
+{
+    m_slots.assign(std::max<std::size_t>(8, 2 * m_slots.size()), 0);
+    for (std::size_t place = 0; place < m_values.size(); ++place) {
+        const std::span<const std::uint64_t> key(m_keys.data() + place * m_width, m_width);
+        m_slots[SlotOf(key)] = static_cast<std::uint32_t>(place + 1);
+    }
 }

@@ -20,6 +20,7 @@
 #include "FindScopes/Combinations.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -31,10 +32,6 @@ struct GroupTangle {
 };
 
 class GroupTree {
-    struct HashWords {
-        std::size_t operator()(const std::vector<std::uint64_t>& words) const noexcept;
-    };
-
 public:
     /// The steps that walks through one tangle may take: more than twice what a tangle of 14 groups that are all each
     /// other's members needs, and a fraction of a second. Walks outside tangles, and rings, take none.
@@ -48,7 +45,7 @@ public:
     /// The values that a user or a group holds itself. Give a group's with the group, and a user's before its walk.
     void SetOwnValues(LONG principal, const ProfileTexts& values);
 
-    bool HasGroup(LONG id) const { return m_groups.contains(id); }
+    bool HasGroup(LONG id) const noexcept { return FindGroup(id); }
     /// `parents` are ascending. Add a group and all above it before walking its users: a group that is missing has no
     /// candidates, whatever its own values.
     void AddGroup(LONG id, std::vector<LONG> parents);
@@ -92,6 +89,30 @@ private:
         Combinations ifNothing;
     };
 
+    /// Candidates by keys that all have the same number of words, which lie side by side: a walk through a tangle
+    /// looks its keys up millions of times, and a key of its own on the heap for each would cost more than the walk.
+    class KeyedCandidates {
+    public:
+        explicit KeyedCandidates(std::size_t width) : m_width(width) {}
+
+        /// Null when the key is not held.
+        const Combinations* Find(std::span<const std::uint64_t> key) const noexcept;
+        /// Replaces what the key held. Valid until the next Put.
+        const Combinations& Put(std::span<const std::uint64_t> key, Combinations candidates);
+
+    private:
+        /// The slot where the key is, or else the empty one where it would go.
+        std::size_t SlotOf(std::span<const std::uint64_t> key) const noexcept;
+        void Grow();
+
+        std::size_t m_width;
+        /// The keys of `m_values`, `m_width` words each.
+        std::vector<std::uint64_t> m_keys;
+        std::vector<Combinations> m_values;
+        /// Each a place in `m_values` plus one, or 0 where empty. A power of two, never more than half full.
+        std::vector<std::uint32_t> m_slots;
+    };
+
     /// Candidates that hold wherever the same of `depends` are on the path.
     struct Walked {
         /// Of the group's tangle, by address.
@@ -99,22 +120,23 @@ private:
         /// The places of `depends`, one bit each, where that takes no more words than `depends` has groups.
         std::vector<std::uint64_t> mask;
         /// By which of `depends` are on the path: the tangle's bits under `mask`, or else one bit for each.
-        std::unordered_map<std::vector<std::uint64_t>, Combinations, HashWords> candidates;
+        KeyedCandidates candidates;
     };
 
+    /// What every user's walk reads comes first, so that it mostly takes one line of the cache.
     struct Group {
+        /// Null outside a tangle.
+        Tangle* tangle = nullptr;
+        bool onPath = false;
+        /// Outside a tangle or in a ring, whether `candidates` are known.
+        bool known = false;
+        Combinations candidates;
         LONG id = 0;
         std::vector<LONG> parentIDs;
         /// Null where a parent is missing.
         std::vector<Group*> parents;
         const Combination* own = nullptr;
-        /// Null outside a tangle.
-        Tangle* tangle = nullptr;
         ULONG place = 0;
-        bool onPath = false;
-        /// Outside a tangle or in a ring, whether `candidates` are known.
-        bool known = false;
-        Combinations candidates;
         /// Inside a tangle. Most groups are in none, so an empty list must cost nothing.
         std::vector<std::unique_ptr<Walked>> walked;
         /// While the tangles are being found: the order of the visit, and the lowest that the group leads back to.
@@ -140,6 +162,10 @@ private:
     };
 
     /// Finds the tangles among the groups added since the last walk. Those added before cannot join them.
+    /// Null when the group was never added.
+    Group* FindGroup(LONG id) const noexcept;
+    /// The slot where the group is, or else the empty one where it would go.
+    std::size_t GroupSlotOf(LONG id) const noexcept;
     void Settle();
     void Connect(Group* start, ULONG& visits, std::vector<Group*>& stack);
     void MakeTangle(std::span<Group* const> members);
@@ -178,7 +204,11 @@ private:
     CombinationTable& m_table;
     const std::size_t m_tangleWorkLimit;
     std::unordered_map<LONG, const Combination*> m_ownValues;
-    std::unordered_map<LONG, Group> m_groups;
+    /// Where each group lives, at an address that never changes.
+    std::deque<Group> m_groups;
+    /// The groups by ID, in open addressing: every user's walk starts by looking its groups up, and the slots of
+    /// 10,000 groups stay in the caches where the nodes of a map would not. A power of two, never more than half full.
+    std::vector<std::pair<LONG, Group*>> m_groupSlots;
     std::vector<Group*> m_unsettled;
     std::vector<std::unique_ptr<Tangle>> m_tangles;
     std::vector<std::uint64_t> m_key;
