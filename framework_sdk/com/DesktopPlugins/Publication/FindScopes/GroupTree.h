@@ -161,11 +161,11 @@ private:
         Group* ringEntry = nullptr;
     };
 
-    /// Finds the tangles among the groups added since the last walk. Those added before cannot join them.
     /// Null when the group was never added.
     Group* FindGroup(LONG id) const noexcept;
     /// The slot where the group is, or else the empty one where it would go.
     std::size_t GroupSlotOf(LONG id) const noexcept;
+    /// Finds the tangles among the groups added since the last walk. Those added before cannot join them.
     void Settle();
     void Connect(Group* start, ULONG& visits, std::vector<Group*>& stack);
     void MakeTangle(std::span<Group* const> members);
