@@ -114,6 +114,9 @@ private:
     Html(Encoded /*tag*/, SWCharString html) : Markup(Trusted(std::move(html))) {}
 };
 
+/// What could end a tag, a quoted value or an entity: a text without them is safe in a page's text and values.
+inline constexpr std::wstring_view MARKUP_CHARACTERS = L"<>\"'&";
+
 /// A literal of our own without markup or quotes, such as a class name or an attribute, which is safe anywhere in a
 /// page but in a URL. A literal with a character that could end a tag, a quoted value or an entity does not compile.
 struct Word : Markup {
@@ -122,9 +125,8 @@ struct Word : Markup {
     template <std::size_t Size>
     consteval Word(const wchar_t (&literal)[Size]) : Markup(literal) // NOLINT(google-explicit-constructor)
     {
-        for (const wchar_t character : std::wstring_view(literal, Size - 1))
-            if (character == L'<' || character == L'>' || character == L'"' || character == L'\'' || character == L'&')
-                throw "a word holds markup";
+        if (std::wstring_view(literal, Size - 1).find_first_of(MARKUP_CHARACTERS) != std::wstring_view::npos)
+            throw "a word holds markup";
     }
 };
 
@@ -228,7 +230,7 @@ Html FillText(HtmlTemplate<Places> text, const Inserts&... inserts)
 {
     static_assert(Places.count == sizeof...(Inserts), "a template takes one insert for each of its slots");
     const Markup pattern = LoadTemplate(text);
-    if (pattern.Text().find_first_of(L"<>\"'&") != std::wstring_view::npos)
+    if (pattern.Text().find_first_of(MARKUP_CHARACTERS) != std::wstring_view::npos)
         throw ComError(E_UNEXPECTED);
     return Html(Html::Encoded{}, FillPattern(pattern, inserts...).Text());
 }
