@@ -46,6 +46,27 @@ HRESULT WriteTextSecond(IWASResponseWriter* writer, PageStatus status, HtmlTempl
         withoutDirectory);
 }
 
+std::wstring_view StatusLine(PageStatus status) noexcept
+{
+    switch (status) {
+    case PageStatus::Done:
+        return L"200 Done";
+    case PageStatus::Invalid:
+        return L"400 Invalid";
+    case PageStatus::Failed:
+        return L"400 Failed";
+    case PageStatus::Refused:
+        return L"403 Refused";
+    case PageStatus::NotFound:
+        return L"404 NotFound";
+    case PageStatus::Conflict:
+        return L"409 Conflict";
+    case PageStatus::Changed:
+        return L"409 Changed";
+    }
+    return L"400 Failed";
+}
+
 } // namespace
 
 std::optional<UrlInfo> GetInfoFromURL(IWASRequest* request, SWCharString& missingName)
@@ -99,9 +120,7 @@ void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate)
 
 void SetPageStatus(IWASResponseHeader* header, PageStatus status)
 {
-    static constexpr std::wstring_view LINES[] = {L"200 Done",     L"400 Invalid",  L"400 Failed", L"403 Refused",
-                                                  L"404 NotFound", L"409 Conflict", L"409 Changed"};
-    const SWCharString line = Concat({L"Status: ", LINES[static_cast<std::size_t>(status)]});
+    const SWCharString line = Concat({L"Status: ", StatusLine(status)});
     SVERIFY(SUCCEEDED(header->AddHeader(CComBSTR(line))));
 }
 
