@@ -83,6 +83,8 @@ inline constexpr Message<2> MSG_CONSOLE_TEXT_TOO_LONG{19103};
 inline constexpr Message<1> MSG_CONSOLE_CONTROL_CHARACTER{19104};
 inline constexpr Message<1> MSG_CONSOLE_LINE_END{19105};
 inline constexpr Message<> MSG_CONSOLE_LOGONS_BUSY{19106};
+inline constexpr Message<1> MSG_CONSOLE_LOGONS_PACED{19107};
+inline constexpr Message<1> MSG_CONSOLE_NOT_UTF8{19108};
 inline constexpr Message<> MSG_CONSOLE_SESSION_ENDED{19120};
 inline constexpr Message<> MSG_CONSOLE_WIZARD_ENDED{19121};
 /// The kinds of submitted text, in the order of console::TextKind.

@@ -144,12 +144,20 @@ bool IsTransient(int error) noexcept
 } // namespace
 
 struct Connections::Pending {
+    Pending(Socket connected, std::string address, const RequestLimits& limits)
+        : socket(std::move(connected)), peer(std::move(address)), framing(limits)
+    {
+    }
+
     Socket socket;
     std::string peer;
     std::shared_ptr<Seat> seat;
     Clock::time_point opened;
     Clock::time_point deadline;
-    std::string bytes;
+    RequestBuffer bytes;
+    FramingReader framing;
+    /// The request's whole length, once its head has said it: its memory then has room for that, and no more is read.
+    std::size_t length = 0;
 
     bool IsOpen() const noexcept { return socket.Get() >= 0; }
 
@@ -163,7 +171,8 @@ struct Connections::Pending {
 
 Connections::Connections(const Socket& listening, const ConnectionLimits& limits, Deliver deliver, Refusal refusal)
     : m_listening(listening.Get()), m_limits(limits), m_deliver(std::move(deliver)), m_refusal(std::move(refusal)),
-      m_seats(std::make_shared<Seats>(limits)), m_wake(eventfd(0, EFD_CLOEXEC)), m_thread([this] { Run(); })
+      m_seats(std::make_shared<Seats>(limits)), m_wake(eventfd(0, EFD_CLOEXEC)), m_block(RECEIVE_BYTES),
+      m_thread([this] { Run(); })
 {
 }
 
@@ -220,7 +229,7 @@ void Connections::Accept()
             return;
         }
 
-        Pending connection{std::move(socket), AddressOf(address)};
+        Pending connection(std::move(socket), AddressOf(address), m_limits.request);
         connection.opened = Clock::now();
         connection.deadline = connection.opened + m_limits.deadline;
         connection.seat = SeatFor(connection.peer);
@@ -251,9 +260,12 @@ std::shared_ptr<Seat> Connections::SeatFor(const std::string& peer)
 
 void Connections::Receive(Pending& connection)
 {
-    std::array<char, RECEIVE_BYTES> block{};
     for (;;) {
-        const ssize_t count = recv(connection.socket.Get(), block.data(), block.size(), MSG_DONTWAIT);
+        // A head arrives in blocks, since its length is not known; a body straight into the request's memory.
+        const bool framed = connection.length > 0;
+        char* const into = framed ? connection.bytes.End() : m_block.data();
+        const std::size_t room = framed ? connection.length - connection.bytes.Size() : m_block.size();
+        const ssize_t count = recv(connection.socket.Get(), into, room, MSG_DONTWAIT);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && IsTransient(errno))
@@ -264,25 +276,50 @@ void Connections::Receive(Pending& connection)
         }
 
         const auto received = static_cast<std::size_t>(count);
-        if (!RoomFor(connection, connection.bytes.size() + received)) {
-            Refuse(connection, Status::Unavailable);
-            return;
+        if (framed) {
+            connection.bytes.Grew(received);
+        } else {
+            const std::size_t needed = connection.bytes.Size() + received;
+            // Doubling, so that a head that arrives a byte at a time is not copied for each.
+            if (needed > connection.bytes.Capacity() &&
+                !Reserve(connection, std::max(needed, 2 * connection.bytes.Capacity())))
+                return;
+            connection.bytes.Append({m_block.data(), received});
         }
-        connection.bytes.append(block.data(), received);
-        const Framing framing = FramingOf(connection.bytes, m_limits.request);
+
+        const Framing framing = connection.framing.Follow(connection.bytes.View());
         if (framing.state == Framing::State::Refused) {
             Refuse(connection, framing.status);
             return;
         }
         if (framing.state == Framing::State::Complete) {
-            connection.bytes.resize(framing.length);
-            connection.seat->Hold(framing.length);
+            connection.bytes.Truncate(framing.length);
             m_deliver(std::make_unique<Arrival>(Arrival{std::move(connection.socket), std::move(connection.peer),
                                                         std::move(connection.bytes), std::move(connection.seat)}));
             connection.Close();
             return;
         }
+        if (framing.length > 0 && !framed) {
+            if (framing.length != connection.bytes.Capacity() && !Reserve(connection, framing.length))
+                return;
+            connection.length = framing.length;
+        }
     }
+}
+
+bool Connections::Reserve(Pending& connection, std::size_t capacity)
+{
+    if (!RoomFor(connection, RequestBuffer::Footprint(capacity))) {
+        Refuse(connection, Status::Unavailable);
+        return false;
+    }
+    try {
+        connection.bytes.Reserve(capacity);
+    } catch (const std::bad_alloc&) {
+        Refuse(connection, Status::Unavailable);
+        return false;
+    }
+    return true;
 }
 
 bool Connections::RoomFor(const Pending& receiving, std::size_t bytes)
@@ -311,9 +348,8 @@ Connections::Pending* Connections::Slowest(const std::function<bool(const Pendin
 void Connections::Refuse(Pending& connection, Status status)
 {
     const int socket = connection.socket.Get();
-    std::array<char, RECEIVE_BYTES> block{};
     for (std::size_t drained = 0; drained < MOST_DRAINED;) {
-        const ssize_t count = recv(socket, block.data(), block.size(), MSG_DONTWAIT);
+        const ssize_t count = recv(socket, m_block.data(), m_block.size(), MSG_DONTWAIT);
         if (count <= 0 && !(count < 0 && errno == EINTR))
             break;
         drained += static_cast<std::size_t>(std::max<ssize_t>(count, 0));

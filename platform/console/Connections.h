@@ -2,12 +2,14 @@
 // its own waits for all of them, so that a client that sends slowly, or nothing at all, holds no worker: a worker sees
 // a request only when all of it is there. Threads may share nothing here but what the comments say.
 //
-// A seat among the open connections, and the bytes that a request takes, are bounded. When a new connection finds no
-// seat, the open connection that has taken longest so far without completing its request gives up its own, and so do
-// such connections when the bytes of a request do not fit: a browser sends its request at once, so what makes room is
-// a client that sends slowly or not at all.
+// A seat among the open connections, and the memory that a request takes, are bounded. A request's memory is counted
+// as it is allocated: for its head as it arrives, and then once for the whole length that the head declares, into
+// which the body is read. When a new connection finds no seat, the open connection that has taken longest so far
+// without completing its request gives up its own, and so do such connections when the memory of a request does not
+// fit: a browser sends its request at once, so what makes room is a client that sends slowly or not at all.
 #pragma once
 
+#include "console/RequestBuffer.h"
 #include "console/RequestFraming.h"
 
 #include <chrono>
@@ -43,19 +45,19 @@ struct ConnectionLimits {
     /// Connections that are open at once, from one address and from all.
     std::size_t perAddress;
     std::size_t total;
-    /// What the requests in hand may take together, by the bytes that have arrived of them.
+    /// What the memory of the requests in hand may take together, from their arrival until a worker is done with them.
     std::size_t bufferedBytes;
 };
 
 class Seat;
 class Seats;
 
-/// A connection whose request has arrived whole. It keeps its seat, and its bytes, until it is destroyed.
+/// A connection whose request has arrived whole. It keeps its seat, and its memory, until it is destroyed.
 struct Arrival {
     Socket socket;
     std::string peer;
     /// The request's head and body, and nothing after them.
-    std::string bytes;
+    RequestBuffer bytes;
     std::shared_ptr<void> seat;
 };
 
@@ -83,7 +85,11 @@ private:
     std::shared_ptr<Seat> SeatFor(const std::string& peer);
     /// Reads what has arrived. The connection is closed when it is delivered, refused or left by its client.
     void Receive(Pending& connection);
-    /// Makes room for so many more bytes of `receiving`; false when the others that could make it hold too little.
+    /// Gives the request's memory room for `capacity` bytes; false when the others that could make room hold too
+    /// little, or the system has none.
+    bool Reserve(Pending& connection, std::size_t capacity);
+    /// Makes room in the budget for `receiving` to take so much memory; false when the others that could make it
+    /// hold too little.
     bool RoomFor(const Pending& receiving, std::size_t bytes);
     /// The pending connection that has taken longest, of those that `eligible` allows; null when there is none.
     Pending* Slowest(const std::function<bool(const Pending&)>& eligible);
@@ -96,8 +102,10 @@ private:
     const Refusal m_refusal;
     const std::shared_ptr<Seats> m_seats;
     const Socket m_wake;
-    /// The thread's own: the connections whose request is still arriving, and when it may accept again.
+    /// The thread's own: the connections whose request is still arriving, when it may accept again, and where the
+    /// bytes of a head arrive.
     std::vector<Pending> m_pending;
+    std::vector<char> m_block;
     std::chrono::steady_clock::time_point m_acceptFrom;
     std::thread m_thread;
 };

@@ -126,12 +126,14 @@ Response SessionEnded(const Request& request)
 }
 
 /// The form again, since the name or the address may log on once the wait is over.
-Response TooManyLogons(const Request& request, std::wstring_view user, std::chrono::seconds wait)
+Response TooManyLogons(const Request& request, std::wstring_view user, const LogonThrottle::Wait& wait)
 {
-    Response response =
-        LogonPage(request, user, LoadMessage(MSG_CONSOLE_TOO_MANY_LOGONS, static_cast<LONG>(wait.count())),
-                  Status::TooManyRequests);
-    response.headers.push_back({"Retry-After", std::to_string(wait.count())});
+    const auto seconds = static_cast<LONG>(wait.time.count());
+    Response response = LogonPage(request, user,
+                                  wait.paced ? LoadMessage(MSG_CONSOLE_LOGONS_PACED, seconds)
+                                             : LoadMessage(MSG_CONSOLE_TOO_MANY_LOGONS, seconds),
+                                  Status::TooManyRequests);
+    response.headers.push_back({"Retry-After", std::to_string(seconds)});
     return response;
 }
 
@@ -184,6 +186,11 @@ Response Console::Serve(const Request& request) noexcept
     return response;
 }
 
+bool Console::ChecksPassword(Method method, std::string_view path) noexcept
+{
+    return method == Method::Post && path == "/logon";
+}
+
 Response Console::Route(const Request& request)
 {
     if (IsForeign(request))
@@ -206,7 +213,7 @@ Response Console::Route(const Request& request)
         return file ? std::move(*file) : notFound();
     }
     if (path == "/logon")
-        return request.method == Method::Post ? LogOn(request) : LogonPage(request, L"", EndedNote(request));
+        return ChecksPassword(request.method, path) ? LogOn(request) : LogonPage(request, L"", EndedNote(request));
     if (path == "/logoff")
         return request.method == Method::Post ? LogOff(request) : PostOnlyPage();
 
@@ -233,7 +240,7 @@ Response Console::LogOn(const Request& request)
     const InFlight unknown(client.device.empty() ? &m_unknownLogons : nullptr);
     if (unknown.Count() > UNKNOWN_LOGONS_AT_ONCE)
         return LogonsBusy(request, user);
-    if (const std::chrono::seconds wait = m_throttle.Admit(user, client); wait.count() > 0)
+    if (const LogonThrottle::Wait wait = m_throttle.Admit(user, client); wait.time.count() > 0)
         return TooManyLogons(request, user, wait);
     auto logon = Get(m_logons, &ISSessionManager::Logon, CComBSTR(user), CComBSTR(request.form.Text(L"password")));
     if (logon.hr == E_ACCESSDENIED)

@@ -26,6 +26,10 @@ public:
     /// Every failure ends as a response with a status of 400 or above.
     Response Serve(const Request& request) noexcept;
 
+    /// Whether a request with that method and path checks a password, which is made to be costly: a server gives
+    /// such requests workers of their own, so that they take none that a page needs.
+    static bool ChecksPassword(Method method, std::string_view path) noexcept;
+
     WebSessions& Sessions() noexcept { return m_sessions; }
 
 private:

@@ -9,6 +9,9 @@
 namespace console {
 namespace {
 
+/// What a reader of UTF-8 puts for bytes that are no UTF-8.
+constexpr wchar_t REPLACEMENT_CHARACTER = L'\uFFFD';
+
 /// Takes the text before the first separator, or all of it, away from `rest`.
 std::string_view TakeUntil(std::string_view& rest, char separator) noexcept
 {
@@ -28,7 +31,13 @@ std::optional<char> LeadingEscape(std::string_view text) noexcept
     return static_cast<char>(byte);
 }
 
-std::wstring Decode(std::string_view text)
+struct Decoded {
+    std::wstring text;
+    /// Whether the bytes were all UTF-8.
+    bool readable = true;
+};
+
+Decoded Decode(std::string_view text)
 {
     std::string bytes;
     while (!text.empty()) {
@@ -36,7 +45,11 @@ std::wstring Decode(std::string_view text)
         bytes += escaped.value_or(text[0] == '+' ? ' ' : text[0]);
         text.remove_prefix(escaped ? 3 : 1);
     }
-    return FromUtf8(bytes);
+    Decoded decoded{FromUtf8(bytes)};
+    // Every character of UTF-8 has one encoding, so only bytes that are no UTF-8 come back otherwise; they stand for
+    // the replacement character when read.
+    decoded.readable = decoded.text.find(REPLACEMENT_CHARACTER) == std::wstring::npos || ToUtf8(decoded.text) == bytes;
+    return decoded;
 }
 
 } // namespace
@@ -46,8 +59,11 @@ Values Values::FromUrlEncoded(std::string_view text)
     Values values;
     while (!text.empty()) {
         std::string_view pair = TakeUntil(text, '&');
-        const std::string_view name = TakeUntil(pair, '=');
-        values.Add(Decode(name), Decode(pair));
+        Decoded name = Decode(TakeUntil(pair, '='));
+        Decoded value = Decode(pair);
+        if (!(name.readable && value.readable) && !values.m_unreadable)
+            values.m_unreadable = name.text;
+        values.Add(std::move(name.text), std::move(value.text));
     }
     return values;
 }
@@ -61,6 +77,12 @@ Values Values::FromCookieHeader(std::string_view text)
         values.Add(std::wstring(Trim(name)), FromUtf8(pair));
     }
     return values;
+}
+
+void Values::Remove(std::wstring_view name)
+{
+    if (const auto found = m_values.find(name); found != m_values.end())
+        m_values.erase(found);
 }
 
 std::optional<std::wstring_view> Values::Find(std::wstring_view name) const noexcept

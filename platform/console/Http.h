@@ -14,11 +14,14 @@ namespace console {
 /// The named texts of a URL's query, a form or a Cookie header. Of two with one name the first counts.
 class Values {
 public:
-    /// Reads "a=1&b=two+words" in UTF-8. A name alone has an empty value, and a broken escape stands for itself.
+    /// Reads "a=1&b=two+words" in UTF-8. A name alone has an empty value, and a broken escape stands for itself. Bytes
+    /// that are no UTF-8 are read as U+FFFD, and their field is Unreadable.
     static Values FromUrlEncoded(std::string_view text);
     static Values FromCookieHeader(std::string_view text);
 
     void Add(std::wstring name, std::wstring value) { m_values.emplace(std::move(name), std::move(value)); }
+    /// Takes the value of that name away; whether a field was unreadable stays known.
+    void Remove(std::wstring_view name);
 
     bool Has(std::wstring_view name) const noexcept { return Find(name).has_value(); }
     /// Traces the name, never the value.
@@ -35,8 +38,12 @@ public:
     auto begin() const noexcept { return m_values.begin(); }
     auto end() const noexcept { return m_values.end(); }
 
+    /// The name of the first field, in the order of the text, whose name or value held bytes that are no UTF-8.
+    const std::optional<std::wstring>& Unreadable() const noexcept { return m_unreadable; }
+
 private:
     std::map<std::wstring, std::wstring, std::less<>> m_values;
+    std::optional<std::wstring> m_unreadable;
 };
 
 enum class Method { Get, Post };

@@ -5,6 +5,7 @@
 #include "console/Responses.h"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 
@@ -19,10 +20,17 @@ namespace {
 constexpr char HTML_TYPE[] = "text/html; charset=utf-8";
 /// A request reaches a worker whole, so a worker waits for no client, and a few keep up with a browser.
 constexpr std::size_t WORKERS = 8;
+/// After a request of so many bytes, the workers' memory that it took goes back to the system.
+constexpr std::size_t TRIMMED_AFTER = std::size_t{1} * 1024 * 1024;
 
+/// The pages load only the console's own scripts, styles, pictures and frames, run no script that a page holds or
+/// that an attribute or a `javascript:` address names, post only to the console, and are shown in no other site's
+/// frame.
 constexpr std::pair<std::string_view, std::string_view> DEFAULT_HEADERS[] = {
     {"X-Content-Type-Options", "nosniff"},
     {"X-Frame-Options", "SAMEORIGIN"},
+    {"Content-Security-Policy",
+     "default-src 'self'; frame-ancestors 'self'; form-action 'self'; base-uri 'self'; object-src 'none'"},
     {"Referrer-Policy", "same-origin"},
 };
 
@@ -36,7 +44,7 @@ public:
 
     ssize_t read(char* bytes, size_t size) override
     {
-        const std::size_t count = m_arrival.bytes.copy(bytes, size, m_read);
+        const std::size_t count = m_arrival.bytes.View().copy(bytes, size, m_read);
         m_read += count;
         return static_cast<ssize_t>(count);
     }
@@ -55,7 +63,7 @@ public:
         }
     }
 
-    bool is_readable() const override { return m_read < m_arrival.bytes.size(); }
+    bool is_readable() const override { return m_read < m_arrival.bytes.Size(); }
     bool is_writable() const override { return true; }
     socket_t socket() const override { return m_arrival.socket.Get(); }
     void get_remote_ip_and_port(std::string& ip, int& port) const override
@@ -91,14 +99,17 @@ std::string_view ReasonOf(Status status) noexcept
     }
 }
 
-/// The whole answer to a request that is refused before a worker sees it.
-std::string Refusal(Status status)
+std::wstring ExplanationOf(Status status)
 {
-    const std::wstring reason =
-        status == Status::RequestTimeout
-            ? LoadMessage(MSG_CONSOLE_REQUEST_TOO_SLOW, LONG{HttpServer::REQUEST_DEADLINE.count()})
-        : status == Status::Unavailable ? LoadMessage(MSG_CONSOLE_TOO_MANY_CONNECTIONS)
-                                        : LoadMessage(MSG_CONSOLE_UNREADABLE_REQUEST);
+    return status == Status::RequestTimeout
+               ? LoadMessage(MSG_CONSOLE_REQUEST_TOO_SLOW, LONG{HttpServer::REQUEST_DEADLINE.count()})
+           : status == Status::Unavailable ? LoadMessage(MSG_CONSOLE_TOO_MANY_CONNECTIONS)
+                                           : LoadMessage(MSG_CONSOLE_UNREADABLE_REQUEST);
+}
+
+/// The whole answer to a request that is refused before a worker sees it.
+std::string Refusal(Status status, std::wstring_view reason)
+{
     const std::string body = ErrorPage(status, reason).body;
     std::string answer = "HTTP/1.1 " + std::to_string(static_cast<int>(status)) + " " + std::string(ReasonOf(status)) +
                          "\r\nContent-Type: " + HTML_TYPE + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -126,6 +137,17 @@ Request Translate(Method method, const httplib::Request& received, std::string_v
     return request;
 }
 
+/// Whether the request, whose head has been checked as it arrived, asks the console to check a password.
+bool ChecksPassword(std::string_view bytes) noexcept
+{
+    const std::string_view line = bytes.substr(0, bytes.find("\r\n"));
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.substr(0, space) != "POST")
+        return false;
+    const std::string_view target = line.substr(space + 1);
+    return Console::ChecksPassword(Method::Post, target.substr(0, target.find_first_of(" ?")));
+}
+
 /// Nothing, and a status in `sent`, for a body that is no plain form. Its length was checked as it arrived. The
 /// library's own reading of forms stops at 8 KiB.
 std::optional<std::string> ReadForm(const httplib::Request& received, const httplib::ContentReader& reader,
@@ -134,6 +156,7 @@ std::optional<std::string> ReadForm(const httplib::Request& received, const http
     std::string body;
     if (!received.has_header("Content-Length"))
         return body;
+    body.reserve(received.get_header_value<std::uint64_t>("Content-Length"));
     const auto append = [&](const char* bytes, std::size_t size) {
         body.append(bytes, size);
         return true;
@@ -172,12 +195,13 @@ BoundPort::BoundPort(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_N
 class HttpServer::Listener : private httplib::Server {
 public:
     Listener(Console& console, BoundPort port, std::ostream& log)
-        : m_console(console), m_log(log), m_port(std::move(port)), m_workers(WORKERS)
+        : m_console(console), m_log(log), m_port(std::move(port)), m_workers(WORKERS), m_logonWorkers(LOGON_WORKERS),
+          m_logonsBusy(Refusal(Status::Unavailable, LoadMessage(MSG_CONSOLE_LOGONS_BUSY)))
     {
         Configure();
         for (const Status status : {Status::BadRequest, Status::RequestTimeout, Status::LengthRequired,
                                     Status::PayloadTooLarge, Status::Unavailable})
-            m_refusals.emplace(status, Refusal(status));
+            m_refusals.emplace(status, Refusal(status, ExplanationOf(status)));
 
         const ConnectionLimits limits{{MAX_HEAD_BYTES, MAX_BODY_BYTES},
                                       REQUEST_DEADLINE,
@@ -185,16 +209,14 @@ public:
                                       MAX_CONNECTIONS,
                                       MAX_BUFFERED_BYTES};
         m_connections = std::make_unique<Connections>(
-            m_port.Listening(), limits,
-            [this](std::unique_ptr<Arrival> arrival) {
-                m_workers.enqueue([this, arrival = std::shared_ptr<Arrival>(std::move(arrival))] { Serve(*arrival); });
-            },
+            m_port.Listening(), limits, [this](std::unique_ptr<Arrival> arrival) { Dispatch(std::move(arrival)); },
             [this](Status status) { return m_refusals.at(status); });
     }
 
     ~Listener() override
     {
         m_connections.reset();
+        m_logonWorkers.shutdown();
         m_workers.shutdown();
     }
 
@@ -236,8 +258,30 @@ private:
             sent.set_header(header.name, header.value);
         if (!sent.has_header("Content-Type"))
             sent.set_header("Content-Type", HTML_TYPE);
+        // A page behind the logon is the user's alone, and no browser or proxy may keep it.
         if (!sent.has_header("Cache-Control"))
-            sent.set_header("Cache-Control", "no-cache");
+            sent.set_header("Cache-Control", "no-store");
+    }
+
+    /// On the connections' thread, which must not wait.
+    void Dispatch(std::unique_ptr<Arrival> arrival)
+    {
+        std::shared_ptr<Arrival> arrived(std::move(arrival));
+        if (!ChecksPassword(arrived->bytes.View())) {
+            m_workers.enqueue([this, arrived] { Serve(*arrived); });
+            return;
+        }
+        if (++m_logonsInHand > MOST_LOGONS_IN_HAND) {
+            --m_logonsInHand;
+            [[maybe_unused]] const ssize_t sent =
+                send(arrived->socket.Get(), m_logonsBusy.data(), m_logonsBusy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            shutdown(arrived->socket.Get(), SHUT_WR);
+            return;
+        }
+        m_logonWorkers.enqueue([this, arrived] {
+            Serve(*arrived);
+            --m_logonsInHand;
+        });
     }
 
     /// One request to a connection: a kept connection would hold its seat.
@@ -251,6 +295,9 @@ private:
             process_request(stream, true, closed, [](httplib::Request&) {});
         });
         shutdown(arrival.socket.Get(), SHUT_WR);
+        // The copies that reading a large form made would otherwise stay with the allocator, in this thread's arena.
+        if (arrival.bytes.Size() >= TRIMMED_AFTER)
+            malloc_trim(0);
     }
 
     Console& m_console;
@@ -259,6 +306,9 @@ private:
     const BoundPort m_port;
     std::map<Status, std::string> m_refusals;
     httplib::ThreadPool m_workers;
+    httplib::ThreadPool m_logonWorkers;
+    const std::string m_logonsBusy;
+    std::atomic<int> m_logonsInHand = 0;
     std::unique_ptr<Connections> m_connections;
 };
 

@@ -34,10 +34,15 @@ public:
     /// opens a few at a time for one host.
     static constexpr std::size_t MAX_CONNECTIONS_PER_ADDRESS = 64;
     static constexpr std::size_t MAX_CONNECTIONS = 512;
-    /// For the bytes of the requests in hand together, as they arrive.
+    /// For the memory of the requests in hand together, from their arrival until a worker is done with them.
     static constexpr std::size_t MAX_BUFFERED_BYTES = std::size_t{256} * 1024 * 1024;
     /// For all of a response: a client that does not read it is left.
     static constexpr std::chrono::seconds RESPONSE_DEADLINE{10};
+    /// Logons have workers of their own, since each checks a password's hash, which is made to be costly: however many
+    /// arrive, they take no worker that a page needs. As many as the repository works out hashes at once.
+    static constexpr std::size_t LOGON_WORKERS = 4;
+    /// Logons that wait for one of their workers, or are served by one; one more is answered at once with 503.
+    static constexpr int MOST_LOGONS_IN_HAND = 32;
 
     /// Begins to answer on the port. `log` receives the requests' error logs, a line for each entry.
     HttpServer(Console& console, BoundPort port, std::ostream& log);

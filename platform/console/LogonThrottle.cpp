@@ -66,22 +66,48 @@ void LogonThrottle::Failures::Uncount(const std::string& key, bool all)
         m_records.erase(found);
 }
 
-std::chrono::seconds LogonThrottle::Admit(std::wstring_view name, const Client& client, Clock::time_point now)
+LogonThrottle::Clock::time_point LogonThrottle::Paced::AllowedAt(const std::string& key, Clock::time_point now)
+{
+    const auto found = m_rested.find(key);
+    if (found == m_rested.end())
+        return now;
+    if (found->second <= now) {
+        m_rested.erase(found);
+        return now;
+    }
+    return found->second - m_pace.interval * (m_pace.burst - 1);
+}
+
+void LogonThrottle::Paced::Count(const std::string& key, Clock::time_point now)
+{
+    if (m_rested.size() >= MAX_REMEMBERED && !m_rested.contains(key)) {
+        std::erase_if(m_rested, [&](const auto& entry) { return entry.second <= now; });
+        if (m_rested.size() >= MAX_REMEMBERED)
+            m_rested.erase(std::ranges::min_element(m_rested, {}, [](const auto& entry) { return entry.second; }));
+    }
+    Clock::time_point& rested = m_rested.try_emplace(key, now).first->second;
+    rested = std::max(rested, now) + m_pace.interval;
+}
+
+LogonThrottle::Wait LogonThrottle::Admit(std::wstring_view name, const Client& client, Clock::time_point now)
 {
     const std::string key = KeyOf(name);
     const std::string device = ToUtf8(client.device);
+    const std::string pace = key + (device.empty() ? "/others" : "/devices");
     const std::lock_guard lock(m_lock);
-    const Clock::time_point allowed =
+    const Clock::time_point failed =
         device.empty() ? std::max(m_names.AllowedAt(key, now), m_addresses.AllowedAt(client.address, now))
                        : m_devices.AllowedAt(device, now);
-    if (allowed > now)
-        return std::chrono::ceil<std::chrono::seconds>(allowed - now);
+    const Clock::time_point paced = m_paced.AllowedAt(pace, now);
+    if (const Clock::time_point allowed = std::max(failed, paced); allowed > now)
+        return {std::chrono::ceil<std::chrono::seconds>(allowed - now), paced > failed};
     if (device.empty()) {
         m_names.Count(key, now);
         m_addresses.Count(client.address, now);
     } else {
         m_devices.Count(device, now);
     }
+    m_paced.Count(pace, now);
     return {};
 }
 

@@ -65,19 +65,46 @@ std::optional<std::size_t> LengthOf(std::string_view text) noexcept
     return length;
 }
 
+/// Neither a tab nor a line's end, whose CR and LF are judged together.
+bool IsControl(char c) noexcept
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F;
+}
+
 } // namespace
 
 Framing FramingOf(std::string_view received, const RequestLimits& limits) noexcept
 {
-    const std::size_t headEnd = received.substr(0, limits.headBytes).find(HEAD_END);
-    if (headEnd == std::string_view::npos) {
-        if (received.size() >= limits.headBytes)
+    return FramingReader(limits).Follow(received);
+}
+
+Framing FramingReader::Follow(std::string_view received) noexcept
+{
+    if (m_length > 0)
+        return {received.size() >= m_length ? Framing::State::Complete : Framing::State::Incomplete, m_length};
+
+    const std::string_view head = received.substr(0, m_limits.headBytes);
+    std::size_t headLength = 0;
+    for (; m_checked < head.size() && headLength == 0; ++m_checked) {
+        const char c = head[m_checked];
+        if (c == '\r' && m_checked + 1 == head.size())
+            break; // Its LF may still come.
+        const bool brokenLine = (c == '\r' && head[m_checked + 1] != '\n') ||
+                                (c == '\n' && (m_checked == 0 || head[m_checked - 1] != '\r'));
+        if (brokenLine || IsControl(c))
+            return {Framing::State::Refused, 0, Status::BadRequest};
+        if (c == '\n' && m_checked + 1 >= HEAD_END.size() &&
+            head.substr(m_checked + 1 - HEAD_END.size(), HEAD_END.size()) == HEAD_END)
+            headLength = m_checked + 1;
+    }
+    if (headLength == 0) {
+        if (received.size() >= m_limits.headBytes)
             return {Framing::State::Refused, 0, Status::BadRequest};
         return {};
     }
 
-    const HeadFacts facts = FactsOf(received.substr(0, headEnd));
-    const std::size_t headLength = headEnd + HEAD_END.size();
+    const HeadFacts facts = FactsOf(received.substr(0, headLength - HEAD_END.size()));
     if (facts.malformed || facts.hosts > 1 || facts.lengths > 1 || (facts.lengths > 0 && facts.encodings > 0))
         return {Framing::State::Refused, 0, Status::BadRequest};
     if (facts.encodings > 0)
@@ -86,11 +113,11 @@ Framing FramingOf(std::string_view received, const RequestLimits& limits) noexce
     const std::optional<std::size_t> bodyLength = facts.lengths == 0 ? 0 : LengthOf(facts.length);
     if (!bodyLength)
         return {Framing::State::Refused, 0, Status::BadRequest};
-    if (*bodyLength > limits.bodyBytes)
+    if (*bodyLength > m_limits.bodyBytes)
         return {Framing::State::Refused, 0, Status::PayloadTooLarge};
 
-    const std::size_t length = headLength + *bodyLength;
-    return {received.size() >= length ? Framing::State::Complete : Framing::State::Incomplete, length};
+    m_length = headLength + *bodyLength;
+    return Follow(received);
 }
 
 } // namespace console

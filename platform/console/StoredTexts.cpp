@@ -40,13 +40,13 @@ Values WithoutStoredTexts(const Visit& visit, const Values& form)
     CComPtr<ISInfoObject> object;
     if (FAILED(CatchAll([&] { object = visit.Open(*id); })))
         return form;
-    Values changed;
+    Values changed = form;
     for (const auto& [name, value] : form) {
         const auto* edited = std::ranges::find(EDITED_TEXTS, name, &EditedText::field);
         const Result<std::wstring> text =
             edited == std::end(EDITED_TEXTS) ? Result<std::wstring>{} : Get(object, edited->read);
-        if (!text || (text.Value() != value && text.Value() != AsStored(value)))
-            changed.Add(name, value);
+        if (text && (text.Value() == value || text.Value() == AsStored(value)))
+            changed.Remove(name);
     }
     return changed;
 }

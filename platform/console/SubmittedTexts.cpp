@@ -62,9 +62,10 @@ constexpr Fields FIELDS[] = {
 /// Of a field's name, so much is shown.
 constexpr std::size_t SHOWN_NAME = 100;
 
+/// Also the separators of lines and paragraphs, which a reader may take for a line's end too.
 bool IsLineEnd(wchar_t c) noexcept
 {
-    return c == L'\r' || c == L'\n';
+    return c == L'\r' || c == L'\n' || c == L'\u2028' || c == L'\u2029';
 }
 
 /// No C0 or C1 control nor DEL, but for a tab and a text area's line ends.
@@ -130,6 +131,8 @@ std::optional<SWCharString> RefusalOf(const Values& values)
     static_assert(std::size(RULES) == MSG_CONSOLE_TEXT_KINDS.last - MSG_CONSOLE_TEXT_KINDS.first + 1);
     static_assert(std::ranges::all_of(
         RULES, [](const TextRule& rule) { return rule.kind == RULES[static_cast<std::size_t>(rule.kind)].kind; }));
+    if (const std::optional<std::wstring>& unreadable = values.Unreadable())
+        return LoadMessage(MSG_CONSOLE_NOT_UTF8, Shown(*unreadable));
     for (const auto& [name, value] : values) {
         std::optional<SWCharString> refusal = RefusalOf(name, name, RuleOf(L""));
         if (!refusal)

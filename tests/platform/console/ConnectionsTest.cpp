@@ -120,7 +120,7 @@ TEST_F(Connections, ClientsThatDoNotSendTheirRequestMakeRoomForOnesThatDo)
         const Socket honest = Open(HONEST, attack.honest);
         ASSERT_EQ(Arrived(1), 1U);
         EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(500));
-        EXPECT_EQ(arrivals.front()->bytes, attack.honest);
+        EXPECT_EQ(arrivals.front()->bytes.View(), attack.honest);
         EXPECT_EQ(arrivals.front()->peer, HONEST);
         arrivals.clear();
 
@@ -156,6 +156,25 @@ TEST_F(Connections, ARequestThatArrivesWholeKeepsItsSeat)
     arrivals.pop_back();
     const Socket next = Open(HONEST, GET);
     EXPECT_EQ(Arrived(PER_ADDRESS), PER_ADDRESS);
+}
+
+TEST_F(Connections, ARequestTakesTheMemoryOfItsWholeLengthOnceItsHeadHasArrived)
+{
+    // Two heads whose lengths the memory holds together, and a third one's that would pass it: the one that has
+    // waited longest makes room, though none of them has sent a byte of its body.
+    std::vector<Socket> declared;
+    for (std::size_t index = 0; index < 3; ++index) {
+        declared.push_back(Open(Address(index, 3), POST_HEAD));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(Answer(declared.front()), "refused 503");
+
+    const std::string body(BODY, 'x');
+    for (std::size_t index = 1; index < declared.size(); ++index)
+        send(declared[index].Get(), body.data(), body.size(), MSG_NOSIGNAL);
+    ASSERT_EQ(Arrived(2), 2U);
+    for (const auto& arrival : arrivals)
+        EXPECT_EQ(arrival->bytes.View(), POST_HEAD + body);
 }
 
 } // namespace

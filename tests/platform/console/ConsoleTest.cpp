@@ -67,7 +67,13 @@ TEST_F(Access, WithoutALogonNoPageIsServed)
 
 TEST_F(Access, TheLogonLeadsToThePageAskedForIfItIsOneOfTheConsole)
 {
-    platform.Import(R"({"users": [{"id": 1200, "name": "Vera", "password": "open sesame"}]})");
+    // A user of its own for each logon, since the logons as one user are paced.
+    std::string users;
+    for (int user = 0; user < 10; ++user) {
+        users += std::string(user ? "," : "") + R"({"id": )" + std::to_string(1200 + user) + R"(, "name": "Vera)" +
+                 std::to_string(user) + R"(", "password": "open sesame"})";
+    }
+    platform.Import(R"({"users": [)" + users + "]}");
     const std::string asked = "/admin/AdminFrameset.jsp?id=1900&seltab=History";
     const std::string logon = HeaderOf(Send(Method::Get, asked), "Location");
     EXPECT_EQ(logon, "/logon?next=%2Fadmin%2FAdminFrameset.jsp%3Fid%3D1900%26seltab%3DHistory");
@@ -84,16 +90,17 @@ TEST_F(Access, TheLogonLeadsToThePageAskedForIfItIsOneOfTheConsole)
         {"javascript%3Aalert(1)", "/admin/home"},
         {"%2Flogoff", "/admin/home"},
     };
+    int user = 0;
     for (const auto& [next, expected] : cases) {
-        const Response admitted =
-            Send(Method::Post, "/logon", "", std::string("user=Vera&password=open+sesame&next=") + next);
+        const Response admitted = Send(Method::Post, "/logon", "",
+                                       "user=Vera" + std::to_string(++user) + "&password=open+sesame&next=" + next);
         EXPECT_EQ(HeaderOf(admitted, "Location"), expected) << next;
     }
-    EXPECT_EQ(
-        Send(Method::Post, "/logon", "", "user=Vera&password=open+sesame&next=%2Fadmin%2Fhome%0D%0ASet-Cookie%3A+x%3D1")
-            .status,
-        Status::BadRequest);
-    const Response refused = Send(Method::Post, "/logon", "", "user=Vera&password=guess&next=%2F%2Felsewhere.example");
+    EXPECT_EQ(Send(Method::Post, "/logon", "",
+                   "user=Vera0&password=open+sesame&next=%2Fadmin%2Fhome%0D%0ASet-Cookie%3A+x%3D1")
+                  .status,
+              Status::BadRequest);
+    const Response refused = Send(Method::Post, "/logon", "", "user=Vera0&password=guess&next=%2F%2Felsewhere.example");
     EXPECT_THAT(refused.body, HasSubstr(R"(name="next" value="")"));
 }
 

@@ -1,11 +1,14 @@
 #include "console/HttpServer.h"
 
 #include "platform/console/Fixture.h"
+#include "platform/console/HeldLogons.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <sstream>
@@ -20,33 +23,45 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
+/// A connection to the port, which waits for an answer a few seconds at most.
+Socket Connect(int port)
+{
+    const sockaddr_in address{AF_INET, htons(static_cast<std::uint16_t>(port)), {htonl(INADDR_LOOPBACK)}};
+    Socket connection(socket(AF_INET, SOCK_STREAM, 0));
+    const timeval patience{10, 0};
+    setsockopt(connection.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    EXPECT_EQ(connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return connection;
+}
+
+/// All that comes back until the server closes.
+std::string Rest(const Socket& connection)
+{
+    std::string answer;
+    std::array<char, 4096> block{};
+    for (ssize_t count = 0; (count = recv(connection.Get(), block.data(), block.size(), 0)) > 0;)
+        answer.append(block.data(), static_cast<std::size_t>(count));
+    return answer;
+}
+
+/// Sends the bytes as they are and gives all that comes back.
+std::string Exchange(int port, const std::string& request)
+{
+    const Socket connection = Connect(port);
+    send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL);
+    return Rest(connection);
+}
+
+std::string LogonRequest(const std::string& form, const std::string& cookie = "")
+{
+    return "POST /logon HTTP/1.1\r\nHost: localhost\r\n" + (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+           "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+}
+
 class Server : public ConsoleFixture {
 protected:
-    Socket Connect() const
-    {
-        const sockaddr_in address{AF_INET, htons(static_cast<std::uint16_t>(server.Port())), {htonl(INADDR_LOOPBACK)}};
-        Socket connection(socket(AF_INET, SOCK_STREAM, 0));
-        EXPECT_EQ(connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        return connection;
-    }
-
-    /// All that comes back until the server closes.
-    static std::string Rest(const Socket& connection)
-    {
-        std::string answer;
-        std::array<char, 4096> block{};
-        for (ssize_t count = 0; (count = recv(connection.Get(), block.data(), block.size(), 0)) > 0;)
-            answer.append(block.data(), static_cast<std::size_t>(count));
-        return answer;
-    }
-
-    /// Sends the bytes as they are and gives all that comes back.
-    std::string Exchange(const std::string& request) const
-    {
-        const Socket connection = Connect();
-        send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL);
-        return Rest(connection);
-    }
+    Socket Connect() const { return ::Connect(server.Port()); }
+    std::string Exchange(const std::string& request) const { return ::Exchange(server.Port(), request); }
 
     std::string Head(const std::string& method, const std::string& url) const
     {
@@ -154,9 +169,7 @@ TEST_F(Server, GuessingAPasswordIsSlowedDown)
     platform.Import(R"({"users": [{"id": 1202, "name": "Nina", "password": "right"},
                                   {"id": 1203, "name": "Olaf", "password": "his own"}]})");
     const auto logOn = [&](const std::string& user, const std::string& password) {
-        const std::string form = "user=" + user + "&password=" + password;
-        return Exchange("POST /logon HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(form.size()) +
-                        "\r\n\r\n" + form);
+        return Exchange(LogonRequest("user=" + user + "&password=" + password));
     };
 
     const Clock::time_point started = Clock::now();
@@ -193,6 +206,96 @@ TEST_F(Server, SaysWhenItsPortIsInUse)
     } catch (const ComError& error) {
         EXPECT_THAT(ToUtf8(error.Description()), HasSubstr(std::to_string(server.Port()) + ": Address already in use"));
     }
+}
+
+TEST_F(Server, NoPageIsKeptOrFramedElsewhereAndNoneRunsAScriptOfItsOwn)
+{
+    const std::string policy = "\r\nContent-Security-Policy: default-src 'self'; frame-ancestors 'self'; ";
+    for (const std::string& request :
+         {Head("GET", "home") + "\r\n", Head("GET", PageClient::Command(PUBLICATION, "prop")) + "\r\n",
+          std::string("GET /logon HTTP/1.1\r\nHost: localhost\r\n\r\n")}) {
+        EXPECT_THAT(Exchange(request),
+                    testing::AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("\r\nCache-Control: no-store\r\n"),
+                                   HasSubstr(policy), HasSubstr("\r\nX-Frame-Options: SAMEORIGIN\r\n")))
+            << request;
+    }
+    EXPECT_THAT(Exchange("GET / HTTP/1.1\n\n"), testing::AllOf(StartsWith("HTTP/1.1 400"), HasSubstr(policy)));
+}
+
+TEST_F(Server, AnswersAHeadThatBreaksTheRulesOfItsLinesAtOnce)
+{
+    // Each of them is left open, as a client that waits for an answer would: the answer is a refusal, and no wait for
+    // the deadline.
+    for (const std::string& head :
+         {std::string("GET /admin/home HTTP/1.1\nHost: localhost\n\n"),
+          Head("GET", "home") + "X-A: a" + '\0' + "b\r\n\r\n", Head("GET", "home") + "X-A: a\rb\r\n\r\n",
+          Head("GET", "home") + "X-A: \x7F\r\n\r\n"}) {
+        const Socket connection = Connect();
+        send(connection.Get(), head.data(), head.size(), MSG_NOSIGNAL);
+        EXPECT_THAT(Rest(connection), StartsWith("HTTP/1.1 400")) << head;
+    }
+}
+
+TEST_F(Server, RefusesATextThatIsNoUtf8AndStoresNothing)
+{
+    const std::string rest = "&format=1&resolution=0";
+    for (const char* bytes : {"%FF", "%C0%BC", "%ED%A0%80", "%E2%82", "%F4%90%80%80"}) {
+        EXPECT_THAT(Post(std::string("title=Large") + bytes + rest),
+                    testing::AllOf(StartsWith("HTTP/1.1 400"), HasSubstr("title"), HasSubstr("no text in UTF-8")))
+            << bytes;
+        EXPECT_THAT(Exchange(Head("GET", std::string("home?find=") + bytes) + "\r\n"),
+                    testing::AllOf(StartsWith("HTTP/1.1 400"), HasSubstr("find")))
+            << bytes;
+    }
+    EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).Or({}), L"By region");
+
+    // A replacement character that was sent as such is a text like any other.
+    EXPECT_THAT(Post("title=Large%EF%BF%BD" + rest), StartsWith("HTTP/1.1 303"));
+    EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).Or({}), L"Large\uFFFD");
+}
+
+TEST_F(Server, LogonsThatWaitForTheirHashHoldNoPageUp)
+{
+    const auto held = MakeObject<HeldLogons>();
+    const console::KnownDevices::Key key = console::KnownDevices::RandomKey();
+    console::Console logons(CComPtr<ISSessionManager>(held), key);
+    const std::string session = "jsessionid=" + ToUtf8(logons.Sessions().Open(platform.Session()));
+    const HttpServer guarded(logons, 0, log);
+
+    // Right logons of many users, each from a browser that is known for its user, all held at their hash.
+    constexpr int LOGONS = 48;
+    std::atomic<int> answered = 0;
+    std::vector<std::string> answers(LOGONS);
+    std::vector<std::thread> browsers;
+    for (int user = 0; user < LOGONS; ++user) {
+        browsers.emplace_back([&, user] {
+            const std::string name = "guess" + std::to_string(user);
+            const std::string cookie = console::KnownDevices(key).CookieFor(FromUtf8(name));
+            answers[user] =
+                ::Exchange(guarded.Port(), LogonRequest("user=" + name, cookie.substr(0, cookie.find(';'))));
+            ++answered;
+        });
+    }
+    held->WaitForHeld(HttpServer::LOGON_WORKERS);
+    EXPECT_THAT(
+        ::Exchange(guarded.Port(), "GET /admin/home HTTP/1.1\r\nHost: localhost\r\nCookie: " + session + "\r\n\r\n"),
+        HasSubstr("By region"));
+
+    // Past those that the logons' workers have in hand, a logon is answered at once.
+    constexpr int inHand = HttpServer::MOST_LOGONS_IN_HAND;
+    for (int wait = 0; wait < 500 && answered < LOGONS - inHand; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(answered, LOGONS - inHand);
+    held->LetGo();
+    for (std::thread& browser : browsers)
+        browser.join();
+    const auto busy = std::ranges::count_if(answers, [](const std::string& answer) {
+        return answer.starts_with("HTTP/1.1 503") && answer.find("\r\nRetry-After: 1\r\n") != std::string::npos;
+    });
+    EXPECT_EQ(busy, LOGONS - inHand);
+    EXPECT_EQ(
+        std::ranges::count_if(answers, [](const std::string& answer) { return answer.starts_with("HTTP/1.1 403"); }),
+        inHand);
 }
 
 } // namespace

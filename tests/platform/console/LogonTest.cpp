@@ -1,12 +1,11 @@
 // Guessers of passwords against the honest users of the same machine.
 #include "console/Console.h"
 
-#include "com/Object.h"
+#include "platform/console/HeldLogons.h"
 #include "support/TestPlatform.h"
 
 #include <gmock/gmock.h>
 
-#include <condition_variable>
 #include <thread>
 
 namespace {
@@ -113,41 +112,6 @@ TEST_F(Logons, TheCookieOfAKnownDeviceIsTheLogonsAlone)
     EXPECT_EQ(LogOn(restarted, "user=Vera&password=open+sesame", HONEST_ADDRESS, known).status, Status::SeeOther);
 }
 
-/// Holds the logons of names that begin with "guess" until it is told to go on, and answers every one with a wrong
-/// password.
-class HeldLogons : public Implements<ISSessionManager> {
-public:
-    HRESULT Logon(BSTR user, BSTR /*password*/, ISLogonSession** /*session*/) noexcept override
-    {
-        std::unique_lock lock(m_lock);
-        if (BstrView(user).starts_with(L"guess")) {
-            ++m_held;
-            m_changed.notify_all();
-            m_changed.wait(lock, [&] { return m_released; });
-        }
-        return E_ACCESSDENIED;
-    }
-
-    void WaitForHeld(int count)
-    {
-        std::unique_lock lock(m_lock);
-        m_changed.wait(lock, [&] { return m_held >= count; });
-    }
-
-    void LetGo()
-    {
-        const std::lock_guard lock(m_lock);
-        m_released = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_held = 0;
-    bool m_released = false;
-};
-
 TEST(UnknownLogons, AreCheckedAFewAtATime)
 {
     const auto logons = MakeObject<HeldLogons>();
@@ -176,6 +140,25 @@ TEST(UnknownLogons, AreCheckedAFewAtATime)
     for (std::thread& guesser : guessers)
         guesser.join();
     EXPECT_EQ(LogOn(console, "user=Vera&password=x", "127.0.2.1").status, Status::Forbidden);
+}
+
+TEST_F(Logons, RightLogonsAsOneUserArePacedFromAKnownBrowserToo)
+{
+    constexpr char RIGHT[] = "user=Vera&password=open+sesame";
+    Console console(platform.Repository().SessionManager());
+    const std::string known = DeviceCookie(LogOn(console, RIGHT));
+    for (long logon = 0; logon < console::LogonThrottle::PER_USER.burst; ++logon)
+        EXPECT_EQ(LogOn(console, RIGHT, HONEST_ADDRESS, known).status, Status::SeeOther) << logon;
+
+    const Response paced = LogOn(console, RIGHT, HONEST_ADDRESS, known);
+    EXPECT_EQ(paced.status, Status::TooManyRequests);
+    EXPECT_THAT(paced.body, testing::AllOf(HasSubstr("too many logons as this user"), HasSubstr("value=\"Vera\"")));
+    const std::string wait = HeaderOf(paced, "Retry-After");
+    EXPECT_THAT(wait, testing::MatchesRegex("[0-9]+"));
+    EXPECT_LE(std::stol("0" + wait), console::LogonThrottle::PER_USER.interval.count());
+
+    EXPECT_EQ(LogOn(console, RIGHT, "127.0.3.1").status, Status::SeeOther) << "other browsers have a pace of their own";
+    EXPECT_EQ(LogOn(console, "user=Olaf&password=his+own", HONEST_ADDRESS).status, Status::SeeOther);
 }
 
 } // namespace

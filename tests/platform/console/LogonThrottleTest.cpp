@@ -1,5 +1,7 @@
 #include "console/LogonThrottle.h"
 
+#include "vklib/Strings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,10 +17,11 @@ protected:
     /// Fails one attempt if it is admitted, and answers its wait.
     long Fail(std::wstring_view name, const std::string& address = HERE, const std::wstring& device = {})
     {
-        return throttle.Admit(name, {address, device}, now).count();
+        return throttle.Admit(name, {address, device}, now).time.count();
     }
 
-    LogonThrottle throttle;
+    /// So that the pace of the logons as a user holds none of these up.
+    LogonThrottle throttle{{1'000, seconds(1)}};
     LogonThrottle::Clock::time_point now;
 };
 
@@ -115,6 +118,43 @@ TEST_F(Throttle, RemembersABoundedNumberOfNames)
         EXPECT_EQ(Fail(std::to_wstring(name) + std::wstring(1'000, L'x'), "127.1." + std::to_string(name)), 0);
     }
     EXPECT_EQ(Fail(L"Vera", THERE), 0) << "the name left alone longest is forgotten";
+}
+
+TEST(Pace, LogonsAsOneUserArePacedHoweverTheyEnd)
+{
+    LogonThrottle throttle;
+    LogonThrottle::Clock::time_point now;
+    const auto admit = [&](std::wstring_view name, const LogonThrottle::Client& client) {
+        const LogonThrottle::Wait wait = throttle.Admit(name, client, now);
+        if (wait.time.count() == 0)
+            throttle.Succeeded(name, client);
+        return wait;
+    };
+    const LogonThrottle::Pace pace = LogonThrottle::PER_USER;
+
+    // Right logons, each from an address of its own, and then from the user's known browsers.
+    for (const std::wstring device : {L"", L"laptop"}) {
+        SCOPED_TRACE(ToUtf8(device));
+        for (long logon = 0; logon < pace.burst; ++logon)
+            EXPECT_EQ(admit(L"Vera", {"127.0.1." + std::to_string(logon), device}).time.count(), 0) << logon;
+        const LogonThrottle::Wait paced = admit(L"vera", {THERE, device.empty() ? L"" : L"phone"});
+        EXPECT_EQ(paced.time, pace.interval);
+        EXPECT_TRUE(paced.paced);
+    }
+    EXPECT_EQ(admit(L"Olaf", {THERE}).time.count(), 0) << "another user has a pace of their own";
+
+    // One more each interval, and the whole burst once the user has rested.
+    now += pace.interval;
+    EXPECT_EQ(admit(L"Vera", {HERE}).time.count(), 0);
+    EXPECT_EQ(admit(L"Vera", {HERE}).time, pace.interval);
+    now += pace.interval * pace.burst;
+    for (long logon = 0; logon < pace.burst; ++logon)
+        EXPECT_EQ(admit(L"Vera", {HERE}).time.count(), 0) << logon;
+
+    // A wait for failures is told apart from the pace.
+    for (long failure = 0; failure < LogonThrottle::PER_NAME.freeFailures; ++failure)
+        throttle.Admit(L"Nina", {HERE}, now);
+    EXPECT_FALSE(throttle.Admit(L"Nina", {HERE}, now).paced);
 }
 
 } // namespace

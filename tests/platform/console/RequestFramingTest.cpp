@@ -41,14 +41,33 @@ TEST(RequestFraming, ARequestIsWholeOnlyWhenItCanBeReadOneWay)
         {get + "No colon\r\n\r\n", State::Refused, 0, Status::BadRequest},
         {get + ": nameless\r\n\r\n", State::Refused, 0, Status::BadRequest},
         {"GET / HTTP/1.1\r\nX-Host: a\r\nHost2: b\r\n\r\n", State::Complete, 39, {}},
+        // Control characters, and line ends that are not CR LF, are refused as soon as they arrive.
+        {get + "X-A: a\tb\r\n\r\n", State::Complete, get.size() + 12, {}},
+        {get + "X-A: \xC3\xA9\r\n\r\n", State::Complete, get.size() + 11, {}},
+        {get + "X-A: a" + '\0' + "b", State::Refused, 0, Status::BadRequest},
+        {get + "X-A: \x7F", State::Refused, 0, Status::BadRequest},
+        {get + "X-A: \x1B", State::Refused, 0, Status::BadRequest},
+        {"GET / HTTP/1.1\n", State::Refused, 0, Status::BadRequest},
+        {get + "X-A: a\n", State::Refused, 0, Status::BadRequest},
+        {get + "X-A: a\rb", State::Refused, 0, Status::BadRequest},
+        {get + "X-A: a\r", State::Incomplete, 0, {}},
+        {get + "\n\r\n", State::Refused, 0, Status::BadRequest},
+        {get + "Content-Length: 2\r\n\r\n" + std::string("\0\n", 2), State::Complete, get.size() + 23, {}},
     };
     for (const auto& [received, state, length, status] : cases) {
-        const Framing framing = FramingOf(received, limits);
-        EXPECT_EQ(framing.state, state) << received;
-        if (state != State::Refused)
-            EXPECT_EQ(framing.length, length) << received;
-        else
-            EXPECT_EQ(framing.status, status) << received;
+        // At once, and as it would arrive a byte at a time.
+        const Framing whole = FramingOf(received, limits);
+        console::FramingReader reader(limits);
+        Framing framing;
+        for (std::size_t arrived = 1; arrived <= received.size() && framing.state == State::Incomplete; ++arrived)
+            framing = reader.Follow(std::string_view(received).substr(0, arrived));
+        for (const Framing& judged : {whole, framing}) {
+            EXPECT_EQ(judged.state, state) << received;
+            if (state != State::Refused)
+                EXPECT_EQ(judged.length, length) << received;
+            else
+                EXPECT_EQ(judged.status, status) << received;
+        }
     }
 }
 
