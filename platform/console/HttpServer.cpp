@@ -8,6 +8,8 @@
 #include <malloc.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -20,6 +22,9 @@ namespace {
 constexpr char HTML_TYPE[] = "text/html; charset=utf-8";
 /// A request reaches a worker whole, so a worker waits for no client, and a few keep up with a browser.
 constexpr std::size_t WORKERS = 8;
+/// The niceness of the logons' workers, so that a busy machine gives its time to the pages first: a logon that waits
+/// a little longer is still a logon, while a page is what the users are waiting for.
+constexpr int LOGON_NICENESS = 10;
 /// After a request of so many bytes, the workers' memory that it took goes back to the system.
 constexpr std::size_t TRIMMED_AFTER = std::size_t{1} * 1024 * 1024;
 
@@ -135,6 +140,12 @@ Request Translate(Method method, const httplib::Request& received, std::string_v
     request.peer = received.remote_addr;
     request.acceptLanguage = received.get_header_value("Accept-Language");
     return request;
+}
+
+/// Gives the calling thread, and it alone, the logons' niceness. False when the system refused it.
+bool YieldToPages() noexcept
+{
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LOGON_NICENESS) == 0;
 }
 
 /// Whether the request, whose head has been checked as it arrived, asks the console to check a password.
@@ -279,6 +290,7 @@ private:
             return;
         }
         m_logonWorkers.enqueue([this, arrived] {
+            [[maybe_unused]] static thread_local const bool yielding = YieldToPages();
             Serve(*arrived);
             --m_logonsInHand;
         });

@@ -35,7 +35,7 @@ public:
     static constexpr std::size_t MAX_CONNECTIONS_PER_ADDRESS = 64;
     static constexpr std::size_t MAX_CONNECTIONS = 512;
     /// For the memory of the requests in hand together, from their arrival until a worker is done with them.
-    static constexpr std::size_t MAX_BUFFERED_BYTES = std::size_t{256} * 1024 * 1024;
+    static constexpr std::size_t MAX_BUFFERED_BYTES = std::size_t{192} * 1024 * 1024;
     /// For all of a response: a client that does not read it is left.
     static constexpr std::chrono::seconds RESPONSE_DEADLINE{10};
     /// Logons have workers of their own, since each checks a password's hash, which is made to be costly: however many

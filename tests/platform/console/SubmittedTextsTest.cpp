@@ -75,6 +75,8 @@ TEST(SubmittedTexts, NoTextHoldsWhatItsFieldDoesNotSend)
         {L"description", L"\x7F", CONTROL},
         {L"description", L"\x85", CONTROL},
         {L"description", L"\xA0\u00E9\u2028", TAKEN},
+        {L"title", L"a\u2028b", LINE_END},
+        {L"subject", L"Weekly\u2029Bcc: evil@example.com", LINE_END},
         {L"a\x01", L"", CONTROL},
         {L"a\nb", L"", LINE_END},
     };
