@@ -61,6 +61,7 @@ void UnderUnfinishedBodies(benchmark::State& state)
         std::mutex openLock;
         std::vector<console::Socket> open;
         std::vector<std::thread> clients;
+        clients.reserve(ADDRESSES);
         for (int address = 0; address < ADDRESSES; ++address) {
             clients.emplace_back([&, address] {
                 const std::string from = "127.2.0." + std::to_string(address + 1);

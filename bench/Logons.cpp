@@ -85,6 +85,7 @@ public:
     {
         std::atomic<bool> done = false;
         std::vector<std::thread> flooding;
+        flooding.reserve(static_cast<std::size_t>(clients));
         for (int client = 0; client < clients; ++client) {
             flooding.emplace_back([&, client] {
                 for (int attempt = 0; !done; ++attempt)
@@ -100,10 +101,10 @@ public:
 
         std::vector<double> times;
         for (int request = 0; request < REQUESTS_PER_TRIAL; ++request) {
-            const int user = m_nextUser++ % HONEST_USERS;
+            const auto user = static_cast<std::size_t>(m_nextUser++ % HONEST_USERS);
             const std::string sent =
                 honest == Honest::KnownLogon
-                    ? LogonRequest(HonestLogon(user), m_devices[user])
+                    ? LogonRequest(HonestLogon(static_cast<int>(user)), m_devices[user])
                     : "GET /admin/home HTTP/1.1\r\nHost: localhost\r\nCookie: " + m_session + "\r\n\r\n";
             const Clock::time_point started = Clock::now();
             const std::string answer = Exchange(Port(), sent);

@@ -10,7 +10,8 @@ console::Socket ConnectFrom(int port, const std::string& from)
     console::Socket connection(socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{AF_INET, 0, {}, {}};
     inet_pton(AF_INET, from.c_str(), &address.sin_addr);
-    bind(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (bind(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return console::Socket();
     address = {AF_INET, htons(static_cast<std::uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
     if (connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return console::Socket();

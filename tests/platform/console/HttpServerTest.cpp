@@ -267,11 +267,12 @@ TEST_F(Server, LogonsThatWaitForTheirHashHoldNoPageUp)
     std::atomic<int> answered = 0;
     std::vector<std::string> answers(LOGONS);
     std::vector<std::thread> browsers;
+    browsers.reserve(LOGONS);
     for (int user = 0; user < LOGONS; ++user) {
         browsers.emplace_back([&, user] {
             const std::string name = "guess" + std::to_string(user);
             const std::string cookie = console::KnownDevices(key).CookieFor(FromUtf8(name));
-            answers[user] =
+            answers[static_cast<std::size_t>(user)] =
                 ::Exchange(guarded.Port(), LogonRequest("user=" + name, cookie.substr(0, cookie.find(';'))));
             ++answered;
         });

@@ -119,6 +119,7 @@ TEST(UnknownLogons, AreCheckedAFewAtATime)
     Console console(CComPtr<ISSessionManager>(logons), key);
 
     std::vector<std::thread> guessers;
+    guessers.reserve(Console::UNKNOWN_LOGONS_AT_ONCE);
     for (int guesser = 0; guesser < Console::UNKNOWN_LOGONS_AT_ONCE; ++guesser) {
         guessers.emplace_back([&, guesser] {
             const std::string address = "127.0.1." + std::to_string(guesser);
