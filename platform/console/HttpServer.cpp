@@ -269,9 +269,9 @@ private:
             sent.set_header(header.name, header.value);
         if (!sent.has_header("Content-Type"))
             sent.set_header("Content-Type", HTML_TYPE);
-        // A page behind the logon is the user's alone, and no browser or proxy may keep it.
-        if (!sent.has_header("Cache-Control"))
-            sent.set_header("Cache-Control", "no-store");
+        // Every answer is the user's alone, and no browser or proxy may keep it, whatever weaker rule a page asked for.
+        sent.headers.erase("Cache-Control");
+        sent.set_header("Cache-Control", "no-store");
     }
 
     /// On the connections' thread, which must not wait.

@@ -213,11 +213,14 @@ TEST_F(Server, NoPageIsKeptOrFramedElsewhereAndNoneRunsAScriptOfItsOwn)
     const std::string policy = "\r\nContent-Security-Policy: default-src 'self'; frame-ancestors 'self'; ";
     for (const std::string& request :
          {Head("GET", "home") + "\r\n", Head("GET", PageClient::Command(PUBLICATION, "prop")) + "\r\n",
+          Head("GET", PageClient::Command(PUBLICATION, "corpcat")) + "\r\n",
           std::string("GET /logon HTTP/1.1\r\nHost: localhost\r\n\r\n")}) {
-        EXPECT_THAT(Exchange(request),
-                    testing::AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("\r\nCache-Control: no-store\r\n"),
-                                   HasSubstr(policy), HasSubstr("\r\nX-Frame-Options: SAMEORIGIN\r\n")))
+        // A page of the plug-in's that asks for no caching gets no weaker rule than the others.
+        const std::string answer = Exchange(request);
+        EXPECT_THAT(answer, testing::AllOf(StartsWith("HTTP/1.1 200"), HasSubstr("\r\nCache-Control: no-store\r\n"),
+                                           HasSubstr(policy), HasSubstr("\r\nX-Frame-Options: SAMEORIGIN\r\n")))
             << request;
+        EXPECT_EQ(answer.find("Cache-Control:"), answer.rfind("Cache-Control:")) << request;
     }
     EXPECT_THAT(Exchange("GET / HTTP/1.1\n\n"), testing::AllOf(StartsWith("HTTP/1.1 400"), HasSubstr(policy)));
 }
