@@ -255,6 +255,8 @@ TEST_F(Server, RefusesATextThatIsNoUtf8AndStoresNothing)
     // A replacement character that was sent as such is a text like any other.
     EXPECT_THAT(Post("title=Large%EF%BF%BD" + rest), StartsWith("HTTP/1.1 303"));
     EXPECT_EQ(Get(platform.Open(PUBLICATION), &ISInfoObject::get_Title).Or({}), L"Large\uFFFD");
+    // Bytes that would be read as the stored title are refused all the same, though a stored text is not judged.
+    EXPECT_THAT(Post("title=Large%FF" + rest), StartsWith("HTTP/1.1 400"));
 }
 
 TEST_F(Server, LogonsThatWaitForTheirHashHoldNoPageUp)
