@@ -104,7 +104,7 @@ inline constexpr HtmlTemplate<> HTML_MAIL_DOCUMENT_HINT{11980};
 inline constexpr HtmlTemplate<"text text text text text text text text text text text text text value value">
     HTML_CALENDAR_YEAR{11981};
 inline constexpr HtmlTemplate<"text text"> HTML_CALENDAR_MONTH{11982};
-inline constexpr HtmlTemplate<> HTML_NO_CALENDARS{11984};
+inline constexpr HtmlTemplate<"value"> HTML_NO_CALENDARS{11984};
 inline constexpr HtmlTemplate<"- value"> HTML_UPDATE_BUTTON{11985};
 inline constexpr HtmlTemplate<"- value value value value value value tag text text value"> HTML_SCHEDULE_DATES{11986};
 inline constexpr HtmlTemplate<"- value value value value value value tag text - value"> HTML_CALENDAR_DATES{11987};
