@@ -85,6 +85,11 @@ inline constexpr Message<1> MSG_CONSOLE_LINE_END{19105};
 inline constexpr Message<> MSG_CONSOLE_LOGONS_BUSY{19106};
 inline constexpr Message<> MSG_CONSOLE_SESSION_ENDED{19120};
 inline constexpr Message<> MSG_CONSOLE_WIZARD_ENDED{19121};
+/// Why a session ended, as the logon tells it.
+inline constexpr Message<> MSG_CONSOLE_ENDED_BY_LOGOFF{19130};
+inline constexpr Message<1> MSG_CONSOLE_ENDED_BY_LOGON{19131};
+inline constexpr Message<1> MSG_CONSOLE_ENDED_WHEN_IDLE{19132};
+inline constexpr Message<1> MSG_CONSOLE_ENDED_BY_LIMIT{19133};
 /// The kinds of submitted text, in the order of console::TextKind.
 inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19119};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};

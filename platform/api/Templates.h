@@ -161,7 +161,7 @@ inline constexpr HtmlTemplate<"url text url"> HTML_INSTANCE_HAS_RUN{13032};
 inline constexpr HtmlTemplate<"url text -"> HTML_REFUSED{13033};
 inline constexpr HtmlTemplate<"text"> HTML_CONSOLE_ERROR{19000};
 inline constexpr HtmlTemplate<> HTML_CONSOLE_UNAVAILABLE{19001};
-inline constexpr HtmlTemplate<"value tag tag tag value text"> HTML_CONSOLE_LOGON{19002};
+inline constexpr HtmlTemplate<"value tag tag tag value text value"> HTML_CONSOLE_LOGON{19002};
 inline constexpr HtmlTemplate<"text"> HTML_CONSOLE_TOP_BAR{19003};
 inline constexpr HtmlTemplate<"url text value"> HTML_CONSOLE_BUTTON_LINK{19004};
 inline constexpr HtmlTemplate<"text"> HTML_CONSOLE_EMPTY{19005};
