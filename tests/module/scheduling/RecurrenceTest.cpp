@@ -243,12 +243,11 @@ TEST_F(RecurrenceTest, EventsAreReplacedByThoseOfThePostedLists)
     };
     EXPECT_THAT(list("Available events"), ElementsAre("Ledger closed (on failure)"));
     EXPECT_THAT(list("Events to wait for"),
-                ElementsAre("Warehouse &lt;loaded&gt;", "Weekly sales (ID 1400), which is not an event",
-                            "ID 7777, deleted or not visible to you"));
+                ElementsAre("Warehouse &lt;loaded&gt;", "Weekly sales (ID 1400), not an event",
+                            "ID 7777, deleted or hidden from you"));
     EXPECT_THAT(list("Available schedule events"), IsEmpty());
-    EXPECT_THAT(list("Events to trigger"),
-                ElementsAre("Ledger closed (on failure)", "Viewer (ID 1200), which is not an event",
-                            "Warehouse &lt;loaded&gt; (ID 1700), which is not a schedule event"));
+    EXPECT_THAT(list("Events to trigger"), ElementsAre("Ledger closed (on failure)", "Viewer (ID 1200), not an event",
+                                                       "Warehouse &lt;loaded&gt; (ID 1700), not a schedule event"));
 
     Save({});
     EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), IsEmpty());
@@ -311,12 +310,12 @@ TEST_F(RecurrenceTest, TheCalendarSectionFollowsTheCalendarsThatExist)
     // A calendar that is gone stays chosen, without a preview or dates, and can be saved as it is.
     Delete(1600);
     const PageAnswer lost = Show("recurr");
-    EXPECT_EQ(Between(lost.body, " selected>", "<"), "ID 1600, deleted or not visible to you");
+    EXPECT_EQ(Between(lost.body, " selected>", "<"), "ID 1600, deleted or hidden from you");
     EXPECT_FALSE(lost.Contains("class=\"month\""));
     EXPECT_TRUE(lost.Contains(R"(type="hidden" class="date")"));
     m_platform.Import(R"({"calendars": [{"id": 1602, "name": "Spare"}]})");
     Save({{"type", "c"}, {"calendar_selected", "1200"}});
-    EXPECT_EQ(Between(Show("recurr").body, " selected>", "<"), "Viewer (ID 1200), which is not a calendar");
+    EXPECT_EQ(Between(Show("recurr").body, " selected>", "<"), "Viewer (ID 1200), not a calendar");
 
     Delete(1601);
     Delete(1602);

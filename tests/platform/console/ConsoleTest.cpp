@@ -53,6 +53,7 @@ TEST_F(Access, ALogonLastsUntilTheLogoff)
     const Response logon = Send(Method::Get, "/logon", cookie);
     EXPECT_EQ(logon.status, Status::Ok);
     EXPECT_THAT(logon.body, HasSubstr("<p class=\"banner \" role=\"alert\" >You have logged off"));
+    EXPECT_THAT(logon.body, HasSubstr("autocomplete=\"username\" required autofocus>")) << "the name is to be typed";
     EXPECT_THAT(Send(Method::Get, "/logon").body, HasSubstr("role=\"alert\" hidden></p>"));
 }
 
