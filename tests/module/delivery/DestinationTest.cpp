@@ -213,7 +213,8 @@ TEST_F(Destination, AFormSentBackAsItShowsWhatItStoredIsTaken)
     const std::string addresses = address + ';' + address + ';' + address;
     const std::pair<Fields, std::string> forms[] = {{With(DISK_FORM, {{"dir", directory}}), "dir"},
                                                     {With(MAIL_FORM, {{"to", addresses}}), "to"}};
-    for (const auto& [form, field] : forms) {
+    for (const auto& [form, name] : forms) {
+        const std::string field = name;
         SCOPED_TRACE(field);
         ASSERT_EQ(Post("set_dest", form).Page(), "destination");
         const auto shown = [&] {
