@@ -34,8 +34,9 @@ struct ISProcessingSettings : IUnknown {
 struct ISSecuritySettings : IUnknown {
     static constexpr IID iid = Guid(L"{0A23F351-0186-11D3-9033-00A0C9DAC8C2}");
 
-    /// Whether the session's user is granted exactly this right on the object. An owner form is answered without
-    /// looking at who the owner is.
+    /// Whether the session's user may do what the right allows on the object, as its commit would decide: the right
+    /// itself, or its owner form on an object that the user owns. An owner form that is asked for itself is answered
+    /// without looking at who the owner is.
     virtual HRESULT CheckRight(LONG right, VARIANT_BOOL* granted) noexcept = 0;
     /// Grants a right on the object from its next commit on, which only an administrator can make.
     virtual HRESULT Grant(LONG principal, LONG right) noexcept = 0;

@@ -87,6 +87,11 @@ inline constexpr Message<1> MSG_CONSOLE_LOGONS_PACED{19107};
 inline constexpr Message<1> MSG_CONSOLE_NOT_UTF8{19108};
 inline constexpr Message<> MSG_CONSOLE_SESSION_ENDED{19120};
 inline constexpr Message<> MSG_CONSOLE_WIZARD_ENDED{19121};
+/// Why a session ended, as the logon tells it.
+inline constexpr Message<> MSG_CONSOLE_ENDED_BY_LOGOFF{19130};
+inline constexpr Message<1> MSG_CONSOLE_ENDED_BY_LOGON{19131};
+inline constexpr Message<1> MSG_CONSOLE_ENDED_WHEN_IDLE{19132};
+inline constexpr Message<1> MSG_CONSOLE_ENDED_BY_LIMIT{19133};
 /// The kinds of submitted text, in the order of console::TextKind.
 inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19119};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};
@@ -158,6 +163,10 @@ inline constexpr Message<> MSG_DELIVERY_DEFAULT_FTP{49923};
 inline constexpr Message<> MSG_DELIVERY_DEFAULT_DISK{49924};
 inline constexpr Message<> MSG_DELIVERY_DEFAULT_MAIL{49925};
 inline constexpr Message<> MSG_DELETED_SERVER_GROUP{49951};
+inline constexpr Message<1> MSG_UNLISTED_NOTHING{49952};
+inline constexpr Message<2> MSG_UNLISTED_NOT_EVENT{49953};
+inline constexpr Message<2> MSG_UNLISTED_NOT_SCHEDULE_EVENT{49954};
+inline constexpr Message<2> MSG_UNLISTED_NOT_CALENDAR{49955};
 inline constexpr Message<> MSG_RIGHT_ADD{52001};
 inline constexpr Message<> MSG_RIGHT_VIEW{52002};
 inline constexpr Message<> MSG_RIGHT_EDIT{52003};

@@ -104,7 +104,7 @@ inline constexpr HtmlTemplate<> HTML_MAIL_DOCUMENT_HINT{11980};
 inline constexpr HtmlTemplate<"text text text text text text text text text text text text text value value">
     HTML_CALENDAR_YEAR{11981};
 inline constexpr HtmlTemplate<"text text"> HTML_CALENDAR_MONTH{11982};
-inline constexpr HtmlTemplate<> HTML_NO_CALENDARS{11984};
+inline constexpr HtmlTemplate<"value"> HTML_NO_CALENDARS{11984};
 inline constexpr HtmlTemplate<"- value"> HTML_UPDATE_BUTTON{11985};
 inline constexpr HtmlTemplate<"- value value value value value value tag text text value"> HTML_SCHEDULE_DATES{11986};
 inline constexpr HtmlTemplate<"- value value value value value value tag text - value"> HTML_CALENDAR_DATES{11987};
@@ -161,7 +161,7 @@ inline constexpr HtmlTemplate<"url text url"> HTML_INSTANCE_HAS_RUN{13032};
 inline constexpr HtmlTemplate<"url text -"> HTML_REFUSED{13033};
 inline constexpr HtmlTemplate<"text"> HTML_CONSOLE_ERROR{19000};
 inline constexpr HtmlTemplate<> HTML_CONSOLE_UNAVAILABLE{19001};
-inline constexpr HtmlTemplate<"value tag tag tag value text"> HTML_CONSOLE_LOGON{19002};
+inline constexpr HtmlTemplate<"value tag tag tag value text value"> HTML_CONSOLE_LOGON{19002};
 inline constexpr HtmlTemplate<"text"> HTML_CONSOLE_TOP_BAR{19003};
 inline constexpr HtmlTemplate<"url text value"> HTML_CONSOLE_BUTTON_LINK{19004};
 inline constexpr HtmlTemplate<"text"> HTML_CONSOLE_EMPTY{19005};

@@ -67,8 +67,7 @@ Response RedirectWithCookie(std::wstring_view url, std::wstring_view token)
 {
     Response response = Redirect(url);
     response.headers.push_back(
-        {"Set-Cookie", ToUtf8(Concat({SESSION_COOKIE, L"=", token, L"; Path=/; HttpOnly; SameSite=Strict",
-                                      token.empty() ? L"; Max-Age=0" : L""}))});
+        {"Set-Cookie", ToUtf8(Concat({SESSION_COOKIE, L"=", token, L"; Path=/; HttpOnly; SameSite=Strict"}))});
     return response;
 }
 
@@ -103,9 +102,10 @@ Response LogonPage(const Request& request, std::wstring_view user, const std::op
                    Status status = Status::Forbidden, std::wstring_view next = {})
 {
     const bool refused = refusal.has_value();
-    return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden"), Mark(!refused, L"autofocus"),
-                             Mark(refused, L"autofocus"), Html(next.empty() ? DeepLink(request) : next),
-                             Html(refusal.value_or(L""))),
+    return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden"),
+                             Mark(user.empty(), L"autofocus"), Mark(!user.empty(), L"autofocus"),
+                             Html(next.empty() ? DeepLink(request) : next), Html(refusal.value_or(L"")),
+                             Mark(status != Status::Ok, L"error")),
                 refused ? status : Status::Ok);
 }
 
@@ -116,6 +116,15 @@ constexpr wchar_t SESSION_ENDED[] = L"ended";
 std::optional<SWCharString> EndedNote(const Request& request)
 {
     return request.query.Has(SESSION_ENDED) ? std::optional(LoadMessage(MSG_CONSOLE_SESSION_ENDED)) : std::nullopt;
+}
+
+/// The logon as a page of its own: it says why the browser's last session ended, as far as that is known.
+Response LogonAfter(const Request& request, WebSessions& sessions)
+{
+    if (std::optional<SWCharString> note = EndedNote(request))
+        return LogonPage(request, L"", note);
+    const std::optional<SessionEnd> end = sessions.EndOf(request.cookies.Text(SESSION_COOKIE));
+    return end ? LogonPage(request, L"", DescribeEnd(*end), Status::Ok) : LogonPage(request, L"");
 }
 
 /// A form that comes without a live session stores nothing. The logon says so, and leads back to the tab that sent it.
@@ -213,7 +222,7 @@ Response Console::Route(const Request& request)
         return file ? std::move(*file) : notFound();
     }
     if (path == "/logon")
-        return ChecksPassword(request.method, path) ? LogOn(request) : LogonPage(request, L"", EndedNote(request));
+        return ChecksPassword(request.method, path) ? LogOn(request) : LogonAfter(request, m_sessions);
     if (path == "/logoff")
         return request.method == Method::Post ? LogOff(request) : PostOnlyPage();
 
@@ -255,10 +264,11 @@ Response Console::LogOn(const Request& request)
     return response;
 }
 
+/// The browser keeps its token, which opens nothing now, so that the logon in each of its windows can say why.
 Response Console::LogOff(const Request& request)
 {
     m_sessions.Close(request.cookies.Text(SESSION_COOKIE));
-    return RedirectWithCookie(LOGON_PATH, L"");
+    return Redirect(LOGON_PATH);
 }
 
 } // namespace console

@@ -1,6 +1,7 @@
 #include "console/SubmittedTexts.h"
 
 #include "api/Messages.h"
+#include "console/ShownTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -95,9 +96,11 @@ std::optional<TextKind> KindOf(std::wstring_view field) noexcept
     return std::nullopt;
 }
 
-std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text, const TextRule& rule)
+/// `length` is that of the text as its form will show it.
+std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text, const TextRule& rule,
+                                      std::size_t length)
 {
-    if (text.size() > rule.longest) {
+    if (length > rule.longest) {
         const auto kind = static_cast<std::size_t>(rule.kind);
         return LoadMessage(MSG_CONSOLE_TEXT_TOO_LONG, LoadMessage(MSG_CONSOLE_TEXT_KINDS[kind]),
                            LONG{static_cast<LONG>(rule.longest)});
@@ -113,7 +116,9 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
 
 TextRule RuleOf(std::wstring_view field) noexcept
 {
-    return RULES[static_cast<std::size_t>(KindOf(field).value_or(TextKind::Other))];
+    TextRule rule = RULES[static_cast<std::size_t>(KindOf(field).value_or(TextKind::Other))];
+    rule.longest += ShownBeyond(field);
+    return rule;
 }
 
 bool IsNamedField(std::wstring_view field) noexcept
@@ -123,7 +128,7 @@ bool IsNamedField(std::wstring_view field) noexcept
 
 std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text)
 {
-    return RefusalOf(field, text, RuleOf(field));
+    return RefusalOf(field, text, RuleOf(field), ShownLength(field, text));
 }
 
 std::optional<SWCharString> RefusalOf(const Values& values)
@@ -134,7 +139,7 @@ std::optional<SWCharString> RefusalOf(const Values& values)
     if (const std::optional<std::wstring>& unreadable = values.Unreadable())
         return LoadMessage(MSG_CONSOLE_NOT_UTF8, Shown(*unreadable));
     for (const auto& [name, value] : values) {
-        std::optional<SWCharString> refusal = RefusalOf(name, name, RuleOf(L""));
+        std::optional<SWCharString> refusal = RefusalOf(name, name, RuleOf(L""), name.size());
         if (!refusal)
             refusal = RefusalOf(name, value);
         if (refusal)

@@ -34,12 +34,14 @@ struct TextRule {
     bool lines;
 };
 
-/// By the name of the field; any other name is an Other text.
+/// By the name of the field; any other name is an Other text. The longest text is that of the kind, and more for a
+/// field whose form shows what it stored longer (console/ShownTexts.h).
 TextRule RuleOf(std::wstring_view field) noexcept;
 /// Whether the table names the field.
 bool IsNamedField(std::wstring_view field) noexcept;
 
-/// Why the console refuses the text as the value of the field, as a sentence; nothing when it takes it.
+/// Why the console refuses the text as the value of the field, as a sentence; nothing when it takes it. The text's
+/// length is that of what its form will show.
 std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text);
 /// Why the console refuses the values, as a sentence; nothing when it takes them all. A name is held to the rule of
 /// an Other text.

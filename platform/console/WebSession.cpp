@@ -1,6 +1,7 @@
 #include "console/WebSession.h"
 
 #include "api/Access.h"
+#include "api/Messages.h"
 #include "com/Boundary.h"
 #include "console/RandomToken.h"
 
@@ -63,7 +64,12 @@ std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point 
     Entry entry{std::make_shared<WebSession>(std::move(logon)), now, user};
 
     const std::lock_guard lock(m_lock);
-    std::erase_if(m_entries, [&](const auto& open) { return now - open.second.lastUse > MAX_IDLE_TIME; });
+    for (auto open = m_entries.begin(); open != m_entries.end();) {
+        const auto next = std::next(open);
+        if (IsIdle(open->second, now))
+            End(open, SessionEnd::Idle);
+        open = next;
+    }
     const auto longestIdle = [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; };
     auto usersLongestIdle = m_entries.end();
     std::size_t usersSessions = 0;
@@ -75,9 +81,9 @@ std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point 
             usersLongestIdle = open;
     }
     if (usersSessions >= MAX_SESSIONS_PER_USER)
-        m_entries.erase(usersLongestIdle);
+        End(usersLongestIdle, SessionEnd::NewerLogon);
     if (m_entries.size() >= MAX_SESSIONS)
-        m_entries.erase(std::ranges::min_element(m_entries, longestIdle));
+        End(std::ranges::min_element(m_entries, longestIdle), SessionEnd::ServerLimit);
     m_entries.emplace(HashOf(token), std::move(entry));
     return token;
 }
@@ -86,8 +92,12 @@ std::shared_ptr<WebSession> WebSessions::Find(std::wstring_view token, Clock::ti
 {
     const std::lock_guard lock(m_lock);
     const auto found = m_entries.find(HashOf(token));
-    if (found == m_entries.end() || now - found->second.lastUse > MAX_IDLE_TIME)
+    if (found == m_entries.end())
         return nullptr;
+    if (IsIdle(found->second, now)) {
+        End(found, SessionEnd::Idle);
+        return nullptr;
+    }
     found->second.lastUse = now;
     return found->second.session;
 }
@@ -95,7 +105,48 @@ std::shared_ptr<WebSession> WebSessions::Find(std::wstring_view token, Clock::ti
 void WebSessions::Close(std::wstring_view token)
 {
     const std::lock_guard lock(m_lock);
-    m_entries.erase(HashOf(token));
+    if (const auto found = m_entries.find(HashOf(token)); found != m_entries.end())
+        End(found, SessionEnd::LoggedOff);
+}
+
+std::optional<SessionEnd> WebSessions::EndOf(std::wstring_view token, Clock::time_point now)
+{
+    const std::string hash = HashOf(token);
+    const std::lock_guard lock(m_lock);
+    if (const auto open = m_entries.find(hash); open != m_entries.end()) {
+        if (!IsIdle(open->second, now))
+            return std::nullopt;
+        End(open, SessionEnd::Idle);
+    }
+    const auto ended = m_ended.find(hash);
+    return ended == m_ended.end() ? std::nullopt : std::optional(ended->second);
+}
+
+void WebSessions::End(Entries::iterator entry, SessionEnd reason)
+{
+    if (m_endOrder.size() == MAX_ENDED) {
+        m_ended.erase(m_endOrder.front());
+        m_endOrder.pop_front();
+    }
+    m_ended.emplace(entry->first, reason);
+    m_endOrder.push_back(entry->first);
+    m_entries.erase(entry);
+}
+
+SWCharString DescribeEnd(SessionEnd reason)
+{
+    const auto count = [](std::size_t number) { return static_cast<LONG>(number); };
+    switch (reason) {
+    case SessionEnd::LoggedOff:
+        return LoadMessage(MSG_CONSOLE_ENDED_BY_LOGOFF);
+    case SessionEnd::NewerLogon:
+        return LoadMessage(MSG_CONSOLE_ENDED_BY_LOGON, count(WebSessions::MAX_SESSIONS_PER_USER));
+    case SessionEnd::Idle:
+        return LoadMessage(MSG_CONSOLE_ENDED_WHEN_IDLE, static_cast<LONG>(WebSessions::MAX_IDLE_TIME.count()));
+    case SessionEnd::ServerLimit:
+        return LoadMessage(MSG_CONSOLE_ENDED_BY_LIMIT, count(WebSessions::MAX_SESSIONS));
+    }
+    return {};
 }
 
 } // namespace console

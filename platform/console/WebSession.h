@@ -3,8 +3,10 @@
 
 #include "api/Repository.h"
 #include "console/QuickSchedules.h"
+#include "vklib/Strings.h"
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,7 +42,17 @@ private:
     std::vector<std::pair<std::wstring, LONG>> m_creations;
 };
 
-/// The open sessions, each under a secret token.
+/// Why a session ended.
+enum class SessionEnd {
+    LoggedOff,
+    /// The user's newest logon made room among the user's own sessions.
+    NewerLogon,
+    Idle,
+    /// A logon made room among the sessions of all users.
+    ServerLimit,
+};
+
+/// The open sessions, each under a secret token, and why the latest ones ended.
 class WebSessions {
 public:
     using Clock = std::chrono::steady_clock;
@@ -51,12 +63,17 @@ public:
     /// objects of its quick schedules, so a user who logs on again and again would otherwise fill the memory.
     static constexpr std::size_t MAX_SESSIONS_PER_USER = 10;
     static constexpr std::chrono::hours MAX_IDLE_TIME{2};
+    /// So many ended sessions are remembered with their reason; one more forgets the one that ended first.
+    static constexpr std::size_t MAX_ENDED = MAX_SESSIONS;
 
     /// Answers the new session's token.
     std::wstring Open(CComPtr<ISLogonSession> logon, Clock::time_point now = Clock::now());
     /// Counts as a use of the session. Null for a token that is unknown or has expired.
     std::shared_ptr<WebSession> Find(std::wstring_view token, Clock::time_point now = Clock::now());
+    /// Ends the session as logged off. A token that has no open session stays as it was.
     void Close(std::wstring_view token);
+    /// Why the token's session ended, while that is remembered; nothing for an open session or an unknown token.
+    std::optional<SessionEnd> EndOf(std::wstring_view token, Clock::time_point now = Clock::now());
 
 private:
     struct Entry {
@@ -65,10 +82,24 @@ private:
         /// The user's ID; 0 when it is not known.
         LONG user;
     };
+    using Entries = std::map<std::string, Entry>;
+
+    /// Under the lock.
+    void End(Entries::iterator entry, SessionEnd reason);
+    bool IsIdle(const Entry& entry, Clock::time_point now) const noexcept
+    {
+        return now - entry.lastUse > MAX_IDLE_TIME;
+    }
 
     std::mutex m_lock;
     /// By the token's hash, so that the time a lookup takes says nothing about any token.
-    std::map<std::string, Entry> m_entries;
+    Entries m_entries;
+    std::map<std::string, SessionEnd> m_ended;
+    /// The hashes of `m_ended`, the earliest end first.
+    std::deque<std::string> m_endOrder;
 };
+
+/// What the logon tells a user whose session ended so.
+SWCharString DescribeEnd(SessionEnd reason);
 
 } // namespace console

@@ -67,12 +67,15 @@ public:
     HRESULT CheckRight(LONG right, VARIANT_BOOL* granted) noexcept override
     {
         return Answer(granted, [&] {
-            // A new object has what its folder passes down.
+            // The commit's own answer. A new object is the user's, and has what its folder passes down.
             const std::optional<LONG> id = m_object->StoredId();
-            const LONG holder = id ? *id : Required(m_object->Content()->Long(WP_PX_PARENTID_W));
             const Session& session = m_object->GetSession();
             Transaction transaction(session.GetStore());
-            return ToVariantBool(Rights(transaction, session.User()).Holds(right, holder));
+            const Rights rights(transaction, session.User());
+            if (id)
+                return ToVariantBool(rights.Allows(right, *id));
+            return ToVariantBool(
+                rights.Allows(right, Required(m_object->Content()->Long(WP_PX_PARENTID_W)), session.User()));
         });
     }
 

@@ -204,6 +204,38 @@ TEST_F(Destination, APluginIsFoundByItsExactName)
     EXPECT_EQ(call.Answer().Page(), "save-rejected");
 }
 
+TEST_F(Destination, AFormSentBackAsItShowsWhatItStoredIsTaken)
+{
+    // The form shows a directory with its separator, and addresses joined by "; ".
+    const std::string directory(10'000, 'd');
+    // Three addresses, 9,998 characters as typed and 10,000 as shown.
+    const std::string address(3'332, 'a');
+    const std::string addresses = address + ';' + address + ';' + address;
+    const std::pair<Fields, std::string> forms[] = {{With(DISK_FORM, {{"dir", directory}}), "dir"},
+                                                    {With(MAIL_FORM, {{"to", addresses}}), "to"}};
+    for (const auto& [form, name] : forms) {
+        const std::string field = name;
+        SCOPED_TRACE(field);
+        ASSERT_EQ(Post("set_dest", form).Page(), "destination");
+        const auto shown = [&] {
+            const std::string body = Show("dest").body;
+            const std::string opening = "name=\"" + field + "\" value=\"";
+            const std::size_t start = body.find(opening) + opening.size();
+            return body.substr(start, body.find('"', start) - start);
+        };
+        const std::string before = shown();
+        EXPECT_EQ(before.size(), 10'001 - (field == "to" ? 1 : 0));
+        EXPECT_EQ(Post("set_dest", With(form, {{field, before}})).Page(), "destination");
+        EXPECT_EQ(shown(), before);
+    }
+    EXPECT_THAT(Show("dest", "dest=disk").body, HasSubstr(R"(maxlength="10001" id="dir")"));
+
+    // A text whose form would show it longer than the field takes is refused as a whole.
+    for (const Fields& form : {With(DISK_FORM, {{"dir", directory + "d"}}), With(MAIL_FORM, {{"to", addresses + "a"}})})
+        EXPECT_EQ(Post("set_dest", form).status, 400) << form.at("dest");
+    EXPECT_EQ(StoredName(), PROGID_SMTP_W);
+}
+
 TEST_F(Destination, FileAndAddressLists)
 {
     const auto list =

@@ -134,14 +134,11 @@ TEST_F(Recipients, ScheduleForStoresUsersBeforeGroupsWhileItIsSwitchedOn)
     EXPECT_TRUE(Show("schedulefor").Contains(R"(data-for-others="false")"));
 }
 
-TEST_F(Recipients, ScheduleForTakesEachPostedIDOfAUserOrGroupInTheOrderPosted)
+TEST_F(Recipients, ScheduleForTakesEachPostedUserAndGroupWhileItIsSwitchedOn)
 {
     const std::pair<Fields, std::vector<LONG>> cases[] = {
-        // An ID in both lists is added from each, and the platform's list keeps it once.
-        {{{"sched_for_others", "true"}, {"userlist", "1203,1200"}, {"grouplist", "1200,1100"}}, {1203, 1200, 1100}},
-        // The list does not tell users from groups.
-        {{{"sched_for_others", "true"}, {"userlist", "1100"}, {"grouplist", "1201"}}, {1100, 1201}},
-        {{{"sched_for_others", "true"}, {"grouplist", "1101"}}, {1101}},
+        {{{"sched_for_others", "true"}, {"userlist", "1203,1200"}, {"grouplist", "1101,1100"}},
+         {1203, 1200, 1101, 1100}},
         {{{"sched_for_others", "on"}, {"userlist", "1201"}}, {}},
         {{{"userlist", "1201"}, {"grouplist", "1101"}}, {}},
     };
@@ -159,29 +156,28 @@ TEST_F(Recipients, EachListStoresOnlyTheUsersOrTheGroupsThatItOffers)
     ASSERT_EQ(Post("set_dest", inbox).Page(), "destination");
     ASSERT_EQ(Post("set_schedulefor", scheduleFor).Page(), "schedule-for");
 
-    // A group among the inbox's users, a user among its groups; and for either form a document, a calendar and an ID
-    // of nothing.
-    const struct {
-        Fields fields;
-        std::string named;
-        bool scheduleForToo;
-    } cases[] = {
-        {{{"userlist", "1201,1100"}}, "userlist", false}, {{{"grouplist", "1100,1200"}}, "grouplist", false},
-        {{{"userlist", "1400"}}, "userlist", true},       {{{"grouplist", "1600"}}, "grouplist", true},
-        {{{"userlist", "7777"}}, "userlist", true},
+    // Both forms hold the lists to one rule: a group among the users, a user among the groups, a document, a
+    // calendar and an ID of nothing are refused, and so is a form without one of the lists.
+    const std::pair<Fields, std::string> cases[] = {
+        {{{"userlist", "1201,1100"}}, "userlist"}, {{{"grouplist", "1100,1200"}}, "grouplist"},
+        {{{"userlist", "1400"}}, "userlist"},      {{{"grouplist", "1600"}}, "grouplist"},
+        {{{"userlist", "7777"}}, "userlist"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.fields));
+    for (const auto& [fields, named] : cases) {
+        SCOPED_TRACE(testing::PrintToString(fields));
         for (const auto& [command, form] : {std::pair{"set_dest", inbox}, {"set_schedulefor", scheduleFor}}) {
-            if (form == scheduleFor && !c.scheduleForToo)
-                continue;
-            const PageAnswer answer = Post(command, With(form, c.fields));
+            const PageAnswer answer = Post(command, With(form, fields));
             EXPECT_EQ(answer.Page(), "invalid-value") << command;
-            EXPECT_TRUE(answer.Contains("&quot;" + c.named + "&quot;")) << command;
+            EXPECT_TRUE(answer.Contains("&quot;" + named + "&quot;")) << command;
         }
-        EXPECT_THAT(StoredRecipients(), ElementsAre(1101, 1202));
-        EXPECT_THAT(StoredPrincipals(), ElementsAre(1202, 1101));
     }
+    for (const auto& [command, form] : {std::pair{"set_dest", inbox}, {"set_schedulefor", scheduleFor}}) {
+        Fields withoutGroups = form;
+        withoutGroups.erase("grouplist");
+        EXPECT_EQ(Post(command, withoutGroups).Page(), "missing-post-value") << command;
+    }
+    EXPECT_THAT(StoredRecipients(), ElementsAre(1101, 1202));
+    EXPECT_THAT(StoredPrincipals(), ElementsAre(1202, 1101));
 }
 
 } // namespace

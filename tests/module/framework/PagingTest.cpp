@@ -18,14 +18,17 @@ using Texts = PXArray<SWCharString>;
 // Users with settings of their own.
 constexpr LONG THREE_ROWS = 1200;
 constexpr LONG GARBLED = 1201;
-constexpr LONG UNLIMITED = 1202;
+/// Asks for no rows, and for labels of no characters.
+constexpr LONG NO_ROWS = 1202;
+constexpr LONG FEWER_THAN_NO_ROWS = 1203;
 
 class Paging : public testing::Test {
 protected:
     TestPlatform platform{R"({
         "users": [{"id": 1200, "name": "a", "settings": {"GTZ_ADMIN_OBJSPERPAGE": 3, "GTZ_ADMIN_MAXCHARSINDEX": 40}},
                   {"id": 1201, "name": "b", "settings": {"GTZ_ADMIN_OBJSPERPAGE": "x", "GTZ_ADMIN_MAXCHARSINDEX": "x"}},
-                  {"id": 1202, "name": "c", "settings": {"GTZ_ADMIN_OBJSPERPAGE": 0, "GTZ_ADMIN_MAXCHARSINDEX": 0}}],
+                  {"id": 1202, "name": "c", "settings": {"GTZ_ADMIN_OBJSPERPAGE": 0, "GTZ_ADMIN_MAXCHARSINDEX": 0}},
+                  {"id": 1203, "name": "d", "settings": {"GTZ_ADMIN_OBJSPERPAGE": -1}}],
         "documents": [)" + NumberedEntries(2001, 7, "D") +
                           "]}"};
     PageClient client{platform};
@@ -55,19 +58,30 @@ TEST(PagingSettings, AreReadFromTheRegistryOncePerProcess)
         std::_Exit(0);
     };
     EXPECT_EXIT(inNewProcess(), testing::ExitedWithCode(0), "25 32 25");
+
+    const auto withNoRows = [] {
+        AdminPluginsRegistry(L"QuarlinVantor.HVNAdmin").WriteValue(L"ObjectsPerPage", L"0");
+        std::cerr << GetObjectsPerPage(nullptr);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(withNoRows(), testing::ExitedWithCode(0), "100");
 }
 
 TEST_F(Paging, AUsersOwnSettingsHoldForThatUserAlone)
 {
-    const std::tuple<LONG, LONG, LONG> cases[] = {
-        {THREE_ROWS, 3, 40}, {GARBLED, 100, 6}, {SEC_ID_ADMINISTRATOR, 100, 6}};
+    // Fewer than one row per page would hide every row, so such a setting counts as none.
+    const std::tuple<LONG, LONG, LONG> cases[] = {{THREE_ROWS, 3, 40},
+                                                  {GARBLED, 100, 6},
+                                                  {SEC_ID_ADMINISTRATOR, 100, 6},
+                                                  {NO_ROWS, 100, 0},
+                                                  {FEWER_THAN_NO_ROWS, 100, 6}};
     for (const auto& [user, rows, labelLength] : cases) {
         EXPECT_EQ(GetObjectsPerPage(platform.Session(user)), rows);
         EXPECT_EQ(GetMaxPageIndexChars(platform.Session(user)), labelLength);
     }
     for (const auto& [rows, pages] : {std::pair{0, 1}, {100, 1}, {101, 2}, {200, 2}})
         EXPECT_EQ(GetPageCount(nullptr, rows), pages);
-    EXPECT_EQ(GetPageCount(platform.Session(UNLIMITED), 500), 1);
+    EXPECT_EQ(GetPageCount(platform.Session(NO_ROWS), 500), 5);
 }
 
 TEST(Keyset, OnlyTheLastKeyOfAConditionIsInclusive)
@@ -171,7 +185,7 @@ TEST_F(Paging, TheIndexHoldsTheFirstAndLastKeysOfEachPageWhicheverWayItWasRead)
         EXPECT_EQ(index.ids, (Texts{L"2001", L"2003", L"2004", L"2006", L"2007", L"2007"}));
         EXPECT_TRUE(index.sortKeys.IsEmpty());
     }
-    EXPECT_EQ(IndexOf(UNLIMITED, false, WP_PX_NAME_W, WP_PX_KIND_W).value().sortKeys,
+    EXPECT_EQ(IndexOf(NO_ROWS, false, WP_PX_NAME_W, WP_PX_KIND_W).value().sortKeys,
               (Texts{L"FullClient", L"FullClient"}));
 
     EXPECT_FALSE(IndexOf(THREE_ROWS, false, WP_PX_KEYWORD_W));
@@ -195,7 +209,7 @@ TEST_F(Paging, IndexLinksAreNumberedOrLabelledByTheirKeys)
     const char* label = ">([^<]+)</";
     EXPECT_THAT(Captures(links(GARBLED, 15), label), ElementsAre("16", "17", "18"));
     EXPECT_THAT(Captures(links(GARBLED, -1), label), ElementsAre("A&nbsp;&lt;b&gt;", "Banana", "Report"));
-    EXPECT_THAT(Captures(links(UNLIMITED, -1), label), ElementsAre("A&nbsp;&lt;", "Ban", "Report2007"));
+    EXPECT_THAT(Captures(links(NO_ROWS, -1), label), ElementsAre("A&nbsp;&lt;", "Ban", "Report2007"));
     for (const LONG offset : {0, -1})
         EXPECT_THAT(Captures(links(GARBLED, offset), "data-name=\"(.*?)\""), ElementsAre("A &lt;b&gt;", "Report2007"));
 

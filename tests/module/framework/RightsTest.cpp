@@ -47,7 +47,9 @@ TEST_F(Rights, TheOwnerFormHoldsForTheOwnerAlone)
         return GetItemAt(found.Value(), 1).OrThrow();
     };
     EXPECT_TRUE(MayEdit(withoutOwnerId(OWNER)));
-    EXPECT_FALSE(CheckObjectRight(withoutOwnerId(OWNER), RIGHT_EDIT, false));
+    EXPECT_TRUE(CheckObjectRight(withoutOwnerId(OWNER), RIGHT_EDIT, false)) << "the platform answers for the owner";
+    EXPECT_FALSE(CheckObjectRight(withoutOwnerId(COLLEAGUE), RIGHT_EDIT, false));
+    EXPECT_TRUE(CheckObjectRight(withoutOwnerId(COLLEAGUE), RIGHT_EDIT | RIGHT_OWNER_FORM, false));
     EXPECT_FALSE(MayEdit(withoutOwnerId(COLLEAGUE)));
     EXPECT_TRUE(MayEdit(withoutOwnerId(DEPUTY)));
     EXPECT_FALSE(MayEdit(nullptr));

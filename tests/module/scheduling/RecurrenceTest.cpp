@@ -1,12 +1,12 @@
 #include "ObjectAdminPage/Recurrence.h"
 
 #include "SchedulingTest.h"
+#include "support/PageCall.h"
 
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::Not;
 
 namespace {
 
@@ -232,15 +232,21 @@ TEST_F(RecurrenceTest, EventsAreReplacedByThoseOfThePostedLists)
     Save({{"waitfor_selected", "1701*x*1700**5"}});
     EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), ElementsAre(1701, 1700));
 
-    // The lists show only events, and trigger only schedule events, whatever is stored.
-    const PageAnswer page = Save({{"waitfor_selected", "1700*1400*"}, {"trigger_selected", "1701*1700*"}});
-    EXPECT_THAT(GetItems(Stored(&Settings::get_Dependants)).OrThrow(), ElementsAre(1701, 1700));
-    const auto list = [&](std::string_view label) { return Between(page.body, label, "</select>"); };
-    EXPECT_THAT(list("Available events"), AllOf(HasSubstr("Ledger closed (on failure)"), Not(HasSubstr("1700"))));
+    // The lists offer only events, and the triggers only schedule events; whatever else is stored shows as chosen,
+    // saying what it is, so that it can be removed.
+    const PageAnswer page = Save({{"waitfor_selected", "1700*1400*7777*"}, {"trigger_selected", "1701*1700*1200*"}});
+    EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), ElementsAre(1700, 1400, 7777));
+    EXPECT_THAT(GetItems(Stored(&Settings::get_Dependants)).OrThrow(), ElementsAre(1701, 1700, 1200));
+    const auto list = [&](std::string_view label) {
+        return Captures(Between(page.body, label, "</select>"), "<option value=\"[0-9]+\" >([^<]*)<");
+    };
+    EXPECT_THAT(list("Available events"), ElementsAre("Ledger closed (on failure)"));
     EXPECT_THAT(list("Events to wait for"),
-                AllOf(HasSubstr("Warehouse &lt;loaded&gt;<"), Not(HasSubstr("1701")), Not(HasSubstr("1400"))));
-    EXPECT_THAT(list("Available schedule events"), Not(HasSubstr("<option")));
-    EXPECT_THAT(list("Events to trigger"), AllOf(HasSubstr("1701"), Not(HasSubstr("1700"))));
+                ElementsAre("Warehouse &lt;loaded&gt;", "Weekly sales (ID 1400), not an event",
+                            "ID 7777, deleted or hidden from you"));
+    EXPECT_THAT(list("Available schedule events"), IsEmpty());
+    EXPECT_THAT(list("Events to trigger"), ElementsAre("Ledger closed (on failure)", "Viewer (ID 1200), not an event",
+                                                       "Warehouse &lt;loaded&gt; (ID 1700), not a schedule event"));
 
     Save({});
     EXPECT_THAT(GetItems(Stored(&Settings::get_Dependencies)).OrThrow(), IsEmpty());
@@ -300,14 +306,21 @@ TEST_F(RecurrenceTest, TheCalendarSectionFollowsTheCalendarsThatExist)
     EXPECT_TRUE(other.Contains(R"(value="1601" selected)") && other.Contains("2031 - 2032"));
     EXPECT_FALSE(other.Contains("#7fff00"));
 
+    // A calendar that is gone stays chosen, without a preview or dates, and can be saved as it is.
     Delete(1600);
     const PageAnswer lost = Show("recurr");
-    EXPECT_FALSE(lost.Contains(" selected>") || lost.Contains("class=\"month\""));
+    EXPECT_EQ(Between(lost.body, " selected>", "<"), "ID 1600, deleted or hidden from you");
+    EXPECT_FALSE(lost.Contains("class=\"month\""));
     EXPECT_TRUE(lost.Contains(R"(type="hidden" class="date")"));
+    m_platform.Import(R"({"calendars": [{"id": 1602, "name": "Spare"}]})");
+    Save({{"type", "c"}, {"calendar_selected", "1200"}});
+    EXPECT_EQ(Between(Show("recurr").body, " selected>", "<"), "Viewer (ID 1200), not a calendar");
 
     Delete(1601);
+    Delete(1602);
     const PageAnswer none = Show("recurr", "type=c&interval=2&retryCount=0&retryInterval=0");
     EXPECT_TRUE(none.Contains("no-calendars"));
+    EXPECT_TRUE(none.Contains(R"(name="calendar_selected" value="1200")"));
     for (const char* absent : {"Start-date", "id=\"variant\"", "waitfor_selected", "data-action=\"save\""})
         EXPECT_FALSE(none.Contains(absent)) << absent;
 }

@@ -45,8 +45,16 @@ TEST_F(Access, ALogonLastsUntilTheLogoff)
     EXPECT_THAT(Send(Method::Get, HeaderOf(admitted, "Location"), cookie).body, HasSubstr("Vera"));
 
     EXPECT_EQ(Send(Method::Get, "/logoff", cookie).status, Status::MethodNotAllowed);
+    EXPECT_THAT(Send(Method::Get, "/logon", cookie).body, HasSubstr("role=\"alert\" hidden>")) << "still open";
     Send(Method::Post, "/logoff", cookie);
     EXPECT_EQ(HeaderOf(Send(Method::Get, "/admin/home", cookie), "Location"), "/logon");
+
+    // The logon in each window of the browser says why, without calling it a failure.
+    const Response logon = Send(Method::Get, "/logon", cookie);
+    EXPECT_EQ(logon.status, Status::Ok);
+    EXPECT_THAT(logon.body, HasSubstr("<p class=\"banner \" role=\"alert\" >You have logged off"));
+    EXPECT_THAT(logon.body, HasSubstr("autocomplete=\"username\" required autofocus>")) << "the name is to be typed";
+    EXPECT_THAT(Send(Method::Get, "/logon").body, HasSubstr("role=\"alert\" hidden></p>"));
 }
 
 TEST_F(Access, WithoutALogonNoPageIsServed)

@@ -44,6 +44,30 @@ TEST(SubmittedTexts, EachKindHasItsLongestText)
     EXPECT_THAT(Refusal(std::wstring(10'001, L'n'), L""), HasSubstr("A submitted text may be"));
 }
 
+TEST(SubmittedTexts, AFieldIsBoundByWhatItsFormShowsBack)
+{
+    const std::wstring longest(10'000, L'x');
+    // Three addresses, 9,998 characters as typed and 10,000 as shown.
+    const std::wstring address(3'332, L'a');
+    const std::wstring addresses = address + L';' + address + L';' + address;
+    const std::tuple<const wchar_t*, std::wstring, bool> cases[] = {
+        // A directory is shown with a separator at its end.
+        {L"dir", longest, true},
+        {L"dir", longest + L"/", true},
+        {L"dir", longest + L"\\", true},
+        {L"dir", longest + L"x", false},
+        {L"specname", longest + L"x", false},
+        // Addresses are shown without their blanks and empty pieces, joined by "; ".
+        {L"to", addresses, true},
+        {L"cc_fail_hidden", addresses + L"a", false},
+        {L"to", L"  a  ;" + std::wstring(9'990, L' ') + L";  b ", true},
+    };
+    for (const auto& [name, value, taken] : cases)
+        EXPECT_EQ(Refusal(name, value).empty(), taken) << ToUtf8(name) << ' ' << value.size();
+    EXPECT_EQ(console::RuleOf(L"dir").longest, 10'001) << "the bound that the form writes";
+    EXPECT_EQ(console::RuleOf(L"to").longest, 10'000);
+}
+
 TEST(SubmittedTexts, NoTextHoldsWhatItsFieldDoesNotSend)
 {
     constexpr char TAKEN[] = "";

@@ -54,6 +54,47 @@ TEST(WebSessions, AUserWhoLogsOnAgainEndsTheirLongestIdle)
     EXPECT_TRUE(sessions.Find(other, START + 1h));
 }
 
+TEST(WebSessions, RememberWhyEachEnded)
+{
+    using console::SessionEnd;
+    const TestPlatform platform(R"({"users": [{"id": 1200, "name": "Vera"}]})");
+    WebSessions sessions;
+    const std::wstring closed = sessions.Open(nullptr, START);
+    sessions.Close(closed);
+    sessions.Close(closed);
+    const std::wstring idle = sessions.Open(nullptr, START);
+    const std::wstring foundIdle = sessions.Open(nullptr, START);
+
+    const auto later = START + WebSessions::MAX_IDLE_TIME + 1s;
+    EXPECT_FALSE(sessions.Find(foundIdle, later));
+    std::vector<std::wstring> own;
+    for (std::size_t open = 0; open <= WebSessions::MAX_SESSIONS_PER_USER; ++open)
+        own.push_back(sessions.Open(platform.Session(1200), later + 1s * open));
+    for (std::size_t open = own.size() - 1; open <= WebSessions::MAX_SESSIONS; ++open)
+        sessions.Open(nullptr, later + 1min);
+
+    const std::pair<std::wstring, std::optional<SessionEnd>> cases[] = {
+        {closed, SessionEnd::LoggedOff},  {idle, SessionEnd::Idle},          {foundIdle, SessionEnd::Idle},
+        {own[0], SessionEnd::NewerLogon}, {own[1], SessionEnd::ServerLimit}, {own[2], std::nullopt},
+        {L"unknown", std::nullopt},
+    };
+    for (const auto& [token, end] : cases)
+        EXPECT_EQ(sessions.EndOf(token, later + 1min), end) << ToUtf8(token.substr(0, 8));
+    EXPECT_EQ(sessions.EndOf(own[2], later + 1min + WebSessions::MAX_IDLE_TIME), SessionEnd::Idle);
+}
+
+TEST(WebSessions, ForgetTheEarliestEndsFirst)
+{
+    WebSessions sessions;
+    std::vector<std::wstring> ended;
+    for (std::size_t open = 0; open <= WebSessions::MAX_ENDED; ++open) {
+        ended.push_back(sessions.Open(nullptr, START));
+        sessions.Close(ended.back());
+    }
+    EXPECT_FALSE(sessions.EndOf(ended[0], START));
+    EXPECT_EQ(sessions.EndOf(ended[1], START), console::SessionEnd::LoggedOff);
+}
+
 TEST(QuickSchedules, KeepOneObjectPerIdAndDropTheLeastRecentlyUsed)
 {
     QuickSchedules wizards;

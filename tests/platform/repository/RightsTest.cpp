@@ -188,12 +188,24 @@ TEST_F(RightsTest, TheDestinationCannotBeWipedUnderAnotherName)
 
 TEST_F(RightsTest, ChecksAnswerAsTheCommitWould)
 {
-    const auto holds = [&](LONG right) {
-        const auto security = Read(m_platform.Open(1901, OWNER), &ISInfoObject::get_SecurityInfo);
-        return Get(security, &ISSecuritySettings::CheckRight, right).OrThrow();
+    const auto holds = [&](ISInfoObject* object, LONG right) {
+        return Get(Read(object, &ISInfoObject::get_SecurityInfo), &ISSecuritySettings::CheckRight, right).OrThrow();
     };
-    EXPECT_EQ(holds(RIGHT_EDIT), VARIANT_FALSE);
-    EXPECT_EQ(holds(RIGHT_EDIT | RIGHT_OWNER_FORM), VARIANT_TRUE);
+    const auto owned = m_platform.Open(1901, OWNER);
+    EXPECT_EQ(holds(owned, RIGHT_EDIT), VARIANT_TRUE) << "as the owner";
+    EXPECT_EQ(holds(owned, RIGHT_EDIT | RIGHT_OWNER_FORM), VARIANT_TRUE);
+    EXPECT_EQ(holds(owned, RIGHT_SCHEDULE), VARIANT_FALSE);
+    EXPECT_EQ(holds(m_platform.Open(1900, EDITOR), RIGHT_EDIT | RIGHT_OWNER_FORM), VARIANT_FALSE);
+
+    // A new object is the user's, in the folder that passes its rights down.
+    const auto added = m_platform.New(PROGID_PUBLICATION_T, OWNER);
+    ASSERT_OK(added->put_ParentID(1302));
+    EXPECT_EQ(holds(added, RIGHT_EDIT), VARIANT_TRUE);
+    const auto byEditor = m_platform.New(PROGID_PUBLICATION_T, EDITOR);
+    ASSERT_OK(byEditor->put_ParentID(1302));
+    EXPECT_EQ(holds(byEditor, RIGHT_EDIT), VARIANT_FALSE);
+    ASSERT_OK(byEditor->put_ParentID(1301));
+    EXPECT_EQ(holds(byEditor, RIGHT_EDIT), VARIANT_TRUE);
 
     const auto checker = Read(m_platform.Session(OWNER), &ISLogonSession::get_RightsChecker);
     const auto mayEdit = [&](const wchar_t* object) {

@@ -28,12 +28,20 @@ std::optional<LONG> Personal(ISLogonSession* session, std::wstring_view name, LO
     return SWCharStringConv::FromString(text).value_or(fallback);
 }
 
+/// A number of rows below 1 counts as no setting. Kept as read, it would show a list's count and none of its rows,
+/// with links to further pages that are as empty, and a negative one would fail the list's query.
+std::optional<LONG> RowsPerPage(std::optional<LONG> setting)
+{
+    return setting && *setting >= 1 ? setting : std::nullopt;
+}
+
 } // namespace
 
 LONG GetObjectsPerPage(ISLogonSession* session)
 {
-    static const LONG registered = Registered(L"ObjectsPerPage", DEFAULT_OBJECTS_PER_PAGE);
-    return Personal(session, L"GTZ_ADMIN_OBJSPERPAGE", DEFAULT_OBJECTS_PER_PAGE).value_or(registered);
+    static const LONG registered =
+        RowsPerPage(Registered(L"ObjectsPerPage", DEFAULT_OBJECTS_PER_PAGE)).value_or(DEFAULT_OBJECTS_PER_PAGE);
+    return RowsPerPage(Personal(session, L"GTZ_ADMIN_OBJSPERPAGE", DEFAULT_OBJECTS_PER_PAGE)).value_or(registered);
 }
 
 LONG GetMaxPageIndexChars(ISLogonSession* session)
@@ -46,7 +54,7 @@ LONG GetMaxPageIndexChars(ISLogonSession* session)
 LONG GetPageCount(ISLogonSession* session, LONG rows)
 {
     const LONG perPage = GetObjectsPerPage(session);
-    return perPage <= 0 || rows <= perPage ? 1 : (rows - 1) / perPage + 1;
+    return rows <= perPage ? 1 : (rows - 1) / perPage + 1;
 }
 
 Markup BuildPrevNextNavigation(std::wstring_view base, bool noPrevious, bool noNext, std::wstring_view nextLink,

@@ -9,6 +9,7 @@
 
 // The session may be null.
 
+/// At least 1: a setting below 1 counts as none.
 LONG GetObjectsPerPage(ISLogonSession* session);
 /// The length of a label in the page index.
 LONG GetMaxPageIndexChars(ISLogonSession* session);

@@ -130,7 +130,8 @@ Sections BuildSections(const PageContext& page, ISLogonSession* session, ISObjec
         sections.firstMonth = Html(FormatYearMonth(shown.firstMonth));
         sections.lacksCalendars = !calendars.HasCalendars();
         if (sections.lacksCalendars) {
-            sections.intervalBlock = FillTemplate(HTML_NO_CALENDARS);
+            // The schedule keeps its calendar until another pattern is chosen.
+            sections.intervalBlock = FillTemplate(HTML_NO_CALENDARS, calendars.ChosenID());
             return sections;
         }
         style.hidden = !calendars.HasChoice();

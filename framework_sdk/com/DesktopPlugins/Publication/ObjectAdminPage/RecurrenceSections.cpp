@@ -3,8 +3,10 @@
 #include "ObjectAdminPage/CalendarPrinter.h"
 #include "ObjectAdminPage/Recurrence.h"
 #include "adminhelper/CompleteCollection.h"
+#include "common/QueryPager.h"
 
-#include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -55,15 +57,53 @@ Message<> OutcomeOf(ISEventObject* event)
     return outcome == qvDependOnFailure ? MSG_ON_FAILURE : MSG_ON_COMPLETION;
 }
 
+/// The names of those of `ids` that the user may view, by ID. A failed query ends the page with its error page.
+std::map<LONG, SWCharString> NamesOf(const PageContext& page, ISObjectRepository* repository, const std::set<LONG>& ids)
+{
+    std::map<LONG, SWCharString> names;
+    if (ids.empty())
+        return names;
+    const QueryByID query{
+        Concat({L"SELECT PX_ID, PX_NAME FROM DX_INFOOBJECTS, DX_SYSTEMOBJECTS WHERE PX_ID IN (", JoinIDs(ids), L")"})};
+    page.Check(ForEachPage(query, repository, [&](ISObjectCollection* objects) {
+        return ForEachItem(objects, [&](ISInfoObject* object) {
+            const Result<LONG> id = Get(object, &ISInfoObject::get_ID);
+            if (id)
+                names.emplace(id.Value(), Described(Get(object, &ISInfoObject::get_Title)));
+            return id.hr;
+        });
+    }));
+    return names;
+}
+
+/// What a stored ID that the form's list does not offer stands for: the object of another kind that it names, or
+/// nothing that the user can see.
+SWCharString Unlisted(const std::map<LONG, SWCharString>& names, LONG id, Message<2> otherKind)
+{
+    const auto found = names.find(id);
+    return found == names.end() ? LoadMessage(MSG_UNLISTED_NOTHING, id) : LoadMessage(otherKind, found->second, id);
+}
+
 /// The options of a pair of lists.
 struct EventOptions {
     Markup available;
     Markup chosen;
+    /// The chosen IDs that no option showed yet.
+    std::set<LONG> unshown;
 
-    void Add(LONG id, std::wstring_view label, const std::vector<LONG>& chosenIds)
+    explicit EventOptions(const std::vector<LONG>& chosenIds) : unshown(chosenIds.begin(), chosenIds.end()) {}
+
+    void Add(LONG id, std::wstring_view label)
     {
-        const bool isChosen = std::find(chosenIds.begin(), chosenIds.end(), id) != chosenIds.end();
-        (isChosen ? chosen : available) += FillTemplate(HTML_OPTION_ROW, id, Html(label), Markup());
+        (unshown.erase(id) > 0 ? chosen : available) += FillTemplate(HTML_OPTION_ROW, id, Html(label), Markup());
+    }
+
+    /// The form posts its lists whole, so a stored ID that no option showed would be kept without anybody seeing
+    /// it, and a schedule would wait for what never comes. Each is shown as chosen, saying what it is.
+    void AddUnshown(FunctionRef<SWCharString(LONG)> label)
+    {
+        for (const LONG id : unshown)
+            chosen += FillTemplate(HTML_OPTION_ROW, id, Html(label(id)), Markup());
     }
 };
 
@@ -110,20 +150,29 @@ CalendarSection::CalendarSection(const PageContext& page, ISObjectRepository* re
 {
     const auto rows =
         GetSystemObjects(page, repository, PROGID_CALENDAR_W, L"PX_ID, PX_NAME, PX_DESCRIPTION, PX_TEMPLATE_DAYS");
-    if (!rows.empty() && m_chosenId < 0)
+    if (m_chosenId < 0)
         m_chosenId = Described(Get(schedule, &ISScheduleSettings::get_CalendarTemplate));
 
+    bool listed = false;
     for (const auto& row : rows) {
         const LONG id = Described(Get(row, &ISInfoObject::get_ID));
         m_options += FillTemplate(id == m_chosenId ? HTML_CHOSEN_CALENDAR_OPTION : HTML_CALENDAR_OPTION, id,
                                   Html(Described(Get(row, &ISInfoObject::get_Title))));
         if (id != m_chosenId)
             continue;
+        listed = true;
         m_calendar = InterfaceOf<ISCalendar>(row);
         if (m_calendar)
             m_description = Described(Get(row, &ISInfoObject::get_Description));
         else
             SAssertFailed("false", L"Failed to retrieve ISCalendar interface from calendar infoobject");
+    }
+    // A calendar that is gone stays chosen, and says so, so that the form saves it unchanged or is seen to need
+    // another.
+    if (!rows.empty() && !listed && m_chosenId > 0) {
+        const SWCharString label =
+            Unlisted(NamesOf(page, repository, {m_chosenId}), m_chosenId, MSG_UNLISTED_NOT_CALENDAR);
+        m_options += FillTemplate(HTML_CHOSEN_CALENDAR_OPTION, m_chosenId, Html(label));
     }
 }
 
@@ -137,9 +186,9 @@ Markup CalendarSection::Build(ISLogonSession* session, SDate firstMonth, FormAcc
 Markup BuildEventSection(const PageContext& page, ISObjectRepository* repository, const ScheduleEvents& chosen,
                          FormAccess access)
 {
-    // The form posts the lists whole, so an event that was left out of them would be dropped by the next save.
-    EventOptions awaited;
-    EventOptions triggered;
+    EventOptions awaited(chosen.awaited);
+    EventOptions triggered(chosen.triggered);
+    std::map<LONG, SWCharString> otherEvents;
     for (const auto& row :
          GetSystemObjects(page, repository, PROGID_EVENT_W, L"PX_ID, PX_NAME, PX_TYPE, PX_FEATURES")) {
         const auto event = page.Require(GetInterface<ISEventObject>(row));
@@ -147,10 +196,22 @@ Markup BuildEventSection(const PageContext& page, ISObjectRepository* repository
         SWCharString label = Described(Get(event, &ISEventObject::get_EventName));
         if (page.Require(Get(event, &ISEventObject::get_EventType)) == qvEventSchedule) {
             label += Concat({L" (", LoadMessage(OutcomeOf(event)), L")"});
-            triggered.Add(id, label, chosen.triggered);
+            triggered.Add(id, label);
+        } else {
+            otherEvents.emplace(id, label);
         }
-        awaited.Add(id, label, chosen.awaited);
+        awaited.Add(id, label);
     }
+    // Neither list offers an ID that is no event, nor the triggers an event of another type.
+    std::set<LONG> unshown = awaited.unshown;
+    unshown.insert(triggered.unshown.begin(), triggered.unshown.end());
+    const std::map<LONG, SWCharString> names = NamesOf(page, repository, unshown);
+    awaited.AddUnshown([&](LONG id) { return Unlisted(names, id, MSG_UNLISTED_NOT_EVENT); });
+    triggered.AddUnshown([&](LONG id) {
+        const auto other = otherEvents.find(id);
+        return other == otherEvents.end() ? Unlisted(names, id, MSG_UNLISTED_NOT_EVENT)
+                                          : LoadMessage(MSG_UNLISTED_NOT_SCHEDULE_EVENT, other->second, id);
+    });
     return FillTemplate(HTML_EVENT_SECTION, awaited.available, awaited.chosen, triggered.available, triggered.chosen,
                         access.Disabled(), Mark(!access.usable, L"d"), Url(page.Directory()));
 }

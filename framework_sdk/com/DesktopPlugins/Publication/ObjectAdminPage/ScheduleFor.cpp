@@ -1,8 +1,6 @@
-#include "BasicPage/RequestText.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "ObjectAdminPage/ListEdits.h"
-#include "adminhelper/ListedObjects.h"
 #include "adminhelper/Recipients.h"
 #include "common/QueryPager.h"
 
@@ -12,17 +10,6 @@ CComPtr<ISObjectRelativeIDs> RequirePrincipals(const PageContext& page, ISInfoOb
 {
     return page.Require(
         Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_MultiPassObjects));
-}
-
-/// The list holds users and groups alike, so either field may name either; an ID that names neither is refused, and
-/// so is a list that is not one of IDs, which would lose what follows the fault.
-std::vector<LONG> ReadPrincipals(const PageContext& page, ISObjectRepository* repository, std::wstring_view field)
-{
-    const std::optional<std::vector<LONG>> ids = ReadIDList(page.Posted(field).value_or(L""), L',');
-    if (!ids)
-        page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, field));
-    RequireListed(page, repository, Listed::Principals, field, *ids);
-    return *ids;
 }
 
 } // namespace
@@ -65,9 +52,9 @@ BOOL CObjectAdminPage::HandleSetScheduleFor(IWASRequest* request, IWASErrorLog* 
 
         std::vector<LONG> chosen;
         if (forOthers) {
-            const auto repository = page.Require(GetRepository(m_pInfoObj));
-            chosen = ReadPrincipals(page, repository, L"userlist");
-            std::ranges::copy(ReadPrincipals(page, repository, L"grouplist"), std::back_inserter(chosen));
+            PostedPrincipals posted = ReadPostedPrincipals(page, page.Require(GetRepository(m_pInfoObj)));
+            chosen = std::move(posted.users);
+            std::ranges::copy(posted.groups, std::back_inserter(chosen));
         }
         const auto principals = RequirePrincipals(page, m_pInfoObj);
         page.Check(principals->Clear());

@@ -19,8 +19,6 @@ SWCharString FilterOf(Listed kind)
         return ofKind(KIND_USER);
     case Listed::Groups:
         return ofKind(KIND_USER_GROUP);
-    case Listed::Principals:
-        return Concat({L"PX_KIND IN ('", KIND_USER, L"', '", KIND_USER_GROUP, L"')"});
     }
     return L"PX_ID < 0";
 }

@@ -9,8 +9,6 @@ enum class Listed {
     ServerGroups,
     Users,
     Groups,
-    /// Users and groups alike, for a list that stores both without telling them apart.
-    Principals,
 };
 
 /// Ends the handler with the invalid-value page that names `field` unless each of `ids` names an object of `kind`.

@@ -29,8 +29,9 @@ struct PostedPrincipals {
     std::vector<LONG> users;
     std::vector<LONG> groups;
 };
-/// Ends the handler with the invalid-value page when "userlist" names anything but users, or "grouplist" anything but
-/// groups, and with the missing-value page when either is absent.
+/// The one reading of both lists, for every form that posts them. Ends the handler with the invalid-value page when
+/// a list is not one of IDs, or when "userlist" names anything but users or "grouplist" anything but groups, as the
+/// picker offers them; and with the missing-value page when either is absent.
 PostedPrincipals ReadPostedPrincipals(const PageContext& page, ISObjectRepository* repository);
 
 /// The links to a list's neighbouring pages, which static/recipients.js follows by posting the form.
