@@ -96,7 +96,7 @@ std::optional<TextKind> KindOf(std::wstring_view field) noexcept
 
 std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text, const TextRule& rule)
 {
-    if (text.size() > rule.longest) {
+    if (LengthOf(text) > rule.longest) {
         const auto kind = static_cast<std::size_t>(rule.kind);
         return LoadMessage(MSG_CONSOLE_TEXT_TOO_LONG, LoadMessage(MSG_CONSOLE_TEXT_KINDS[kind]),
                            LONG{static_cast<LONG>(rule.longest)});
@@ -109,6 +109,14 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
 }
 
 } // namespace
+
+std::size_t LengthOf(std::wstring_view text) noexcept
+{
+    std::size_t pairs = 0;
+    for (std::size_t at = text.find(L"\r\n"); at != std::wstring_view::npos; at = text.find(L"\r\n", at + 2))
+        ++pairs;
+    return text.size() - pairs;
+}
 
 TextRule RuleOf(std::wstring_view field) noexcept
 {

@@ -44,6 +44,27 @@ TEST(SubmittedTexts, EachKindHasItsLongestText)
     EXPECT_THAT(Refusal(std::wstring(10'001, L'n'), L""), HasSubstr("A submitted text may be"));
 }
 
+/// `characters` as a text area counts them, with a line end after every 23, sent as the browser sends it.
+std::wstring Typed(std::size_t characters, const std::wstring& lineEnd = L"\r\n")
+{
+    std::wstring text;
+    for (std::size_t count = 1; count <= characters; ++count)
+        text += count % 24 == 0 ? lineEnd : L"x";
+    return text;
+}
+
+TEST(SubmittedTexts, CountsALineEndAsTheTextAreaDoes)
+{
+    EXPECT_EQ(Refusal(L"desc", Typed(50'000)), "");
+    EXPECT_EQ(Refusal(L"msg", Typed(50'000, L"\n")), "");
+    EXPECT_THAT(Refusal(L"desc", Typed(50'001)), HasSubstr("at most"));
+    // Only the pair is one line end: a CR or an LF alone is one character, and so is each of LF CR.
+    EXPECT_EQ(console::LengthOf(L"a\r\nb"), 3);
+    EXPECT_EQ(console::LengthOf(L"\r\r\n\n"), 3);
+    EXPECT_EQ(console::LengthOf(L"\n\r\n\r"), 3);
+    EXPECT_THAT(Refusal(L"desc", std::wstring(25'001, L'\n') + std::wstring(25'000, L'\r')), HasSubstr("at most"));
+}
+
 TEST(SubmittedTexts, NoTextHoldsWhatItsFieldDoesNotSend)
 {
     constexpr char TAKEN[] = "";
