@@ -99,7 +99,7 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
     if (LengthOf(text) > rule.longest) {
         const auto kind = static_cast<std::size_t>(rule.kind);
         return LoadMessage(MSG_CONSOLE_TEXT_TOO_LONG, LoadMessage(MSG_CONSOLE_TEXT_KINDS[kind]),
-                           LONG{static_cast<LONG>(rule.longest)});
+                           Count{static_cast<long long>(rule.longest)});
     }
     if (!std::ranges::all_of(text, IsSent))
         return LoadMessage(MSG_CONSOLE_CONTROL_CHARACTER, Shown(field));

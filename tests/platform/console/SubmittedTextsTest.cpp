@@ -1,6 +1,7 @@
 #include "console/SubmittedTexts.h"
 
 #include "platform/console/Fixture.h"
+#include "vklib/Resources.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(SubmittedTexts, EachKindHasItsLongestText)
     for (const auto& [name, characters] : longest) {
         EXPECT_EQ(Refusal(name, std::wstring(characters, L'\U0001F600')), "") << ToUtf8(name);
         EXPECT_THAT(Refusal(name, std::wstring(characters + 1, L'x')),
-                    HasSubstr("at most " + std::to_string(characters) + " characters"))
+                    HasSubstr("at most " + ToUtf8(Count{static_cast<long long>(characters)}.Text()) + " characters"))
             << ToUtf8(name);
     }
     EXPECT_THAT(Refusal(L"title", std::wstring(1'001, L'x')), HasSubstr("A title may be"));
@@ -57,7 +58,7 @@ TEST(SubmittedTexts, CountsALineEndAsTheTextAreaDoes)
 {
     EXPECT_EQ(Refusal(L"desc", Typed(50'000)), "");
     EXPECT_EQ(Refusal(L"msg", Typed(50'000, L"\n")), "");
-    EXPECT_THAT(Refusal(L"desc", Typed(50'001)), HasSubstr("at most"));
+    EXPECT_THAT(Refusal(L"desc", Typed(50'001)), HasSubstr("at most 50,000 characters"));
     // Only the pair is one line end: a CR or an LF alone is one character, and so is each of LF CR.
     EXPECT_EQ(console::LengthOf(L"a\r\nb"), 3);
     EXPECT_EQ(console::LengthOf(L"\r\r\n\n"), 3);
