@@ -4,14 +4,25 @@
 // A text of blanks alone is no text to the console, but the browser's check of a required field lets it through. A
 // field that must hold a text names in data-blank what to say instead.
 //
+// A field of e-mail addresses, marked with data-addresses, holds addresses of a name and a domain, separated by
+// semicolons; blanks around them, and an empty place between two semicolons, are dropped when the form is saved.
+//
 // Each text field carries the longest text that the console takes in it. The browser keeps typing within it, but not
 // a text that the page came with or that a script put there; the console counts characters, and a line end as one,
 // as a text area does.
-const FIELDS = "[data-blank], input[maxlength], textarea[maxlength]";
+const FIELDS = "[data-blank], [data-addresses], input[maxlength], textarea[maxlength]";
+const ADDRESS = /^[^\s@;]+@[^\s@;]+$/;
 const count = new Intl.NumberFormat();
 
 function complaint(field) {
   if (field.dataset.blank && !field.value.trim()) return field.dataset.blank;
+  if (field.dataset.addresses !== undefined) {
+    const wrong = field.value
+      .split(";")
+      .map((address) => address.trim())
+      .find((address) => address && !ADDRESS.test(address));
+    if (wrong !== undefined) return `Write each address as name@domain: "${wrong}" is not one.`;
+  }
   const length = [...field.value].length;
   if (field.maxLength >= 0 && length > field.maxLength)
     return `Shorten this to at most ${count.format(field.maxLength)} characters. It has ${count.format(length)}.`;
