@@ -191,6 +191,7 @@ browserTest("the history leads to each instance's details and back", async (rig)
   for (const [id, expected] of Object.entries(facts)) {
     await (await rig.shown("history")).locator(`a[href*="iid=${id}"]`).click();
     const details = await rig.shown("instance");
+    assert.equal(await details.getByRole("heading", { level: 1 }).textContent(), `No. ${id}`);
     assert.match(await details.locator("dl").innerText(), expected);
     await rig.screenshot(`instance-${id}`);
     await details.getByRole("link", { name: "Back" }).click();
