@@ -2,7 +2,8 @@
 
 const TYPING_PAUSE_MS = 150;
 
-const counted = new Intl.NumberFormat();
+// The page is English, and writes numbers as English does.
+const counted = new Intl.NumberFormat("en");
 
 /**
  * A search box that offers the objects whose names hold what was typed, as a combo box: the arrow keys go through

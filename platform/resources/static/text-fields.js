@@ -12,7 +12,8 @@
 // as a text area does.
 const FIELDS = "[data-blank], [data-addresses], input[maxlength], textarea[maxlength]";
 const ADDRESS = /^[^\s@;]+@[^\s@;]+$/;
-const count = new Intl.NumberFormat();
+// The pages are English, and write numbers as English does, whatever the browser's language.
+const count = new Intl.NumberFormat("en");
 
 function complaint(field) {
   if (field.dataset.blank && !field.value.trim()) return field.dataset.blank;
