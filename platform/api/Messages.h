@@ -186,6 +186,7 @@ inline constexpr Message<> MSG_SERVER_GROUP_STEP{61213};
 inline constexpr Message<> MSG_RECURRENCE_CAPTION{61230};
 inline constexpr Message<> MSG_QUICK_RECURRENCE_CAPTION{61231};
 inline constexpr Message<1> MSG_CRUMB_SCHEDULE_OBJECT{61232};
+inline constexpr Message<1> MSG_RESCHEDULE_CAPTION{61233};
 inline constexpr Message<> MSG_NO_SUCH_START{61241};
 inline constexpr Message<> MSG_NO_SUCH_END{61242};
 inline constexpr Message<> MSG_INVALID_PORT{61243};

@@ -91,7 +91,7 @@ inline constexpr HtmlTemplate<"- text text value text value"> HTML_TAB_STRIP{118
 inline constexpr HtmlTemplate<"value value tag text tag"> HTML_CHECKBOX_ROW{11910};
 inline constexpr HtmlTemplate<"tag"> HTML_CALENDAR_TYPE{11921};
 inline constexpr HtmlTemplate<"text value text text tag text"> HTML_CALENDAR_SECTION{11922};
-inline constexpr HtmlTemplate<"text text text text text - url text text - - - - - -"> HTML_INSTANCE_PAGE{11931};
+inline constexpr HtmlTemplate<"text text text text text - url text text - text - - - -"> HTML_INSTANCE_PAGE{11931};
 inline constexpr HtmlTemplate<"value text"> HTML_PATH_ROOT{11942};
 inline constexpr HtmlTemplate<"url url value tag tag value tag tag tag value value value value text tag tag tag value "
                               "value value value text - tag tag - text text text text -">

@@ -102,6 +102,7 @@ Response LogonPage(const Request& request, std::wstring_view user, const std::op
                    Status status = Status::Forbidden, std::wstring_view next = {})
 {
     const bool refused = refusal.has_value();
+    // The focus is in the first field that is empty.
     return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden"),
                              Mark(user.empty(), L"autofocus"), Mark(!user.empty(), L"autofocus"),
                              Html(next.empty() ? DeepLink(request) : next), Html(refusal.value_or(L"")),

@@ -1,5 +1,7 @@
 #include "console/ShownTexts.h"
 
+#include "console/SubmittedTexts.h"
+
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -60,7 +62,7 @@ std::size_t ShownBeyond(std::wstring_view field) noexcept
 std::size_t ShownLength(std::wstring_view field, std::wstring_view text) noexcept
 {
     const Shown* shown = Find(field);
-    return shown ? shown->length(text) : text.size();
+    return shown ? shown->length(text) : LengthOf(text);
 }
 
 } // namespace console

@@ -103,7 +103,7 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
     if (length > rule.longest) {
         const auto kind = static_cast<std::size_t>(rule.kind);
         return LoadMessage(MSG_CONSOLE_TEXT_TOO_LONG, LoadMessage(MSG_CONSOLE_TEXT_KINDS[kind]),
-                           LONG{static_cast<LONG>(rule.longest)});
+                           Count{static_cast<long long>(rule.longest)});
     }
     if (!std::ranges::all_of(text, IsSent))
         return LoadMessage(MSG_CONSOLE_CONTROL_CHARACTER, Shown(field));
@@ -113,6 +113,14 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
 }
 
 } // namespace
+
+std::size_t LengthOf(std::wstring_view text) noexcept
+{
+    std::size_t pairs = 0;
+    for (std::size_t at = text.find(L"\r\n"); at != std::wstring_view::npos; at = text.find(L"\r\n", at + 2))
+        ++pairs;
+    return text.size() - pairs;
+}
 
 TextRule RuleOf(std::wstring_view field) noexcept
 {

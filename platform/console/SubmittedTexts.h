@@ -40,6 +40,10 @@ TextRule RuleOf(std::wstring_view field) noexcept;
 /// Whether the table names the field.
 bool IsNamedField(std::wstring_view field) noexcept;
 
+/// How long the text is as a text area counts it while it is typed: a line end that the browser sends as CR LF is
+/// one character there.
+std::size_t LengthOf(std::wstring_view text) noexcept;
+
 /// Why the console refuses the text as the value of the field, as a sentence; nothing when it takes it. The text's
 /// length is that of what its form will show.
 std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view text);

@@ -74,7 +74,7 @@ Shape ConsoleText(std::wstring_view field)
         if (!console::RefusalOf(values))
             return;
         const console::TextRule rule = console::RuleOf(field);
-        if (text.size() > rule.longest)
+        if (console::LengthOf(text) > rule.longest)
             throw Mismatch{"must be at most " + std::to_string(rule.longest) + " characters long"};
         throw Mismatch{rule.lines ? "must not hold a control character other than a tab or a line end"
                                   : "must not hold a control character other than a tab"};

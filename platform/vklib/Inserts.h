@@ -18,7 +18,7 @@ class Markup;
 struct Html;
 
 template <class T>
-concept Insert = std::derived_from<T, Markup> || std::same_as<T, LONG>;
+concept Insert = std::derived_from<T, Markup> || std::same_as<T, LONG> || std::same_as<T, Count>;
 
 /// A text that may stand in a page as it is. Only a literal of our own source converts to it; any other text becomes
 /// markup through one of the encoders below, so that a text from outside cannot reach a page unencoded.
@@ -73,7 +73,7 @@ private:
     {
         SResString text{SWCharString(pattern)};
         [[maybe_unused]] const auto add = [&]<class T>(const T& insert) {
-            if constexpr (std::same_as<T, LONG>)
+            if constexpr (std::same_as<T, LONG> || std::same_as<T, Count>)
                 text << insert;
             else
                 text << insert.Text();
@@ -177,11 +177,12 @@ consteval bool Fits(SlotKind kind)
 {
     switch (kind) {
     case SlotKind::Text:
-        return std::same_as<T, Markup> || std::same_as<T, Html> || std::same_as<T, Word> || std::same_as<T, LONG>;
+        return std::same_as<T, Markup> || std::same_as<T, Html> || std::same_as<T, Word> || std::same_as<T, LONG> ||
+               std::same_as<T, Count>;
     case SlotKind::Tag:
         return std::same_as<T, Markup> || std::same_as<T, Word>;
     case SlotKind::Value:
-        return std::same_as<T, Html> || std::same_as<T, Word> || std::same_as<T, LONG>;
+        return std::same_as<T, Html> || std::same_as<T, Word> || std::same_as<T, LONG> || std::same_as<T, Count>;
     case SlotKind::Url:
         return std::same_as<T, Url>;
     case SlotKind::Query:

@@ -148,6 +148,22 @@ SResString& SResString::operator<<(LONG insert)
     return *this << SWCharStringConv::ToString(insert);
 }
 
+SResString& SResString::operator<<(Count insert)
+{
+    return *this << insert.Text();
+}
+
+SWCharString Count::Text() const
+{
+    // Unsigned, so that the most negative number has a magnitude too.
+    const auto magnitude =
+        value < 0 ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    SWCharString digits = std::to_wstring(magnitude);
+    for (std::size_t end = digits.size(); end > 3; end -= 3)
+        digits.insert(end - 3, 1, L',');
+    return value < 0 ? L"-" + digits : digits;
+}
+
 SWCharString SResString::Text() const
 {
     return FillMarkers(m_pattern, [&](std::size_t number) {

@@ -32,6 +32,14 @@ public:
     static bool LoadResource(WORD id, std::wstring_view type, std::vector<BYTE>& buffer, HINSTANCE module);
 };
 
+/// A number of things, as a text that a user reads writes it: with a comma between each three digits, as in 50,000,
+/// since the catalogue is English. A number that names something, such as an ID or a port, is a LONG and has none.
+struct Count {
+    long long value;
+
+    SWCharString Text() const;
+};
+
 /// A text with the markers %1, %2 and so on, and the inserts that fill them in order.
 class SResString {
 public:
@@ -39,6 +47,7 @@ public:
 
     SResString& operator<<(std::wstring_view insert);
     SResString& operator<<(LONG insert);
+    SResString& operator<<(Count insert);
 
     /// Fills the markers in one pass: %10 is the tenth insert, and a marker inside an insert stays as it is. So does
     /// a marker without an insert.

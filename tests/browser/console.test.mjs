@@ -20,7 +20,9 @@ browserTest("a wrong password is refused, and a logon that has ended takes the w
   await page.keyboard.press("Enter");
   await page.getByText("The user name or the password is wrong.").waitFor();
   assert.equal(await page.getByLabel("User name").inputValue(), '"><b>Administrator');
-  assert.equal(await page.evaluate(() => document.activeElement.id), "password");
+  // The focus is in the first field that is empty, once the page has been drawn.
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  await eventually(async () => assert.equal(await focused(), "password"));
   await rig.screenshot("logon");
 
   await rig.logOn();
@@ -35,6 +37,7 @@ browserTest("a wrong password is refused, and a logon that has ended takes the w
   await tab.getByRole("button", { name: "Save" }).click();
   await page.waitForURL("**/logon?next=*&ended");
   await page.getByText("Your session had ended, so nothing was saved.").waitFor();
+  await eventually(async () => assert.equal(await focused(), "user"));
   await page.getByLabel("User name").fill("Administrator");
   await page.getByLabel("Password").fill(PASSWORD);
   await page.getByRole("button", { name: "Log on" }).click();
@@ -77,10 +80,32 @@ browserTest("the Properties tab can be worked with the keyboard, and its scopes 
   await tab.getByRole("button", { name: "Save" }).click();
   assert.equal(await tab.getByLabel("Title").evaluate((input) => input.validationMessage), "Enter a title.");
   await tab.getByLabel("Title").fill("Typed before a list was changed");
-  await tab.getByLabel("Find a user or group to leave out").fill("mikkel");
-  await tab.getByRole("button", { name: "Add Mikkel Aune" }).waitFor();
+
+  // A search box is a combo box: its candidates are chosen with the arrow keys while the focus stays in the box,
+  // Escape closes them, one Tab leaves them all behind, and a screen reader hears how many there are.
+  const search = tab.getByRole("combobox", { name: "Find a user or group to leave out" });
+  const candidates = tab.getByRole("listbox", { name: "Excluded principals" }).getByRole("option");
+  const said = tab.locator("#excluded [role=status]");
+  await search.focus();
+  assert.equal(await search.getAttribute("aria-expanded"), "false");
+  await page.keyboard.press("ArrowDown");
+  await candidates.first().waitFor();
+  assert.match(await said.textContent(), /^20 candidates shown\. There are more\./);
+  await page.keyboard.press("Escape");
+  assert.equal(await search.getAttribute("aria-expanded"), "false");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Tab");
+  assert.equal(await tab.evaluate(() => document.activeElement.closest(".picker")), null);
+  assert.ok(await candidates.first().isHidden());
+
+  await search.fill("mikkel");
+  await candidates.getByText("Mikkel Aune").waitFor();
+  await eventually(async () => assert.equal(await said.textContent(), "1 candidate shown."));
   await rig.screenshot("properties-search");
   await page.keyboard.press("ArrowDown");
+  const marked = await tab.getByRole("option", { name: "Add Mikkel Aune", selected: true }).getAttribute("id");
+  assert.equal(await search.getAttribute("aria-activedescendant"), marked);
   await rig.navigation(tab, () => page.keyboard.press("Enter"));
   await page.getByRole("heading", { name: "Typed before a list was changed" }).waitFor();
   assert.doesNotMatch(await north(), /Mikkel Aune/);
@@ -89,6 +114,25 @@ browserTest("the Properties tab can be worked with the keyboard, and its scopes 
   assert.match(await north(), /Mikkel Aune/);
   await tab.locator("#scopes").scrollIntoViewIfNeeded();
   await rig.screenshot("properties-scopes");
+});
+
+browserTest("a description as long as its field allows is saved with its line ends, and a longer one is told", async (rig) => {
+  await rig.logOn();
+  const tab = await rig.openTab(1900);
+  const description = tab.getByLabel("Description");
+  const longest = Number(await description.getAttribute("maxlength"));
+  // The browser sends each line end as two characters, which the field counts as one.
+  const typed = Array.from({ length: longest }, (_, n) => ((n + 1) % 24 ? "x" : "\n")).join("");
+  await description.fill(typed);
+  await rig.navigation(tab, () => tab.getByRole("button", { name: "Save" }).click());
+  assert.equal(await tab.getByLabel("Description").inputValue(), typed);
+
+  // A text that a script made longer than the field takes is told beside it, and the form stays as it is.
+  await description.evaluate((field) => (field.value += "é"));
+  await tab.getByRole("button", { name: "Save" }).click();
+  const told = await description.evaluate((field) => field.validationMessage);
+  assert.equal(told, "Shorten this to at most 50,000 characters. It has 50,001.");
+  assert.equal((await description.inputValue()).length, longest + 1);
 });
 
 browserTest("the scopes are worked out after the tab is shown, and a failure says what failed", async (rig) => {
@@ -133,7 +177,7 @@ browserTest("a target that stays on a document which was replaced says so beside
   await rig.logOn();
   const tab = await rig.openTab(1900);
   await tab.getByLabel("Find a document").fill("Stock levels");
-  await rig.navigation(tab, () => tab.getByRole("button", { name: "Add Stock levels" }).click());
+  await rig.navigation(tab, () => tab.getByRole("option", { name: "Add Stock levels" }).click());
   await tab.locator("#documents").getByText("Saved.").waitFor();
   const card = tab.locator("#targets");
   await tab.getByLabel("Variable").fill("Region");

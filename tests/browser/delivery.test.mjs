@@ -8,6 +8,17 @@ const press = (rig, frame, name, role = "button") =>
 const valueOf = (scope, label) => scope.getByLabel(label, { exact: true }).inputValue();
 const type = (scope, label, text) => scope.getByLabel(label, { exact: true }).fill(text);
 const entries = (frame, list) => frame.locator(`#${list} option`).allTextContents();
+const complaint = (scope, label) => scope.getByLabel(label, { exact: true }).evaluate((field) => field.validationMessage);
+const NOT_ONE = 'Write each address as name@domain: "not an address" is not one.';
+
+/** An address without a name or a domain is told beside its field, and the form is not sent until it is mended. */
+async function refuseAddresses(tab, scope, label) {
+  await type(scope, label, "not an address;;x@");
+  await tab.getByRole("button", { name: "Save", exact: true }).click();
+  assert.equal(await complaint(scope, label), NOT_ONE);
+  await type(scope, label, " a@example ;; x@");
+  assert.equal(await complaint(scope, label), 'Write each address as name@domain: "x@" is not one.');
+}
 
 async function save(rig, frame) {
   await press(rig, frame, "Save");
@@ -74,6 +85,7 @@ browserTest("a destination keeps what was typed for each kind, and its password"
   await type(tab, "Name of the file", "sales-%PX_ID%");
 
   await choose("E-mail", "E-mail");
+  await refuseAddresses(tab, tab, "To");
   await type(tab, "To", "a@example;;b@example");
   await tab.getByLabel("Attach the result").uncheck();
   await choose("A directory", "Directory and file");
@@ -152,6 +164,8 @@ browserTest("both notification e-mails are saved", async (rig) => {
     await mail(outcome).getByLabel("Use custom settings").check();
     await type(mail(outcome), "Subject", outcome);
   }
+  await refuseAddresses(tab, mail("When a run fails"), "Cc");
+  await type(mail("When a run fails"), "Cc", "");
 
   await tab.getByLabel("Write an audit record").check();
   assert.equal(await tab.locator("form").evaluate((form) => form.checkValidity()), false);
@@ -177,6 +191,7 @@ browserTest("the history leads to each instance's details and back", async (rig)
   for (const [id, expected] of Object.entries(facts)) {
     await (await rig.shown("history")).locator(`a[href*="iid=${id}"]`).click();
     const details = await rig.shown("instance");
+    assert.equal(await details.getByRole("heading", { level: 1 }).textContent(), `No. ${id}`);
     assert.match(await details.locator("dl").innerText(), expected);
     await rig.screenshot(`instance-${id}`);
     await details.getByRole("link", { name: "Back" }).click();

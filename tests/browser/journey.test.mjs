@@ -27,7 +27,7 @@ async function personalise(rig, tab) {
   ];
   for (const [label, name] of additions) {
     await tab.getByLabel(label).fill(name);
-    await rig.navigation(tab, () => tab.getByRole("button", { name: `Add ${name}` }).click());
+    await rig.navigation(tab, () => tab.getByRole("option", { name: `Add ${name}` }).click());
   }
   await tab.getByLabel("Variable").fill("Sales region");
   await rig.navigation(tab, () => rig.page.keyboard.press("Enter"));

@@ -7,8 +7,9 @@
 //     });
 //
 // A script error, a failed request or a status of 400 and above fails the test, unless the test expected it. So
-// does an accessibility finding of moderate impact or worse in any page or frame, checked when it has loaded and
-// again, in every frame still shown, when the test ends.
+// does any accessibility finding in any page or frame, by every rule of the checker, those that it leaves off by
+// default too (best practices, experimental ones and the strictest level), checked when the page has loaded and again,
+// in every frame still shown, when the test ends.
 // VANTOR_HOST names the host program, CHROMIUM the browser, and VANTOR_SCREENSHOTS a folder for pictures.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -28,18 +29,16 @@ export const PASSWORD = "correct horse & battery";
 const ROOT = fileURLToPath(new URL("../..", import.meta.url));
 const HOST = path.resolve(ROOT, process.env.VANTOR_HOST ?? "build/vantor-host");
 const PATIENCE_MS = 30_000;
-const SEVERE_IMPACTS = ["moderate", "serious", "critical"];
-// Off by default, as experimental: a control whose accessible name does not begin with what it shows cannot be
-// called by what one sees of it.
-const MORE_RULES = { "label-content-name-mismatch": { enabled: true } };
 const AXE_SOURCE = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // Runs in every document: the checker, and a check of the document alone after its load and whenever its scripts
 // have changed it and then let it be for a moment. The checks of one document run one after another, since the
 // checker refuses to run twice at once. With `withFrames` it judges the document together with the frames in it,
 // which finds landmarks that repeat across frames.
-function checkAccessibility(severe, rules) {
+function checkAccessibility() {
   if (!location.protocol.startsWith("http")) return;
+  // Every rule that the checker has, also those that it leaves off by default.
+  const rules = Object.fromEntries(window.axe.getRules().map(({ ruleId }) => [ruleId, { enabled: true }]));
   // A document that is being left, such as one that only leads on, would be judged half torn down.
   let leaving = false;
   window.addEventListener("beforeunload", () => (leaving = true));
@@ -50,9 +49,8 @@ function checkAccessibility(severe, rules) {
       let findings;
       try {
         const { violations } = await window.axe.run(document, { resultTypes: ["violations"], iframes: withFrames, rules });
-        findings = violations
-          .filter(({ impact }) => severe.includes(impact))
-          .map(({ id, impact, nodes }) => `${impact} ${id}: ${nodes.map(({ target }) => target.join(" ")).join(", ")}`);
+        const where = (nodes) => nodes.map(({ target }) => target.join(" ")).join(", ");
+        findings = violations.map(({ id, impact, nodes }) => `${impact} ${id}: ${where(nodes)}`);
       } catch (error) {
         // A frame that is between two documents does not answer the whole page's check; it has one of its own.
         findings = withFrames && /Axe in frame timed out/.test(error) ? [] : [`the check failed: ${error}`];
@@ -166,7 +164,7 @@ class Rig {
   static async on(host, page) {
     const rig = new Rig(host, page);
     await page.exposeBinding("reportAccessibility", (source, address, findings) => rig.#accessibility(address, findings));
-    await page.addInitScript(`${AXE_SOURCE}\n(${checkAccessibility})(${JSON.stringify(SEVERE_IMPACTS)}, ${JSON.stringify(MORE_RULES)});`);
+    await page.addInitScript(`${AXE_SOURCE}\n(${checkAccessibility})();`);
     return rig;
   }
 
@@ -223,8 +221,9 @@ class Rig {
     this.#expected.push({ status, part });
   }
 
-  /** `url` is relative to /admin/. */
+  /** `url` is relative to /admin/. What the pages show before is judged first, as they are left. */
   async open(url) {
+    await this.#checkFrames(false);
     await this.page.goto(new URL(url, `${this.host.origin}/admin/`).href);
   }
 
@@ -279,10 +278,11 @@ class Rig {
     await this.host.start();
   }
 
-  /** Does nothing unless VANTOR_SCREENSHOTS is set. */
+  /** Does nothing unless VANTOR_SCREENSHOTS is set. A picture on a phone has "phone-" before its name. */
   async screenshot(name) {
     const folder = process.env.VANTOR_SCREENSHOTS;
-    if (folder) await this.page.screenshot({ path: path.join(folder, `${name}.png`), fullPage: true });
+    const phone = this.page.viewportSize().width < 600 ? "phone-" : "";
+    if (folder) await this.page.screenshot({ path: path.join(folder, `${phone}${name}.png`), fullPage: true });
   }
 }
 
@@ -291,36 +291,47 @@ function withPasswords(objects, logons) {
   return { ...objects, users };
 }
 
+/** The windows that each test runs in, unless it names its own: a wide screen and a phone. */
+const WINDOWS = [
+  { suffix: "", viewport: { width: 1280, height: 900 } },
+  { suffix: ", on a phone", viewport: { width: 390, height: 844 } },
+];
+
 /**
- * browserTest(name, [options], body). The options:
+ * browserTest(name, [options], body). The test runs once in each of the WINDOWS, the second time with the suffix to
+ * its name. The options:
  * - objects: an import object to use in place of the sample;
  * - logons: the names of the users who get PASSWORD, as the administrator always does;
- * - browser: options of the browser's context, such as its locale or viewport.
+ * - browser: options of the browser's context, such as its locale or viewport. A test with a viewport of its own runs
+ *   in that window alone.
  */
 export function browserTest(name, ...rest) {
   const body = rest.pop();
   const { objects, logons, browser: context } = rest[0] ?? {};
+  const windows = context?.viewport ? [{ suffix: "", viewport: context.viewport }] : WINDOWS;
 
-  test(name, async () => {
-    const host = new Host();
-    let browser;
-    let rig;
-    try {
-      if (objects || logons) host.import(withPasswords(objects ?? sample(), logons ?? []));
-      await host.start();
-      browser = await chromium.launch({ executablePath: findBrowser(), args: BROWSER_FLAGS });
-      const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: "en-US", ...context });
-      rig = await Rig.on(host, page);
-      await body(rig);
-      await rig.checkAccessibility();
-      assert.deepEqual(rig.faults, []);
-    } catch (error) {
-      console.error([...(rig?.faults ?? []), host.errors].join("\n"));
-      await rig?.screenshot(`failed-${name.replace(/\W+/g, "-")}`);
-      throw error;
-    } finally {
-      await browser?.close();
-      await host.stop().finally(() => host.remove());
-    }
-  });
+  for (const { suffix, viewport } of windows) {
+    test(name + suffix, async () => {
+      const host = new Host();
+      let browser;
+      let rig;
+      try {
+        if (objects || logons) host.import(withPasswords(objects ?? sample(), logons ?? []));
+        await host.start();
+        browser = await chromium.launch({ executablePath: findBrowser(), args: BROWSER_FLAGS });
+        const page = await browser.newPage({ locale: "en-US", ...context, viewport });
+        rig = await Rig.on(host, page);
+        await body(rig);
+        await rig.checkAccessibility();
+        assert.deepEqual(rig.faults, []);
+      } catch (error) {
+        console.error([...(rig?.faults ?? []), host.errors].join("\n"));
+        await rig?.screenshot(`failed-${(name + suffix).replace(/\W+/g, "-")}`);
+        throw error;
+      } finally {
+        await browser?.close();
+        await host.stop().finally(() => host.remove());
+      }
+    });
+  }
 }

@@ -216,6 +216,7 @@ browserTest("a run is started, paused, resumed and rescheduled", async (rig) => 
   const before = await (await row()).locator(".name").textContent();
   await (await row()).getByRole("link", { name: "Reschedule" }).click();
   const step = await rig.shown("recurrence");
+  assert.equal(await step.getByRole("heading", { level: 1 }).textContent(), `Reschedule ${before}`);
   assert.equal(await field(step, "Run").inputValue(), "n");
   assert.equal(await button(step, "Schedule").count(), 0);
   await choose(rig, step, "Run", "Daily or hourly");

@@ -77,7 +77,7 @@ Markup ListCard(const Visit& visit, ISPublication* publication, const RelationLi
     if (start.ids.empty())
         entries += FillTemplate(HTML_CONSOLE_LIST_NOTE, Html(list.whenEmpty));
     if (start.omitted > 0)
-        entries += FillTemplate(HTML_CONSOLE_LIST_NOTE, Html(LoadMessage(MSG_CONSOLE_AND_MORE, start.omitted)));
+        entries += FillTemplate(HTML_CONSOLE_LIST_NOTE, Html(LoadMessage(MSG_CONSOLE_AND_MORE, Count{start.omitted})));
 
     const UrlQuery search = UrlQuery().With(L"id", IdOf(publication)).With(L"list", list.key);
     return FillTemplate(HTML_CONSOLE_LIST_CARD, Html(list.key), Html(list.heading), entries, Html(list.searchLabel),

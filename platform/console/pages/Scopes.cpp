@@ -72,7 +72,7 @@ Html Names(const ListStart& users, const Titles& titles)
     for (const LONG id : users.ids)
         AppendSeparated(names, L", ", titles.Of(id));
     if (users.omitted > 0)
-        AppendSeparated(names, L" ", LoadMessage(MSG_CONSOLE_AND_MORE, users.omitted));
+        AppendSeparated(names, L" ", LoadMessage(MSG_CONSOLE_AND_MORE, Count{users.omitted}));
     return Html(names);
 }
 
@@ -82,7 +82,8 @@ Markup Row(const Scope& scope, const Titles& titles)
     for (const auto& [profile, formula] : scope.values)
         values += FillTemplate(HTML_CONSOLE_SCOPE_VALUE, Html(titles.Of(profile)), Html(formula));
     return FillTemplate(HTML_CONSOLE_SCOPE_ROW, values.IsEmpty() ? Html(MSG_CONSOLE_NOT_PERSONALIZED) : values,
-                        static_cast<LONG>(scope.users.ids.size()) + scope.users.omitted, Names(scope.users, titles));
+                        Count{static_cast<long long>(scope.users.ids.size()) + scope.users.omitted},
+                        Names(scope.users, titles));
 }
 
 Markup Table(const Visit& visit, const Resolution& resolution)
@@ -92,7 +93,7 @@ Markup Table(const Visit& visit, const Resolution& resolution)
     for (const Scope& scope : resolution.scopes)
         rows += Row(scope, titles);
     if (resolution.omittedScopes > 0)
-        rows += FillTemplate(HTML_CONSOLE_MORE_SCOPES, resolution.omittedScopes);
+        rows += FillTemplate(HTML_CONSOLE_MORE_SCOPES, Count{resolution.omittedScopes});
     return rows.IsEmpty() ? FillTemplate(HTML_CONSOLE_EMPTY, Html(MSG_CONSOLE_NO_SCOPES))
                           : FillTemplate(HTML_CONSOLE_SCOPE_TABLE, rows);
 }

@@ -1,13 +1,40 @@
 // The Properties tab: its search boxes, its scopes, and the heading that the window shows above it.
-import "./text-fields.js";
 
 const TYPING_PAUSE_MS = 150;
 
+// The page is English, and writes numbers as English does.
+const counted = new Intl.NumberFormat("en");
+
+/**
+ * A search box that offers the objects whose names hold what was typed, as a combo box: the arrow keys go through
+ * the candidates while the focus stays in the box, Enter adds or removes the candidate that is marked, Escape closes
+ * the list, and Tab leaves. How many candidates are shown is told to a screen reader.
+ */
 function attachPicker(picker) {
-  const search = picker.querySelector("input");
-  const list = picker.querySelector(".candidates");
+  const search = picker.querySelector('[role="combobox"]');
+  const popup = picker.querySelector(".candidates");
+  const list = popup.querySelector('[role="listbox"]');
+  const note = popup.querySelector("p");
+  const status = picker.querySelector('[role="status"]');
   let timer;
   let latest = 0;
+
+  const options = () => [...list.querySelectorAll('[role="option"]')];
+  const marked = () => list.querySelector('[aria-selected="true"]');
+
+  function mark(option) {
+    marked()?.setAttribute("aria-selected", "false");
+    if (!option) return search.removeAttribute("aria-activedescendant");
+    option.setAttribute("aria-selected", "true");
+    search.setAttribute("aria-activedescendant", option.id);
+    option.scrollIntoView({ block: "nearest" });
+  }
+
+  function open(isOpen) {
+    popup.hidden = !isOpen;
+    search.setAttribute("aria-expanded", String(isOpen));
+    if (!isOpen) mark(null);
+  }
 
   async function show() {
     const turn = ++latest;
@@ -21,38 +48,67 @@ function attachPicker(picker) {
       html = null;
     }
     if (turn !== latest) return;
-    list.innerHTML = html ?? '<li class="hint">The search failed. Try again.</li>';
-    list.hidden = false;
-    list.scrollIntoView({ block: "nearest" });
+    const found = document.createElement("template");
+    found.innerHTML = html ?? '<li class="hint">The search failed. Try again.</li>';
+    // What the console says about the candidates, such as that there are more, stands below them.
+    const notes = [...found.content.querySelectorAll("li.hint")].map((item) => (item.remove(), item.textContent));
+    list.replaceChildren(found.content);
+    options().forEach((option, index) => (option.id = `${list.id}-${index}`));
+    note.textContent = notes.join(" ");
+    const count = options().length;
+    const shown = count === 1 ? "1 candidate shown." : `${counted.format(count)} candidates shown.`;
+    status.textContent = count ? `${shown} ${note.textContent}`.trim() : note.textContent;
+    open(true);
+    popup.scrollIntoView({ block: "nearest" });
   }
 
   function close() {
     clearTimeout(timer);
     ++latest;
-    list.hidden = true;
+    open(false);
   }
 
-  function moveFocus(step) {
-    const stops = [search, ...list.querySelectorAll("button")];
-    stops[stops.indexOf(document.activeElement) + step]?.focus();
+  /** Sends the form with the candidate's change, and with all else that the form holds. */
+  function choose(option) {
+    const change = Object.assign(document.createElement("input"), {
+      type: "hidden",
+      name: option.dataset.name,
+      value: option.dataset.value,
+    });
+    search.form.append(change);
+    search.form.requestSubmit();
+    // The form's data was taken, or the form was found wanting and says why: either way the change has gone.
+    change.remove();
   }
 
-  search.addEventListener("focus", () => list.hidden && show());
+  function step(by) {
+    const all = options();
+    if (popup.hidden) return show();
+    const at = all.indexOf(marked());
+    mark(all[at === -1 ? (by > 0 ? 0 : all.length - 1) : (at + by + all.length) % all.length]);
+  }
+
+  search.addEventListener("click", () => popup.hidden && show());
   search.addEventListener("input", () => {
     close();
     timer = setTimeout(show, TYPING_PAUSE_MS);
   });
-  // Not every browser focuses a button that is clicked, and the list would close before the click is complete.
-  list.addEventListener("mousedown", (event) => event.preventDefault());
-  picker.addEventListener("focusout", (event) => picker.contains(event.relatedTarget) || close());
-  picker.addEventListener("keydown", (event) => {
-    if (event.key === "Escape") {
-      search.focus();
+  search.addEventListener("blur", close);
+  // The focus stays in the box while a candidate is clicked.
+  popup.addEventListener("mousedown", (event) => event.preventDefault());
+  list.addEventListener("click", (event) => {
+    const option = event.target.closest('[role="option"]');
+    if (option) choose(option);
+  });
+  search.addEventListener("keydown", (event) => {
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+      step(event.key === "ArrowDown" ? 1 : -1);
+    } else if (event.key === "Enter") {
+      // Enter in the box never sends the form as it is.
+      const option = marked();
+      if (option) choose(option);
+    } else if (event.key === "Escape" && !popup.hidden) {
       close();
-    } else if (event.key === "ArrowDown" || (event.key === "Enter" && event.target === search)) {
-      moveFocus(1);
-    } else if (event.key === "ArrowUp") {
-      moveFocus(-1);
     } else {
       return;
     }

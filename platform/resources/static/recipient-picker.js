@@ -12,8 +12,13 @@ const { grouplist, userlist } = form.elements;
 
 const idsIn = (field) => field.value.split(",").filter(Boolean);
 
+const written = new Intl.NumberFormat("en");
+
 function showCount() {
-  const count = (field, noun) => `${idsIn(field).length} ${noun}${idsIn(field).length === 1 ? "" : "s"}`;
+  const count = (field, noun) => {
+    const number = idsIn(field).length;
+    return `${written.format(number)} ${noun}${number === 1 ? "" : "s"}`;
+  };
   form.querySelector("#chosen-count").textContent = `${count(grouplist, "group")} and ${count(userlist, "user")} chosen`;
 }
 

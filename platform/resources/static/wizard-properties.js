@@ -1,5 +1,4 @@
 // Sends the wizard's one form, with what was chosen in the other frames.
-import "./text-fields.js";
 import { offerWhileShown, wizard } from "./wizard.js";
 
 const form = document.forms.object;

@@ -393,12 +393,12 @@ TEST_F(Properties, TheScopesDoNotGrowWithTheDirectory)
         EXPECT_TRUE(scopes.Contains(note)) << note;
     EXPECT_FALSE(scopes.Contains("user5299"));
 
-    constexpr char offer[] = R"x(name="(\w+" value="\d+)")x";
+    constexpr char offer[] = R"x(data-name="(\w+" data-value="\d+)")x";
     EXPECT_EQ(Matches(client.Get("candidates?id=6000&list=principals"), offer).size(), 20U);
     EXPECT_THAT(Matches(client.Get("candidates?id=6000&list=principals&find=5299"), offer),
-                ElementsAre(R"(remove_principals" value="5299)"));
+                ElementsAre(R"(remove_principals" data-value="5299)"));
     EXPECT_THAT(Matches(client.Get("candidates?id=6000&list=principals&find='neil+100%25"), offer),
-                ElementsAre(R"(add_principals" value="1201)"));
+                ElementsAre(R"(add_principals" data-value="1201)"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "console/SubmittedTexts.h"
 
 #include "platform/console/Fixture.h"
+#include "vklib/Resources.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(SubmittedTexts, EachKindHasItsLongestText)
     for (const auto& [name, characters] : longest) {
         EXPECT_EQ(Refusal(name, std::wstring(characters, L'\U0001F600')), "") << ToUtf8(name);
         EXPECT_THAT(Refusal(name, std::wstring(characters + 1, L'x')),
-                    HasSubstr("at most " + std::to_string(characters) + " characters"))
+                    HasSubstr("at most " + ToUtf8(Count{static_cast<long long>(characters)}.Text()) + " characters"))
             << ToUtf8(name);
     }
     EXPECT_THAT(Refusal(L"title", std::wstring(1'001, L'x')), HasSubstr("A title may be"));
@@ -66,6 +67,27 @@ TEST(SubmittedTexts, AFieldIsBoundByWhatItsFormShowsBack)
         EXPECT_EQ(Refusal(name, value).empty(), taken) << ToUtf8(name) << ' ' << value.size();
     EXPECT_EQ(console::RuleOf(L"dir").longest, 10'001) << "the bound that the form writes";
     EXPECT_EQ(console::RuleOf(L"to").longest, 10'000);
+}
+
+/// `characters` as a text area counts them, with a line end after every 23, sent as the browser sends it.
+std::wstring Typed(std::size_t characters, const std::wstring& lineEnd = L"\r\n")
+{
+    std::wstring text;
+    for (std::size_t count = 1; count <= characters; ++count)
+        text += count % 24 == 0 ? lineEnd : L"x";
+    return text;
+}
+
+TEST(SubmittedTexts, CountsALineEndAsTheTextAreaDoes)
+{
+    EXPECT_EQ(Refusal(L"desc", Typed(50'000)), "");
+    EXPECT_EQ(Refusal(L"msg", Typed(50'000, L"\n")), "");
+    EXPECT_THAT(Refusal(L"desc", Typed(50'001)), HasSubstr("at most 50,000 characters"));
+    // Only the pair is one line end: a CR or an LF alone is one character, and so is each of LF CR.
+    EXPECT_EQ(console::LengthOf(L"a\r\nb"), 3);
+    EXPECT_EQ(console::LengthOf(L"\r\r\n\n"), 3);
+    EXPECT_EQ(console::LengthOf(L"\n\r\n\r"), 3);
+    EXPECT_THAT(Refusal(L"desc", std::wstring(25'001, L'\n') + std::wstring(25'000, L'\r')), HasSubstr("at most"));
 }
 
 TEST(SubmittedTexts, NoTextHoldsWhatItsFieldDoesNotSend)

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 using namespace std::literals;
@@ -59,6 +61,24 @@ TEST(Markers, AreFilledInOnePass)
     for (LONG number = 2; number <= 10; ++number)
         text << number * 100;
     EXPECT_EQ(text.Text(), L"%2|1000|200200|%11|%0A|%01|%99999999999|100%");
+}
+
+TEST(Markers, WriteACountWithThousandsSeparatorsAndANumberAsItIs)
+{
+    const std::pair<long long, const wchar_t*> counts[] = {
+        {0, L"0"},
+        {999, L"999"},
+        {1'000, L"1,000"},
+        {50'000, L"50,000"},
+        {4'194'304, L"4,194,304"},
+        {-1'234, L"-1,234"},
+        {std::numeric_limits<long long>::min(), L"-9,223,372,036,854,775,808"},
+    };
+    for (const auto& [value, written] : counts)
+        EXPECT_EQ(Count{value}.Text(), written) << value;
+    SResString text(L"ID %1, %2 characters");
+    text << LONG{4711} << Count{50'000};
+    EXPECT_EQ(text.Text(), L"ID 4711, 50,000 characters");
 }
 
 TEST(Resources, KeepQuotedBlanksAndNameWhatIsMissing)

@@ -128,11 +128,11 @@ BOOL CObjectAdminPage::HandleGetInstanceProperty(IWASRequest* request, IWASError
         const UrlQuery back =
             asked ? AsQuery(*asked)
                   : UrlQuery().With(L"id", Described(Get(m_pInfoObj, &ISInfoObject::get_ID))).With(L"tab", L"inst");
-        return page.Write(FillTemplate(HTML_INSTANCE_PAGE, Html(status), TimeOf(instance, WP_PX_STARTTIME_W),
-                                       TimeOf(instance, WP_PX_ENDTIME_W), outcome.detail, recurrence, directory,
-                                       Url(BuildInfoObjectActionURL(ACTION_COMMAND, back)), outcome.machine,
-                                       BuildDestinationInformation(page, instance, status), Flag(false), Markup(),
-                                       Markup(), Markup(), Flag(false), Markup()));
+        return page.Write(FillTemplate(
+            HTML_INSTANCE_PAGE, Html(status), TimeOf(instance, WP_PX_STARTTIME_W), TimeOf(instance, WP_PX_ENDTIME_W),
+            outcome.detail, recurrence, directory, Url(BuildInfoObjectActionURL(ACTION_COMMAND, back)), outcome.machine,
+            BuildDestinationInformation(page, instance, status), Flag(false),
+            Described(Get(instance, &ISInfoObject::get_ID)), Markup(), Markup(), Flag(false), Markup()));
     });
 }
 

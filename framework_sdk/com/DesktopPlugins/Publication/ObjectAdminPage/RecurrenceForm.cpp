@@ -179,6 +179,11 @@ BOOL CObjectAdminPage::DisplayRecurrence(IWASRequest* request, IWASErrorLog* log
             BuildCommandURL(page, L"recurr", mode.quick ? mode.Query().With(L"qsched", L"true") : mode.Query()));
         const bool offersUpdate = !sections.lacksCalendars && (!mode.quick || mode.reschedule);
         const bool mayRetry = mode.editable || (maySchedule && form.letter != L"n");
+        // A reschedule names the instance that it replaces.
+        const Html caption =
+            mode.reschedule
+                ? Html(LoadMessage(MSG_RESCHEDULE_CAPTION, Described(Get(m_pInfoObj, &ISInfoObject::get_ID))))
+                : Html(mode.quick ? MSG_QUICK_RECURRENCE_CAPTION : MSG_RECURRENCE_CAPTION);
         return page.Write(FillTemplate(
             HTML_RECURRENCE_PAGE, directory, Html(SLocale::GetLanguageFromRfc1766(language)), formURL, // %1 to %3
             form.dayOfMonth, form.week, form.weekdayIndex, Html(form.letter), Html(form.code),         // %4 to %8
@@ -191,7 +196,7 @@ BOOL CObjectAdminPage::DisplayRecurrence(IWASRequest* request, IWASErrorLog* log
             offersUpdate ? Word(L"list") : Word(L"clsHidden"), access.Disabled(),                      // %22 and %23
             Mark(!mode.quick, BuildButton(page, HTML_RESET_BUTTON, mayRetry)),                         // %24
             Mark(!mayRetry, L"READONLY"), Flag(mode.editable), Flag(maySchedule),                      // %25 to %27
-            Html(mode.quick ? MSG_QUICK_RECURRENCE_CAPTION : MSG_RECURRENCE_CAPTION),                  // %28
+            caption,                                                                                   // %28
             mode.quick ? BuildCloseButton(page, mode.Query()) : Markup(),                              // %29
             Flag(mode.reschedule), Flag(IsPublicationPage()), Html(dateFormat.delimiter),              // %30 to %32
             Flag(dateFormat.dayBeforeMonth), Flag(dateFormat.monthBeforeYear),                         // %33 and %34
