@@ -24,7 +24,7 @@ constexpr std::size_t LONGEST_CHAIN = 64;
 constexpr std::size_t FEW_KINDS = 3;
 /// How far the names of a trigram are counted to tell the rarest of a text's trigrams. Past it, the one further on in
 /// the text is taken, which is mostly the more telling.
-constexpr LONG MOST_COUNTED_NAMES = 1024;
+constexpr LONG MOST_COUNTED_NAMES = 256;
 
 struct Column {
     std::wstring_view property;
@@ -363,6 +363,9 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
 
     m_byTrigram = trigram.has_value();
     Sql from = " FROM objects o";
+    // Left to itself, SQLite would rather walk all of the folder's objects in the order of their names.
+    if (byKind && kinds.any() && kinds.count() <= FEW_KINDS && std::ranges::any_of(conditions, NamesParents))
+        from = " FROM objects o INDEXED BY objects_by_parent_and_kind";
     if (trigram) {
         // The names are tested before their objects are read.
         from = " FROM name_trigrams t CROSS JOIN objects o ON o.id = t.object";
@@ -396,7 +399,7 @@ IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& condit
 }
 
 IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
-                            FunctionRef<Ids()> compute)
+                            FunctionRef<Ids()> compute, std::optional<Basis> basis)
 {
     const KindSet kinds = KindsOf(tables);
     bool inDirectory = kinds == KindsOf(DIRECTORY);
@@ -405,7 +408,8 @@ IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables
         Describe(*condition, question);
         inDirectory = inDirectory && StaysInDirectory(*condition);
     }
-    return m_transaction.Remembered(inDirectory ? Basis::Directory : Basis::AllObjects, std::move(question), compute);
+    return m_transaction.Remembered(basis.value_or(inDirectory ? Basis::Directory : Basis::AllObjects),
+                                    std::move(question), compute);
 }
 
 Sql Compiler::Order(std::span<const SortKey> keys) const
@@ -523,7 +527,10 @@ IdsPtr Compiler::Related(const Filter& filter)
 
 IdsPtr Compiler::Below(const Filter& filter)
 {
-    return Remembered(L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); });
+    // What lies below a folder stays so through every commit that places nothing, such as a save of a publication.
+    return Remembered(
+        L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); },
+        Basis::Placement);
 }
 
 std::optional<std::int64_t> Compiler::RarestTrigram(const Conditions& conditions)

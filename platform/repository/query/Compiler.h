@@ -46,7 +46,7 @@ public:
     IdsPtr Matches(std::span<const Table> tables, const Conditions& conditions);
     /// What `compute` answers to a question about those objects, kept until a commit may have changed it.
     IdsPtr Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
-                      FunctionRef<Ids()> compute);
+                      FunctionRef<Ids()> compute, std::optional<Basis> basis = std::nullopt);
 
     /// The ORDER BY clause for the last Source. It ends with the ID, so that the order is total.
     Sql Order(std::span<const SortKey> keys) const;

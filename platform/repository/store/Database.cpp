@@ -271,6 +271,9 @@ Ids Statement::Column()
 
 Database::Database(const std::filesystem::path& file) : m_connection(nullptr, sqlite3_close_v2)
 {
+    // SQLite counts the memory that it takes under one lock for all connections, which the readers would take turns
+    // at. It can only be told before the first connection is opened.
+    [[maybe_unused]] static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* connection = nullptr;
     const int code = sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_connection.reset(connection);

@@ -176,6 +176,7 @@ void Store::Listings::Forget() noexcept
 void Store::View::Forget() const noexcept
 {
     ofDirectory->Forget();
+    ofPlacement->Forget();
     ofAllObjects->Forget();
     listings->Forget();
 }
@@ -292,7 +293,9 @@ IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()>
 {
     if (m_mode == Mode::Write)
         return std::make_shared<const Ids>(compute());
-    Store::Memory& memory = basis == Basis::Directory ? *m_view->ofDirectory : *m_view->ofAllObjects;
+    Store::Memory& memory = basis == Basis::Directory   ? *m_view->ofDirectory
+                            : basis == Basis::Placement ? *m_view->ofPlacement
+                                                        : *m_view->ofAllObjects;
     {
         const std::lock_guard lock(memory.mutex);
         if (const auto found = memory.answers.find(key); found != memory.answers.end())
@@ -336,6 +339,8 @@ void Transaction::Commit(const DirectoryChange& directory, std::optional<LONG> s
     std::shared_ptr<Store::View> next;
     if (stamp) {
         next = std::make_shared<Store::View>(*stamp);
+        if (!directory.placed && !directory.whole)
+            next->ofPlacement = m_view->ofPlacement;
         if (!directory.Any()) {
             next->ofDirectory = m_view->ofDirectory;
             next->listings = m_view->listings;

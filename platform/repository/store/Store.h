@@ -15,8 +15,9 @@
 namespace repository {
 
 /// What a remembered answer was worked out from. The directory is the system objects, with their properties and the
-/// links among them: it is large, and most commits leave it as it is.
-enum class Basis { Directory, AllObjects };
+/// links among them: it is large, and most commits leave it as it is. The placement is where each object lies, which
+/// only a commit that adds, moves or deletes objects changes.
+enum class Basis { Directory, Placement, AllObjects };
 
 /// What a commit did to the directory: the system objects that it wrote or deleted.
 struct DirectoryChange {
@@ -24,8 +25,10 @@ struct DirectoryChange {
     Ids objects;
     /// It changed more than it can name, such as every table at once.
     bool whole = false;
+    /// It added, moved or deleted objects of any kind.
+    bool placed = false;
 
-    static DirectoryChange Whole() { return {{}, true}; }
+    static DirectoryChange Whole() { return {{}, true, true}; }
     bool Any() const noexcept { return whole || !objects.empty(); }
 };
 
@@ -93,11 +96,15 @@ private:
     /// so no reader holds a lock while it reads from the file.
     struct View {
         explicit View(LONG last) : stamp(last) {}
-        std::size_t Bytes() const noexcept { return ofDirectory->bytes + ofAllObjects->bytes + listings->bytes; }
+        std::size_t Bytes() const noexcept
+        {
+            return ofDirectory->bytes + ofPlacement->bytes + ofAllObjects->bytes + listings->bytes;
+        }
         void Forget() const noexcept;
 
         const LONG stamp;
         std::shared_ptr<Memory> ofDirectory = std::make_shared<Memory>();
+        std::shared_ptr<Memory> ofPlacement = std::make_shared<Memory>();
         std::shared_ptr<Memory> ofAllObjects = std::make_shared<Memory>();
         std::shared_ptr<Listings> listings = std::make_shared<Listings>();
     };

@@ -326,6 +326,13 @@ TEST_F(QueryTest, NoRememberedAnswerOutlivesACommitThatChangesIt)
          {1900, 1901}},
         // Only a folder changes, and with it what lies above a system object.
         {system + L"PX_ID = 1001 AND NOT PX_ANCESTOR = 1300", move(1301, 0), {1001}},
+        // What lies below a folder outlives the saves that place nothing, but not an object added or deleted.
+        {info + L"PX_ANCESTOR = 1301",
+         add(R"({"documents": [{"id": 1405, "name": "New", "parent": 1301}]})"),
+         {1400, 1401, 1402, 1403, 1404, 1405}},
+        {info + L"PX_ANCESTOR = 1301",
+         [&] { ThrowIfFailed(m_platform.Open(1404)->DeleteNow()); },
+         {1400, 1401, 1402, 1403, 1405}},
     };
     for (const auto& [query, commit, expected] : cases) {
         EXPECT_NE(m_platform.Find(query), expected) << ToUtf8(query);
