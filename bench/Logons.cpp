@@ -2,14 +2,12 @@
 // fast as they are answered, each from an address of its own, while an honest browser asks for a page or logs on from
 // the browser that it logged on from before. The baseline is the same without the guessers. Times are the honest
 // requests' own, on the clock, since the guessers' work is the process's too.
+#include "Http.h"
 #include "Measure.h"
 
 #include "console/HttpServer.h"
 #include "support/TestPlatform.h"
 #include "vklib/Strings.h"
-
-#include <arpa/inet.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,24 +24,6 @@ constexpr int REQUESTS_PER_TRIAL = 20;
 /// The honest browser shares the workers with 16 guessers whose refusals cost about what a page does, so that a
 /// request of its own waits for a few of theirs.
 constexpr double LIMIT = 5;
-
-/// All that the server answers, from `from`, until it closes.
-std::string Exchange(int port, const std::string& request, const std::string& from = "127.0.0.1")
-{
-    const console::Socket connection(socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address{AF_INET, 0, {}, {}};
-    inet_pton(AF_INET, from.c_str(), &address.sin_addr);
-    bind(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    address = {AF_INET, htons(static_cast<std::uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
-    if (connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return {};
-    send(connection.Get(), request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer;
-    std::array<char, 4096> block{};
-    for (ssize_t count = 0; (count = recv(connection.Get(), block.data(), block.size(), 0)) > 0;)
-        answer.append(block.data(), static_cast<std::size_t>(count));
-    return answer;
-}
 
 std::string LogonRequest(const std::string& form, const std::string& cookie = {})
 {
