@@ -308,7 +308,10 @@ struct Compiler::Predicate {
     {
         if (kinds)
             sql.push_back(TestKinds(*kinds));
-        if (ids)
+        // A short list lets SQLite seek its IDs, also as one of the alternatives of an OR.
+        if (ids && ids->size() <= LONGEST_CHAIN)
+            sql.push_back(InList("o.id", {ids->begin(), ids->end()}));
+        else if (ids)
             sql.push_back({"in_ids(?, o.id)", {ids}});
         return sql.size() == 1 ? std::move(sql.front()) : Joined(sql, " AND ");
     }

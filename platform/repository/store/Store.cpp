@@ -246,14 +246,14 @@ std::shared_ptr<Store::Listings> Store::ListingsAfter(Database& data, Listings& 
     return listings;
 }
 
-void Store::Keep(const View& view, std::wstring_view kind, ListingPtr listing)
+void Store::Keep(const View& view, std::wstring_view kind, const ListingPtr& listing)
 {
     const std::size_t bytes = listing->Bytes();
     if (view.Bytes() + bytes > MOST_REMEMBERED_BYTES)
         view.Forget();
     Listings& listings = *view.listings;
     const std::lock_guard lock(listings.mutex);
-    const auto [place, isNew] = listings.kept.try_emplace(std::wstring(kind), std::move(listing));
+    const auto [place, isNew] = listings.kept.try_emplace(std::wstring(kind), listing);
     if (isNew)
         listings.bytes += bytes;
 }

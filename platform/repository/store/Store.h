@@ -123,7 +123,7 @@ private:
     /// transaction that made the change, before it is committed.
     static std::shared_ptr<Listings> ListingsAfter(Database& data, Listings& before, const DirectoryChange& change);
     /// Takes the listing into the kept ones, within the bounds of what may be kept.
-    static void Keep(const View& view, std::wstring_view kind, ListingPtr listing);
+    static void Keep(const View& view, std::wstring_view kind, const ListingPtr& listing);
 
     const std::filesystem::path m_file;
     const Secrets m_secrets;
