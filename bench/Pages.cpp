@@ -1,23 +1,35 @@
 // The cost of the main pages in a large directory against a small one. docs/performance.md explains the cases.
 #include "GeneratedDirectory.h"
+#include "Http.h"
 #include "Measure.h"
 
+#include "console/HttpServer.h"
 #include "support/Forms.h"
+#include "vklib/Strings.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <numeric>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 constexpr DirectoryShape SMALL{.users = 2'000};
 constexpr DirectoryShape LARGE{.users = 100'000};
+constexpr DirectoryShape MILLION{.users = 1'000'000};
 /// With as many users, about 5,000 groups and about 100.
 constexpr DirectoryShape MANY_GROUPS{.users = 2'000, .spareGroups = 4'980};
 constexpr DirectoryShape FEW_GROUPS{.users = 2'000, .spareGroups = 80};
 /// About 1,100 groups, so that the picker's first page of groups is as full as it is among 5,000.
 constexpr DirectoryShape FULL_PAGE_OF_GROUPS{.users = 2'000, .spareGroups = 1'080};
+/// A small directory of its own, since its site gets a folder of 100,000 publications.
+constexpr DirectoryShape FULL_FOLDER{.users = 2'000, .spareGroups = 1};
 constexpr double LIMIT = 2;
 /// A request is too short to be timed alone.
 constexpr int REQUESTS_PER_TRIAL = 10;
@@ -28,6 +40,20 @@ constexpr LONG PUBLICATION = 1002;
 constexpr LONG FIRST_OTHER = 2000;
 /// How many folders, categories, publications, instances and recipients there are to list.
 constexpr LONG LIST_LENGTH = 30;
+
+/// Logged on at once, each with four connections busy, as browsers keep them.
+constexpr int PEOPLE = 8;
+constexpr int CONNECTIONS = 32;
+constexpr LONG FIRST_PERSON = 3000;
+/// Each connection's requests in a trial of a page under load.
+constexpr int REQUESTS_PER_CONNECTION = 40;
+/// A page under load may take four times as long as the style sheet, which reads nothing from the store.
+constexpr double LOAD_LIMIT = 4;
+constexpr int SAVES_UNDER_LOAD = 100;
+constexpr double SAVE_LIMIT_MS = 20;
+/// In the folder of the other publications, beside them.
+constexpr LONG PUBLICATIONS_IN_A_FOLDER = 100'000;
+constexpr LONG PUBLICATIONS_PER_COMMIT = 10'000;
 
 /// What happens before each request. It decides what the store still remembers of the one before.
 enum class Before { Nothing, PublicationSaved, UserSaved };
@@ -91,6 +117,27 @@ public:
         PageClient client(m_platform);
         Send(client, {PageClient::Command(PUBLICATION, "set_dest"), recipients}, "User 1<");
         Send(client, {PageClient::Command(PUBLICATION, "set_schedulefor"), recipients}, "User 1<");
+    }
+
+    TestPlatform& Platform() noexcept { return m_platform; }
+
+    /// The site of the small directory, with 100,000 publications more in the folder of the others, made once.
+    static Site& WithFullFolder()
+    {
+        static Site& site = []() -> Site& {
+            Site& full = Of(FULL_FOLDER);
+            for (LONG made = 0; made < PUBLICATIONS_IN_A_FOLDER; made += PUBLICATIONS_PER_COMMIT) {
+                const auto batch = Get(full.m_platform.InfoStore(), &ISObjectRepository::NewCollection).OrThrow();
+                for (LONG i = made; i < made + PUBLICATIONS_PER_COMMIT; ++i) {
+                    const auto publication = AddNewObject(batch, PROGID_PUBLICATION_T).OrThrow();
+                    ThrowIfFailed(publication->put_Title(CComBSTR(L"Filed " + std::to_wstring(i))));
+                    ThrowIfFailed(publication->put_ParentID(FOLDER));
+                }
+                ThrowIfFailed(full.m_platform.InfoStore()->Commit(batch));
+            }
+            return full;
+        }();
+        return site;
     }
 
     /// The seconds of one save from the Schedule tab, sent with the version of the page that showed it, as a
@@ -163,6 +210,156 @@ private:
     LONG m_searches = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+
+std::string FormBody(const Fields& form)
+{
+    std::string body;
+    for (const auto& [name, value] : form) {
+        body += (body.empty() ? "" : "&") + name + '=';
+        for (const char character : value) {
+            constexpr char HEX[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(character);
+            if (std::isalnum(byte) != 0 || character == '-' || character == '_' || character == '.')
+                body += character;
+            else
+                body += {'%', HEX[byte >> 4], HEX[byte & 15]};
+        }
+    }
+    return body;
+}
+
+/// The console of the small site behind its HTTP server, with eight people logged on. Times are on the clock, since
+/// what is measured is how the requests of all connections share the machine.
+class Crowd {
+public:
+    static Crowd& Get()
+    {
+        static Crowd crowd(Site::Of(SMALL).Platform());
+        return crowd;
+    }
+
+    explicit Crowd(TestPlatform& platform) : m_console(platform.Repository().SessionManager())
+    {
+        nlohmann::json people;
+        for (LONG person = FIRST_PERSON; person < FIRST_PERSON + PEOPLE; ++person) {
+            people["users"].push_back(
+                {{"id", person}, {"name", "Person " + std::to_string(person)}, {"groups", {SEC_ID_ADMINISTRATORS}}});
+        }
+        platform.Import(people.dump());
+        for (LONG person = FIRST_PERSON; person < FIRST_PERSON + PEOPLE; ++person)
+            m_cookies.push_back("jsessionid=" + ToUtf8(m_console.Sessions().Open(platform.Session(person))));
+    }
+
+    /// The seconds per request when all connections ask for the page at once, as many times each.
+    double SecondsPerRequest(const std::string& path, std::string_view expected)
+    {
+        const Clock::time_point started = Clock::now();
+        Together([&](int connection) {
+            for (int i = 0; i < REQUESTS_PER_CONNECTION; ++i) {
+                if (std::string failure = Check(Get(path, connection), expected); !failure.empty())
+                    return failure;
+            }
+            return std::string();
+        });
+        const std::chrono::duration<double> spent = Clock::now() - started;
+        return spent.count() / (CONNECTIONS * REQUESTS_PER_CONNECTION);
+    }
+
+    /// The milliseconds of each save from the Schedule tab on one connection, sent as a browser sends it, while the
+    /// others ask for the pages in turn, unless there are none.
+    std::vector<double> SaveTimes(std::span<const std::pair<std::string, std::string>> pages)
+    {
+        std::vector<double> times;
+        std::atomic<bool> saving = true;
+        Together([&](int connection) {
+            if (connection == 0) {
+                std::string failure;
+                for (int save = 0; save < SAVES_UNDER_LOAD && failure.empty(); ++save)
+                    failure = TimeSave(times);
+                saving = false;
+                return failure;
+            }
+            for (auto page = static_cast<std::size_t>(connection); saving && !pages.empty(); ++page) {
+                const auto& [path, expected] = pages[page % pages.size()];
+                if (std::string failure = Check(Get(path, connection), expected); !failure.empty()) {
+                    saving = false;
+                    return failure;
+                }
+            }
+            return std::string();
+        });
+        return times;
+    }
+
+private:
+    /// Runs the work of every connection at once; throws the first failure that one reports.
+    void Together(FunctionRef<std::string(int connection)> work)
+    {
+        std::mutex mutex;
+        std::string error;
+        {
+            std::vector<std::jthread> connections;
+            for (int connection = 0; connection < CONNECTIONS; ++connection) {
+                connections.emplace_back([&, connection] {
+                    if (std::string failure = work(connection); !failure.empty()) {
+                        const std::lock_guard lock(mutex);
+                        error = std::move(failure);
+                    }
+                });
+            }
+        }
+        if (!error.empty())
+            throw std::runtime_error(error);
+    }
+
+    static std::string Check(const std::string& answer, std::string_view expected)
+    {
+        const bool fine = (answer.starts_with("HTTP/1.1 200") || answer.starts_with("HTTP/1.1 303")) &&
+                          answer.find(expected) != std::string::npos;
+        return fine ? std::string()
+                    : "the answer '" + answer.substr(0, answer.find('\r')) + "' lacks " + std::string(expected);
+    }
+
+    std::string Get(const std::string& path, int connection)
+    {
+        return Exchange(m_server.Port(), "GET /admin/" + path + " HTTP/1.1\r\nHost: localhost\r\nCookie: " +
+                                             m_cookies[static_cast<std::size_t>(connection % PEOPLE)] + "\r\n\r\n");
+    }
+
+    std::string Post(const std::string& path, const Fields& form, int connection)
+    {
+        const std::string body = FormBody(form);
+        return Exchange(m_server.Port(), "POST /admin/" + path +
+                                             " HTTP/1.1\r\nHost: localhost\r\nOrigin: http://localhost\r\nCookie: " +
+                                             m_cookies[static_cast<std::size_t>(connection % PEOPLE)] +
+                                             "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                             std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+
+    /// Adds the milliseconds of one save to the times, or answers why it failed.
+    std::string TimeSave(std::vector<double>& times)
+    {
+        const std::string page = Get(PageClient::Command(PUBLICATION, "recurr"), 0);
+        std::smatch version;
+        if (!std::regex_search(page, version, std::regex(R"re(name="pageversion" value="([0-9]+)")re")))
+            return "the Schedule tab's form carries no version";
+        const Fields form =
+            RecurrenceFields({{"retryCount", std::to_string(++m_saves % 9)}, {"pageversion", version.str(1)}});
+        const Clock::time_point started = Clock::now();
+        const std::string answer = Post(PageClient::Command(PUBLICATION, "set_recurr"), form, 0);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        return Check(answer, "recurrence");
+    }
+
+    LONG m_saves = 0;
+
+    console::Console m_console;
+    std::ostringstream m_log;
+    console::HttpServer m_server{m_console, 0, m_log};
+    std::vector<std::string> m_cookies;
+};
+
 /// `expected` is a text that the page must hold, so that no error page is timed in its place.
 void PageIn(benchmark::State& state, const DirectoryShape& large, const DirectoryShape& small,
             const PageRequest& request, std::string_view expected)
@@ -188,6 +385,57 @@ void NewPrincipalSearch(benchmark::State& state)
 {
     Compare(
         state, [] { return Site::Of(LARGE).TimeNewSearch(); }, [] { return Site::Of(SMALL).TimeNewSearch(); }, LIMIT);
+}
+
+/// A page's time per request against the style sheet's, with all connections asking at once.
+void UnderLoad(benchmark::State& state, const std::string& path, std::string_view expected)
+{
+    Compare(
+        state, [&] { return Crowd::Get().SecondsPerRequest(path, expected); },
+        [] { return Crowd::Get().SecondsPerRequest("static/console.css", "{"); }, LOAD_LIMIT);
+}
+
+/// The saves' median and 99th percentile while the other connections ask for the pages.
+void SaveUnderLoad(benchmark::State& state)
+{
+    const std::pair<std::string, std::string> pages[] = {{"home", "Entry 1<"},
+                                                         {PageClient::Command(PUBLICATION, "prop"), "Group "},
+                                                         {"history?id=" + std::to_string(PUBLICATION), "cmd=pause"}};
+    std::vector<double> times;
+    try {
+        for (auto _ : state) {
+            std::vector<double> trial = Crowd::Get().SaveTimes(pages);
+            times.insert(times.end(), trial.begin(), trial.end());
+            state.SetIterationTime(std::accumulate(trial.begin(), trial.end(), 0.0) / 1000);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    std::vector<double> alone = Crowd::Get().SaveTimes({});
+    std::ranges::sort(alone);
+    std::ranges::sort(times);
+    state.counters["alone_median_ms"] = alone[alone.size() / 2];
+    state.counters["alone_p99_ms"] = alone[alone.size() * 99 / 100];
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+    state.counters["limit_ms"] = SAVE_LIMIT_MS;
+}
+
+/// The page in the folder of 100,000 publications as the first request after a publication was saved, against the
+/// same page asked again.
+void AfterASave(benchmark::State& state, const PageRequest& request, std::string_view expected)
+{
+    Site& site = Site::WithFullFolder();
+    Compare(
+        state, [&] { return site.Time(request, expected, Before::PublicationSaved); },
+        [&] { return site.Time(request, expected, Before::Nothing); }, LIMIT);
+}
+
+void NewPrincipalSearchAmongAMillion(benchmark::State& state)
+{
+    Compare(
+        state, [] { return Site::Of(MILLION).TimeNewSearch(); }, [] { return Site::Of(LARGE).TimeNewSearch(); }, LIMIT);
 }
 
 void EachBefore(benchmark::internal::Benchmark* benchmark)
@@ -243,5 +491,23 @@ BENCHMARK_CAPTURE(PageIn, PickAmong5000Groups, MANY_GROUPS, FEW_GROUPS, Picker("
 BENCHMARK_CAPTURE(PageIn, PickFullPageAmong5000Groups, MANY_GROUPS, FULL_PAGE_OF_GROUPS, Picker("groups"), "Group 1<")
     ->Apply(EachBefore);
 BENCHMARK(Save)->Apply(AsComparison);
+BENCHMARK_CAPTURE(PageIn, PickUsersAmongAMillion, MILLION, LARGE, Picker("add_users"), "User 1<")->Apply(EachBefore);
+BENCHMARK_CAPTURE(PageIn, PickUsersNextPageAmongAMillion, MILLION, LARGE, PickerAfter("User 5", "1"), "User 50<")
+    ->Apply(EachBefore);
+BENCHMARK_CAPTURE(PageIn, PickFilteredUsersAmongAMillion, MILLION, LARGE, Picker("add_users", "User 1999"),
+                  "User 1999<")
+    ->Apply(EachBefore);
+BENCHMARK(NewPrincipalSearchAmongAMillion)->Apply(AsComparison);
+BENCHMARK_CAPTURE(AfterASave, FullFolderHome, {"home"}, "Entry 1<")->Apply(AsComparison);
+BENCHMARK_CAPTURE(AfterASave, FullFolderOwnHome, {"home?folder=" + std::to_string(FOLDER)}, "Entry 1<")
+    ->Apply(AsComparison);
+BENCHMARK_CAPTURE(AfterASave, FullFolderFind, {"home?find=Filed+12"}, "Filed 12<")->Apply(AsComparison);
+BENCHMARK_CAPTURE(AfterASave, FullFolderWizardStep, WizardFolder(), "Entry 1")->Apply(AsComparison);
+BENCHMARK_CAPTURE(UnderLoad, HomeUnderLoad, "home", "Entry 1<")->Apply(AsComparison);
+BENCHMARK_CAPTURE(UnderLoad, PropertiesUnderLoad, PageClient::Command(PUBLICATION, "prop"), "Group ")
+    ->Apply(AsComparison);
+BENCHMARK_CAPTURE(UnderLoad, HistoryUnderLoad, "history?id=" + std::to_string(PUBLICATION), "cmd=pause")
+    ->Apply(AsComparison);
+BENCHMARK(SaveUnderLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <latch>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <thread>
 
 namespace {
@@ -136,6 +137,57 @@ TEST_F(ThreadsOnOneObject, SaveWhileOthersEdit)
         EXPECT_OK(publication->Save());
     });
     ExpectEveryoneListed();
+}
+
+using ThreadsOnTheStore = Threads;
+
+/// The titles of the users that a query gives, checked to be as many as it says it matches.
+std::multiset<std::wstring> UsersFound(ISObjectRepository* store, std::wstring_view filter)
+{
+    const auto found =
+        RunQuery(store, Concat({L"SELECT TOP 5000 PX_ID, PX_NAME FROM DX_SYSTEMOBJECTS WHERE PX_KIND = 'User'", filter,
+                                L" ORDER BY PX_NAME"}))
+            .OrThrow();
+    std::multiset<std::wstring> titles;
+    for (const auto& user : GetItems(found).OrThrow())
+        titles.insert(Get(user, &ISInfoObject::get_Title).OrThrow());
+    EXPECT_EQ(Get(found, &ISObjectCollection::get_ResultCount).OrThrow(), std::ssize(titles)) << ToUtf8(filter);
+    return titles;
+}
+
+/// Half the threads add users two at a time, the others read the users' listings, which the commits follow, and the
+/// answers that they remember. Each reader sees both users of a commit or neither, and never fewer than before.
+TEST_F(ThreadsOnTheStore, ReadWholeCommitsWhileOthersCommit)
+{
+    const auto store = m_platform.InfoStore();
+    std::vector<std::size_t> seen(THREADS);
+    ForEachUserAtOnce([&](LONG user) {
+        const auto thread = static_cast<std::size_t>((user - FIRST_USER) % THREADS);
+        if (thread % 2 == 0) {
+            const auto users = Get(store, &ISObjectRepository::NewCollection).OrThrow();
+            for (const wchar_t* pair : {L"new a ", L"new b "})
+                ThrowIfFailed(
+                    AddNewObject(users, PROGID_USER_W).OrThrow()->put_Title(CComBSTR(pair + std::to_wstring(user))));
+            EXPECT_OK(store->Commit(users));
+            return;
+        }
+        for (const wchar_t* filter : {L"", L" AND PX_NAME LIKE '%new%'", L" AND PX_ID > 0"}) {
+            const std::multiset<std::wstring> titles = UsersFound(store, filter);
+            std::size_t added = 0;
+            for (const std::wstring& title : titles) {
+                if (!title.starts_with(L"new a "))
+                    continue;
+                ++added;
+                EXPECT_EQ(titles.count(L"new b " + title.substr(6)), 1U) << title;
+            }
+            EXPECT_EQ(
+                std::ranges::count_if(titles, [](const std::wstring& title) { return title.starts_with(L"new b "); }),
+                added);
+            EXPECT_GE(added, seen[thread]) << ToUtf8(filter);
+            seen[thread] = added;
+        }
+    });
+    EXPECT_EQ(UsersFound(store, L" AND PX_NAME LIKE 'new %'").size(), Users().size());
 }
 
 using ThreadsInTheConsole = Threads;

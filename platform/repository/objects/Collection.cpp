@@ -25,10 +25,11 @@ CComPtr<Collection> Collection::Of(Session& session, const Objects& objects)
     return collection;
 }
 
-CComPtr<Collection> Collection::OfPage(Session& session, const std::shared_ptr<const Page>& page, LONG matches)
+CComPtr<Collection> Collection::OfPage(Session& session, const std::shared_ptr<const Page>& page,
+                                       std::shared_ptr<query::Matches> matches)
 {
     CComPtr<Collection> collection = Make(session);
-    collection->m_matches = matches;
+    collection->m_matches = std::move(matches);
     collection->m_members.reserve(page->Size());
     const Seen seen = session.SeenAt(page->Stamp());
     for (std::size_t row = 0; row < page->Size(); ++row)
@@ -66,7 +67,7 @@ HRESULT Collection::QueryInterface(REFIID riid, void** ppv) noexcept
 
 HRESULT Collection::get_ResultCount(LONG* count) noexcept
 {
-    return Answer(count, [&] { return m_matches ? *m_matches : Size(); });
+    return Answer(count, [&] { return m_matches ? m_matches->Count() : Size(); });
 }
 
 HRESULT Collection::get_InfoStore(ISObjectRepository** repository) noexcept

@@ -3,6 +3,7 @@
 
 #include "repository/objects/Commit.h"
 #include "repository/objects/WeaklyHeld.h"
+#include "repository/query/Search.h"
 
 namespace repository {
 
@@ -11,7 +12,8 @@ public:
     /// A collection of these objects. It does not become their parent collection.
     static CComPtr<Collection> Of(Session& session, const Objects& objects);
     /// A query's result.
-    static CComPtr<Collection> OfPage(Session& session, const std::shared_ptr<const Page>& page, LONG matches);
+    static CComPtr<Collection> OfPage(Session& session, const std::shared_ptr<const Page>& page,
+                                      std::shared_ptr<query::Matches> matches);
     /// Throws ComError for null, and for a collection that is not the repository's.
     static Collection& Behind(ISObjectCollection* collection);
 
@@ -48,7 +50,7 @@ private:
     std::vector<Member> m_members;
     Objects m_deleted;
     /// Nothing unless the collection is a query's result.
-    std::optional<LONG> m_matches;
+    std::shared_ptr<query::Matches> m_matches;
 };
 
 } // namespace repository

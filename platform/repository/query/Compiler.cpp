@@ -20,6 +20,11 @@ constexpr Table ALL_TABLES[] = {Table::InfoObjects, Table::SystemObjects, Table:
 constexpr Table DIRECTORY[] = {Table::SystemObjects};
 /// SQLite limits the depth of an expression, and a chain is as deep as it is long.
 constexpr std::size_t LONGEST_CHAIN = 64;
+/// As many kinds as a folder's listing of folders names.
+constexpr std::size_t FEW_KINDS = 3;
+/// How far the names of a trigram are counted to tell the rarest of a text's trigrams. Past it, the one further on in
+/// the text is taken, which is mostly the more telling.
+constexpr LONG MOST_COUNTED_NAMES = 256;
 
 struct Column {
     std::wstring_view property;
@@ -303,7 +308,10 @@ struct Compiler::Predicate {
     {
         if (kinds)
             sql.push_back(TestKinds(*kinds));
-        if (ids)
+        // A short list lets SQLite seek its IDs, also as one of the alternatives of an OR.
+        if (ids && ids->size() <= LONGEST_CHAIN)
+            sql.push_back(InList("o.id", {ids->begin(), ids->end()}));
+        else if (ids)
             sql.push_back({"in_ids(?, o.id)", {ids}});
         return sql.size() == 1 ? std::move(sql.front()) : Joined(sql, " AND ");
     }
@@ -347,12 +355,29 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
 {
     Predicate predicate = Combine(conditions, true);
     const KindSet kinds = KindsOf(tables) & predicate.kinds.value_or(~KindSet());
-    const bool byKind = !predicate.ids && std::ranges::none_of(conditions, NamesParents);
+    const std::optional<std::int64_t> trigram = predicate.ids ? std::nullopt : RarestTrigram(conditions);
+    // Among a folder's objects, those of a few kinds are found by the index of parents and kinds; those of many are
+    // better read in the order of their names.
+    const bool byKind =
+        !predicate.ids && !trigram && (kinds.count() <= FEW_KINDS || std::ranges::none_of(conditions, NamesParents));
     predicate.sql.push_back(TestKinds(kinds, byKind));
     if (!m_rights.IsAdministrator() && (kinds & KindsOf({{Table::InfoObjects}})).any())
         predicate.sql.push_back(Visibility());
 
+    m_byTrigram = trigram.has_value();
     Sql from = " FROM objects o";
+    // Left to itself, SQLite would rather walk all of the folder's objects in the order of their names.
+    if (byKind && kinds.any() && kinds.count() <= FEW_KINDS && std::ranges::any_of(conditions, NamesParents))
+        from = " FROM objects o INDEXED BY objects_by_parent_and_kind";
+    if (trigram) {
+        // The names are tested before their objects are read.
+        from = " FROM name_trigrams t CROSS JOIN objects o ON o.id = t.object";
+        const Filter& search = **std::ranges::find_if(conditions, [](const Filter* condition) {
+            return condition->kind == Op::Like && condition->property == WP_PX_NAME_W;
+        });
+        predicate.sql.insert(predicate.sql.begin(), {"t.trigram = ? AND like_key(t.name_key, ?)",
+                                                     {*trigram, Blob{FoldedPattern(TextOf(search.values.at(0)))}}});
+    }
     if (const auto range = predicate.ids ? CloseRange(*predicate.ids) : std::nullopt) {
         // One pass over the range of the IDs costs less than a seek for each. No index may take the pass's place,
         // not even one that gives the order asked for.
@@ -377,7 +402,7 @@ IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& condit
 }
 
 IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
-                            FunctionRef<Ids()> compute)
+                            FunctionRef<Ids()> compute, std::optional<Basis> basis)
 {
     const KindSet kinds = KindsOf(tables);
     bool inDirectory = kinds == KindsOf(DIRECTORY);
@@ -386,16 +411,25 @@ IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables
         Describe(*condition, question);
         inDirectory = inDirectory && StaysInDirectory(*condition);
     }
-    return m_transaction.Remembered(inDirectory ? Basis::Directory : Basis::AllObjects, std::move(question), compute);
+    return m_transaction.Remembered(basis.value_or(inDirectory ? Basis::Directory : Basis::AllObjects),
+                                    std::move(question), compute);
 }
 
-Sql Compiler::Order(std::span<const SortKey> keys)
+Sql Compiler::Order(std::span<const SortKey> keys) const
 {
+    // The same values, as the walk of a trigram's names has them in its order.
+    const auto expression = [&](const std::wstring& property) -> Sql {
+        if (m_byTrigram && property == WP_PX_NAME_W)
+            return "t.name_key";
+        if (m_byTrigram && property == WP_PX_ID_W)
+            return "t.object";
+        return SortExpression(property);
+    };
     Sql order = " ORDER BY ";
     for (const SortKey& key : keys)
-        order += SortExpression(key.property) + (key.descending ? " DESC, " : ", ");
+        order += expression(key.property) + (key.descending ? " DESC, " : ", ");
     // In the last key's direction, so that a list read backwards is the same list.
-    return std::move(order) + (!keys.empty() && keys.back().descending ? "o.id DESC" : "o.id");
+    return std::move(order) + expression(WP_PX_ID_W) + (!keys.empty() && keys.back().descending ? " DESC" : "");
 }
 
 Compiler::Predicate Compiler::Compile(const Filter& filter)
@@ -496,7 +530,40 @@ IdsPtr Compiler::Related(const Filter& filter)
 
 IdsPtr Compiler::Below(const Filter& filter)
 {
-    return Remembered(L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); });
+    // What lies below a folder stays so through every commit that places nothing, such as a save of a publication.
+    return Remembered(
+        L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); },
+        Basis::Placement);
+}
+
+std::optional<std::int64_t> Compiler::RarestTrigram(const Conditions& conditions)
+{
+    for (const Filter* condition : conditions) {
+        const auto* pattern = condition->kind == Op::Like && condition->property == WP_PX_NAME_W
+                                  ? std::get_if<std::wstring>(&condition->values.at(0))
+                                  : nullptr;
+        const std::string folded = pattern ? FoldedPattern(*pattern) : std::string();
+        const std::optional<std::string_view> held = HeldText(folded);
+        if (!held)
+            continue;
+        std::optional<std::int64_t> rarest;
+        LONG fewest = MOST_COUNTED_NAMES;
+        for (const std::int64_t trigram : Trigrams(*held)) {
+            const LONG names =
+                m_transaction.Data()
+                    .Select("SELECT count(*) FROM (SELECT 1 FROM name_trigrams WHERE trigram = ? LIMIT ?)", trigram,
+                            MOST_COUNTED_NAMES)
+                    .Column()
+                    .at(0);
+            if (names <= fewest) {
+                fewest = names;
+                rarest = trigram;
+            }
+        }
+        if (rarest)
+            return rarest;
+    }
+    return std::nullopt;
 }
 
 Sql Compiler::Visibility()

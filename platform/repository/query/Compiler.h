@@ -46,10 +46,10 @@ public:
     IdsPtr Matches(std::span<const Table> tables, const Conditions& conditions);
     /// What `compute` answers to a question about those objects, kept until a commit may have changed it.
     IdsPtr Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
-                      FunctionRef<Ids()> compute);
+                      FunctionRef<Ids()> compute, std::optional<Basis> basis = std::nullopt);
 
-    /// The ORDER BY clause. It ends with the ID, so that the order is total.
-    static Sql Order(std::span<const SortKey> keys);
+    /// The ORDER BY clause for the last Source. It ends with the ID, so that the order is total.
+    Sql Order(std::span<const SortKey> keys) const;
 
 private:
     struct Predicate;
@@ -59,9 +59,13 @@ private:
     IdsPtr Related(const Filter& filter);
     IdsPtr Below(const Filter& filter);
     Sql Visibility();
+    /// Of a search for a part of a name among the conditions, the trigram that the fewest names hold.
+    std::optional<std::int64_t> RarestTrigram(const Conditions& conditions);
 
     Transaction& m_transaction;
     const Rights m_rights;
+    /// Whether the last Source walks the names of a trigram, which come in the order of listings.
+    bool m_byTrigram = false;
 };
 
 } // namespace repository::query

@@ -36,22 +36,18 @@ Place Tighter(const Place& a, const Place& b, bool lower)
     return {a.key, lower ? std::max(*a.id, *b.id) : std::min(*a.id, *b.id)};
 }
 
-/// What a filter leaves of one kind: the rows strictly between two places whose names match some patterns, without
-/// some IDs.
+/// What a filter leaves of one kind: the rows strictly between two places, without some IDs.
 struct NameRange {
     const Kind* kind;
     bool empty = false;
     Place after;
     /// No UTF-8 has this byte.
     Place before{"\xFF"};
-    /// Folded, as like_key takes them.
-    std::vector<std::string> patterns;
     Ids excluded;
 
     bool IsWhole() const noexcept
     {
-        return !empty && after.key.empty() && !after.id && before.key == "\xFF" && !before.id && patterns.empty() &&
-               excluded.empty();
+        return !empty && after.key.empty() && !after.id && before.key == "\xFF" && !before.id && excluded.empty();
     }
 
     /// Whether a row lies between the two places.
@@ -60,20 +56,11 @@ struct NameRange {
         return !after.HasBefore(key, id, true) && before.HasBefore(key, id, false);
     }
 
-    /// Whether the row's name matches the patterns after the first, which the listing that it comes from does not
-    /// see to.
-    bool MatchesFurther(std::string_view key) const
-    {
-        return std::all_of(patterns.begin() + std::min<std::ptrdiff_t>(1, std::ssize(patterns)), patterns.end(),
-                           [&](const std::string& pattern) { return KeyMatches(key, pattern); });
-    }
-
     void Narrow(const NameRange& other)
     {
         empty = empty || other.empty;
         after = Tighter(after, other.after, true);
         before = Tighter(before, other.before, false);
-        patterns.insert(patterns.end(), other.patterns.begin(), other.patterns.end());
         excluded.insert(excluded.end(), other.excluded.begin(), other.excluded.end());
         SortIds(excluded);
     }
@@ -127,10 +114,6 @@ std::optional<NameRange> RangeOf(const Kind& kind, const Filter& filter)
     }
     if (std::optional<NameRange> continued = ContinuedRange(kind, filter))
         return continued;
-    if (const std::wstring* pattern = NameIn(filter, Op::Like)) {
-        range.patterns.push_back(FoldedPattern(*pattern));
-        return range;
-    }
     if (filter.kind == Op::Not) {
         const Filter& operand = filter.operands.at(0);
         if (operand.kind != Op::In || operand.property != WP_PX_ID_W)
@@ -197,35 +180,23 @@ std::optional<Ranges> RangesOf(const Query& query)
 }
 
 /// Where the rows that do not lie before a place start in a listing.
-std::size_t PlaceIn(const Listing& listing, const Place& place, bool rowsOfKeyBefore)
+std::size_t PlaceIn(Database& data, const Listing& listing, const Place& place, bool rowsOfKeyBefore)
 {
-    std::size_t low = 0;
-    std::size_t high = listing.Size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        const Listing::Row row = listing[middle];
-        if (place.HasBefore(row.key, row.id, rowsOfKeyBefore))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
+    return listing.PlaceOf(data,
+                           [&](std::string_view key, LONG id) { return place.HasBefore(key, id, rowsOfKeyBefore); });
 }
 
 /// What one range holds: how many rows, and the first of them in the query's direction.
 struct Part {
-    ListingPtr listing;
-    std::vector<Listing::Row> first;
+    Ids first;
     LONG matches = 0;
 };
 
 Part Collect(Transaction& transaction, const NameRange& range, bool descending, std::size_t pageSize)
 {
-    Part part{transaction.ListingOf(
-        range.kind->name, range.patterns.empty() ? std::nullopt : std::optional<std::string>(range.patterns.front()))};
-    const Listing& listing = *part.listing;
-    const std::size_t begin = PlaceIn(listing, range.after, true);
-    const std::size_t end = std::max(begin, PlaceIn(listing, range.before, false));
+    const ListingPtr listing = transaction.ListingOf(range.kind->name);
+    const std::size_t begin = PlaceIn(transaction.Data(), *listing, range.after, true);
+    const std::size_t end = std::max(begin, PlaceIn(transaction.Data(), *listing, range.before, false));
 
     Ids excluded;
     Statement candidates = transaction.Data().Select(
@@ -233,29 +204,34 @@ Part Collect(Transaction& transaction, const NameRange& range, bool descending, 
         "WHERE o.kind = ? AND o.name_key >= ? AND o.name_key <= ?",
         IdTable(range.excluded), ToUtf8(range.kind->name), Blob{range.after.key}, Blob{range.before.key});
     while (candidates.Step()) {
-        const std::string_view key = candidates.Bytes(1);
-        const LONG id = candidates.Long(0);
-        if (range.Holds(key, id) &&
-            std::ranges::all_of(range.patterns, [&](const std::string& pattern) { return KeyMatches(key, pattern); }))
-            excluded.push_back(id);
+        if (range.Holds(candidates.Bytes(1), candidates.Long(0)))
+            excluded.push_back(candidates.Long(0));
     }
     SortIds(excluded);
 
-    // Past the listing's own pattern, each row must be looked at to be counted.
-    const bool countsEach = range.patterns.size() > 1;
-    for (std::size_t i = 0; i < end - begin; ++i) {
-        const Listing::Row row = listing[descending ? end - 1 - i : begin + i];
-        if (std::ranges::binary_search(excluded, row.id) || !range.MatchesFurther(row.key))
-            continue;
-        if (part.first.size() < pageSize)
-            part.first.push_back(row);
-        else if (!countsEach)
-            break;
-        part.matches += countsEach ? 1 : 0;
+    Part part{{}, static_cast<LONG>(end - begin - excluded.size())};
+    const std::span<const LONG> ids = listing->IdsInOrder();
+    for (std::size_t i = 0; i < end - begin && part.first.size() < pageSize; ++i) {
+        const LONG id = ids[descending ? end - 1 - i : begin + i];
+        if (!std::ranges::binary_search(excluded, id))
+            part.first.push_back(id);
     }
-    if (!countsEach)
-        part.matches = static_cast<LONG>(end - begin - excluded.size());
     return part;
+}
+
+/// The rows of several kinds merged in the order of listings.
+Ids Merged(Database& data, const std::vector<Part>& parts, bool descending)
+{
+    std::vector<std::pair<std::string, LONG>> rows;
+    for (const Part& part : parts) {
+        for (const LONG id : part.first)
+            rows.emplace_back(NameKeyOf(data, id), id);
+    }
+    std::ranges::sort(rows, [&](const auto& a, const auto& b) { return descending ? b < a : a < b; });
+    Ids ids;
+    for (const auto& row : rows)
+        ids.push_back(row.second);
+    return ids;
 }
 
 } // namespace
@@ -268,19 +244,19 @@ std::optional<Hits> FindInListings(Transaction& transaction, const Query& query,
     const bool descending = query.order.back().descending;
     const auto size = static_cast<std::size_t>(pageSize);
     std::vector<Part> parts;
-    std::vector<Listing::Row> rows;
-    Hits hits;
+    Hits hits{{}, 0};
     for (const NameRange& range : ranges->ofKinds) {
         Part& part = parts.emplace_back(Collect(transaction, range, descending, size));
-        hits.matches += part.matches;
-        rows.insert(rows.end(), part.first.begin(), part.first.end());
+        *hits.matches += part.matches;
     }
     if (ranges->merged && parts.size() > 1) {
-        std::ranges::sort(rows,
-                          [&](const Listing::Row& a, const Listing::Row& b) { return descending ? b < a : a < b; });
+        hits.page = Merged(transaction.Data(), parts, descending);
+    } else {
+        for (const Part& part : parts)
+            hits.page.insert(hits.page.end(), part.first.begin(), part.first.end());
     }
-    for (std::size_t i = 0; i < rows.size() && i < size; ++i)
-        hits.page.push_back(rows[i].id);
+    if (hits.page.size() > size)
+        hits.page.resize(size);
     return hits;
 }
 

@@ -1,9 +1,8 @@
 // Paging through the directory by name at a cost that follows the page and not the directory.
 //
-// SQLite counts by visiting every match, and no index finds a part of a name. The lists of users and groups ask for a
-// count with each page, and the searches for a principal for any part of a name, so they are cut from a listing
-// instead: a kind's rows in name order, or those of them whose names match a pattern, which the store keeps and brings
-// up to date.
+// SQLite counts by visiting every match. The lists of users and groups ask for a count with each page, so they are
+// cut from a listing instead: a kind's IDs in name order, which the store keeps and brings up to date, and in which a
+// place is found by a binary search over the keys of a few rows.
 #pragma once
 
 #include "repository/query/Compiler.h"
@@ -13,7 +12,8 @@ namespace repository::query {
 struct Hits {
     /// In the query's order.
     Ids page;
-    LONG matches = 0;
+    /// Nothing where counting them costs more than the page.
+    std::optional<LONG> matches;
 };
 
 /// Answers a query of DX_SYSTEMOBJECTS that is ordered by name, or by kind and name, and whose filter leaves of each

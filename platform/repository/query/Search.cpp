@@ -43,6 +43,18 @@ LONG Count(Transaction& transaction, Compiler& compiler, const Query& query, con
     return compiler.Remembered(L"count", query.tables, conditions, count)->at(0);
 }
 
+/// A query that is parsed again where it is counted.
+struct Parsed {
+    explicit Parsed(std::wstring_view text)
+        : query(Parse(text)), conditions(query.where ? ConditionsOf(*query.where) : Conditions())
+    {
+    }
+
+    const Query query;
+    const Conditions conditions;
+};
+
+/// The first page of the matches, in the query's order, and nothing of their count unless there are no more.
 Hits FindSorted(Transaction& transaction, Compiler& compiler, const Query& query, const Conditions& conditions,
                 LONG pageSize)
 {
@@ -53,34 +65,51 @@ Hits FindSorted(Transaction& transaction, Compiler& compiler, const Query& query
     for (const SortKey& sortKey : query.order)
         key += (sortKey.descending ? L" -" : L" +") + sortKey.property;
     const IdsPtr page = compiler.Remembered(key, query.tables, conditions, [&] {
-        Sql sql = "SELECT o.id" + compiler.Source(query.tables, conditions) + Compiler::Order(query.order) +
-                  Sql(" LIMIT ?", {pageSize});
+        Sql sql = "SELECT o.id" + compiler.Source(query.tables, conditions);
+        sql += compiler.Order(query.order) + Sql(" LIMIT ?", {pageSize});
         return transaction.Data().SelectOnce(sql.text, std::move(sql.values)).Column();
     });
     const auto found = static_cast<LONG>(page->size());
-    return {*page, found < pageSize ? found : Count(transaction, compiler, query, conditions)};
+    return {*page, found < pageSize ? std::optional(found) : std::nullopt};
 }
 
 } // namespace
 
+LONG Matches::Count()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_count)
+        m_count = m_counter();
+    return *m_count;
+}
+
 Answer Search(Store& store, LONG user, std::wstring_view text)
 {
-    const Query query = Parse(text);
-    const Conditions conditions = query.where ? ConditionsOf(*query.where) : Conditions();
+    const Parsed parsed(text);
+    const Query& query = parsed.query;
+    const Conditions& conditions = parsed.conditions;
     Transaction transaction(store);
     Compiler compiler(transaction, user);
 
     if (query.count) {
         if (query.properties.at(0) != WP_PX_ID_W)
             throw ComError(E_INVALIDARG, L"The query cannot be run: only PX_ID can be counted.");
-        return {std::make_shared<const Page>(Count(transaction, compiler, query, conditions)), 1};
+        return {std::make_shared<const Page>(Count(transaction, compiler, query, conditions)),
+                std::make_shared<Matches>(1)};
     }
 
     const LONG pageSize = query.top.value_or(DEFAULT_PAGE_SIZE);
     const bool inIdOrder = query.order.empty() || (query.order[0].property == WP_PX_ID_W && !query.order[0].descending);
     const Hits hits = inIdOrder ? FindInIdOrder(compiler, query, conditions, pageSize)
                                 : FindSorted(transaction, compiler, query, conditions, pageSize);
-    return {std::make_shared<const Page>(transaction, hits.page, Selection{query.properties}), hits.matches};
+    auto matches = hits.matches ? std::make_shared<Matches>(*hits.matches)
+                                : std::make_shared<Matches>([&store, user, text = std::wstring(text)] {
+                                      const Parsed again(text);
+                                      Transaction counting(store);
+                                      Compiler counter(counting, user);
+                                      return Count(counting, counter, again.query, again.conditions);
+                                  });
+    return {std::make_shared<const Page>(transaction, hits.page, Selection{query.properties}), std::move(matches)};
 }
 
 } // namespace repository::query

@@ -113,7 +113,38 @@ void LikeKey(sqlite3_context* context, int /*count*/, sqlite3_value** arguments)
     sqlite3_result_int(context, isText && KeyMatches(BytesOf(arguments[0]), BytesOf(arguments[1])));
 }
 
+void TrigramsOf(sqlite3_context* context, int /*count*/, sqlite3_value** arguments)
+{
+    std::string list = "[";
+    try {
+        const std::string_view key = BytesOf(arguments[0]);
+        for (const std::int64_t trigram : Trigrams(key.substr(0, key.find('\0')))) {
+            list += list.size() == 1 ? "" : ",";
+            list += std::to_string(trigram);
+        }
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    list += ']';
+    sqlite3_result_text64(context, list.data(), list.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 } // namespace
+
+std::vector<std::int64_t> Trigrams(std::string_view folded)
+{
+    const std::wstring characters = FromUtf8(folded);
+    std::vector<std::int64_t> trigrams;
+    constexpr int BITS_PER_CHARACTER = 21;
+    for (std::size_t i = 2; i < characters.size(); ++i) {
+        std::int64_t trigram = 0;
+        for (std::size_t j = i - 2; j <= i; ++j)
+            trigram = trigram << BITS_PER_CHARACTER | static_cast<std::int64_t>(characters[j]);
+        trigrams.push_back(trigram);
+    }
+    return trigrams;
+}
 
 void SortIds(Ids& ids)
 {
@@ -240,6 +271,9 @@ Ids Statement::Column()
 
 Database::Database(const std::filesystem::path& file) : m_connection(nullptr, sqlite3_close_v2)
 {
+    // SQLite counts the memory that it takes under one lock for all connections, which the readers would take turns
+    // at. It can only be told before the first connection is opened.
+    [[maybe_unused]] static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* connection = nullptr;
     const int code = sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_connection.reset(connection);
@@ -249,6 +283,9 @@ Database::Database(const std::filesystem::path& file) : m_connection(nullptr, sq
     constexpr int traits = SQLITE_UTF8 | SQLITE_DIRECTONLY;
     Check(connection, sqlite3_create_function(connection, "in_ids", 2, traits, nullptr, InIds, nullptr, nullptr));
     Check(connection, sqlite3_create_function(connection, "like_key", 2, traits, nullptr, LikeKey, nullptr, nullptr));
+    // Called by the triggers that keep the table of trigrams, so the schema may use it.
+    Check(connection, sqlite3_create_function(connection, "trigrams_of", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              TrigramsOf, nullptr, nullptr));
 }
 
 Statement Database::SelectOnce(std::string_view sql, std::vector<SqlValue> values)

@@ -55,6 +55,11 @@ bool KeyMatches(std::string_view sortKey, std::string_view foldedPattern) noexce
 /// keys that match it are those whose folded text holds it.
 std::optional<std::string_view> HeldText(std::string_view foldedPattern) noexcept;
 
+/// The trigrams of a folded text, each three characters that follow each other as one number, in the order of the
+/// text. A text that holds another holds all its trigrams, so a name that holds a text is among the names
+/// that hold any one of them. trigrams_of(key) gives those of a sort key's folded text as a JSON array.
+std::vector<std::int64_t> Trigrams(std::string_view folded);
+
 /// The value of a parameter. IDs are bound as the first argument of in_ids(ids, id).
 using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string, Blob, IdsPtr>;
 

@@ -13,7 +13,7 @@ namespace repository {
 namespace {
 
 constexpr LONG APPLICATION_ID = 0x56414E54;
-constexpr LONG SCHEMA_VERSION = 2;
+constexpr LONG SCHEMA_VERSION = 3;
 constexpr std::uintmax_t LARGEST_CHECKED_FILE = std::uintmax_t{4} << 20;
 
 // `name_key` and a text's `comparable` are sort keys. The index on kinds descends because that is how the lists of
@@ -46,6 +46,38 @@ constexpr char TABLES[] = R"(
     INSERT INTO id_counter VALUES (10000000);
 )";
 
+// A folder's objects of a few kinds, such as the folders among many publications, are found without a pass over the
+// others.
+constexpr char BY_PARENT_AND_KIND[] = R"(
+    CREATE INDEX objects_by_parent_and_kind ON objects (parent, kind, name_key);
+)";
+
+// A search for a part of a name walks the names that hold its rarest trigram in the order of listings, so that a page
+// of matches costs what it shows, however many names match. The triggers keep the table as the names are written.
+constexpr char NAME_TRIGRAMS[] = R"(
+    CREATE TABLE name_trigrams (
+        trigram INTEGER NOT NULL, name_key BLOB NOT NULL, object INTEGER NOT NULL,
+        PRIMARY KEY (trigram, name_key, object)) WITHOUT ROWID;
+    CREATE TRIGGER name_trigrams_replaced BEFORE INSERT ON objects
+    WHEN (SELECT name_key FROM objects WHERE id = new.id) IS NOT new.name_key BEGIN
+        DELETE FROM name_trigrams WHERE object = new.id
+            AND name_key = (SELECT name_key FROM objects WHERE id = new.id)
+            AND trigram IN (SELECT value FROM json_each(trigrams_of((SELECT name_key FROM objects WHERE id = new.id))));
+    END;
+    CREATE TRIGGER name_trigrams_inserted AFTER INSERT ON objects BEGIN
+        INSERT OR IGNORE INTO name_trigrams SELECT value, new.name_key, new.id FROM json_each(trigrams_of(new.name_key));
+    END;
+    CREATE TRIGGER name_trigrams_renamed AFTER UPDATE OF name_key ON objects BEGIN
+        DELETE FROM name_trigrams WHERE object = old.id AND name_key = old.name_key
+            AND trigram IN (SELECT value FROM json_each(trigrams_of(old.name_key)));
+        INSERT OR IGNORE INTO name_trigrams SELECT value, new.name_key, new.id FROM json_each(trigrams_of(new.name_key));
+    END;
+    CREATE TRIGGER name_trigrams_deleted AFTER DELETE ON objects BEGIN
+        DELETE FROM name_trigrams WHERE object = old.id AND name_key = old.name_key
+            AND trigram IN (SELECT value FROM json_each(trigrams_of(old.name_key)));
+    END;
+)";
+
 /// A store of the first version has no stamps yet. What it holds counts as written before any page was shown.
 constexpr LONG FIRST_SCHEMA_VERSION = 1;
 constexpr char ADD_STAMPS[] = R"(
@@ -58,6 +90,15 @@ constexpr char ADD_STAMPS[] = R"(
     CREATE TABLE clock (stamp INTEGER NOT NULL);
     INSERT INTO clock VALUES (0);
     PRAGMA user_version = 2;
+    COMMIT;
+)";
+
+/// A store of the second version has no trigrams of its names yet, nor the index by parent and kind.
+constexpr LONG SECOND_SCHEMA_VERSION = 2;
+constexpr char FILL_NAME_TRIGRAMS[] = R"(
+    INSERT OR IGNORE INTO name_trigrams
+        SELECT j.value, o.name_key, o.id FROM objects o, json_each(trigrams_of(o.name_key)) j;
+    PRAGMA user_version = 3;
     COMMIT;
 )";
 
@@ -118,7 +159,8 @@ private:
 void Populate(Database database)
 {
     database.ExecuteScript("BEGIN; PRAGMA application_id = " + std::to_string(APPLICATION_ID) +
-                           "; PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";" + TABLES);
+                           "; PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";" + TABLES +
+                           BY_PARENT_AND_KIND + NAME_TRIGRAMS);
     constexpr wchar_t linkTable[] = LR"(
         CREATE TABLE @ (
             parent INTEGER NOT NULL, child INTEGER NOT NULL, value TEXT NOT NULL,
@@ -154,6 +196,9 @@ void CheckStore(Database& database, std::uintmax_t fileSize)
         ThrowDamagedStore(L"the file is not a repository");
     if (database.Select("PRAGMA user_version").Column() == Ids{FIRST_SCHEMA_VERSION})
         database.ExecuteScript(ADD_STAMPS);
+    if (database.Select("PRAGMA user_version").Column() == Ids{SECOND_SCHEMA_VERSION})
+        database.ExecuteScript(std::string("BEGIN IMMEDIATE;") + BY_PARENT_AND_KIND + NAME_TRIGRAMS +
+                               FILL_NAME_TRIGRAMS);
     if (database.Select("PRAGMA user_version").Column() != Ids{SCHEMA_VERSION})
         throw ComError(E_FAIL, L"The store was made by another version of this program.");
     if (database.Select("SELECT id FROM objects WHERE id = ?", SEC_ID_ROOT_FOLDER).Column().empty())

@@ -1,10 +1,12 @@
-// The SQLite file of one data folder. Threads may share a store; their transactions take turns.
+// The SQLite file of one data folder. Threads may share a store: each reader has a connection of its own, and only
+// the commits take turns.
 #pragma once
 
 #include "repository/Secrets.h"
 #include "repository/store/Database.h"
 #include "vklib/FunctionRef.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,8 +15,9 @@
 namespace repository {
 
 /// What a remembered answer was worked out from. The directory is the system objects, with their properties and the
-/// links among them: it is large, and most commits leave it as it is.
-enum class Basis { Directory, AllObjects };
+/// links among them: it is large, and most commits leave it as it is. The placement is where each object lies, which
+/// only a commit that adds, moves or deletes objects changes.
+enum class Basis { Directory, Placement, AllObjects };
 
 /// What a commit did to the directory: the system objects that it wrote or deleted.
 struct DirectoryChange {
@@ -22,50 +25,35 @@ struct DirectoryChange {
     Ids objects;
     /// It changed more than it can name, such as every table at once.
     bool whole = false;
+    /// It added, moved or deleted objects of any kind.
+    bool placed = false;
 
-    static DirectoryChange Whole() { return {{}, true}; }
+    static DirectoryChange Whole() { return {{}, true, true}; }
     bool Any() const noexcept { return whole || !objects.empty(); }
 };
 
-/// Objects of one kind of the directory in the order of listings: by the sort keys of their names, then by ID. Made
-/// once and then only read, so threads may share one.
+/// Objects of one kind of the directory in the order of listings: by the sort keys of their names, then by ID. It holds
+/// only their IDs, and reads the keys that it compares from the store, so that a million of them take 4 MB. Made once
+/// and then only read, so threads may share one.
 class Listing {
 public:
-    struct Row {
-        /// As SortKey makes it.
-        std::string_view key;
-        LONG id;
+    Listing() = default;
+    explicit Listing(Ids ids) noexcept : m_ids(std::move(ids)) {}
 
-        /// In the order of listings.
-        bool operator<(const Row& other) const noexcept { return key != other.key ? key < other.key : id < other.id; }
-    };
-
-    /// Rows are appended in order.
-    void Append(std::string_view key, LONG id);
-    /// Appends the rows of another listing from one place up to another.
-    void AppendRows(const Listing& other, std::size_t begin, std::size_t end);
-    /// Makes room for about as many rows as another listing has.
-    void ReserveAsIn(const Listing& other);
     std::size_t Size() const noexcept { return m_ids.size(); }
     std::span<const LONG> IdsInOrder() const noexcept { return m_ids; }
-    Row operator[](std::size_t index) const noexcept;
-    /// Where the rows that do not lie before this one start.
-    std::size_t PlaceOf(const Row& row) const;
-    /// The places of the rows whose keys' folded texts hold a text, which is neither empty nor holds a 0, in order.
-    /// It looks through all keys at once, which costs less than a look at each.
-    std::vector<std::size_t> Holding(std::string_view text) const;
+    /// Where the rows that do not lie before a place start. `liesBefore` is told each row's key as the store holds it
+    /// now, which must be in order.
+    std::size_t PlaceOf(Database& data, FunctionRef<bool(std::string_view key, LONG id)> liesBefore) const;
     /// What it takes in memory.
-    std::size_t Bytes() const noexcept;
+    std::size_t Bytes() const noexcept { return m_ids.capacity() * sizeof(LONG); }
 
 private:
     Ids m_ids;
-    /// Where the key of each row ends in `m_keys`.
-    std::vector<std::size_t> m_ends;
-    std::string m_keys;
-    /// The keys' folded texts, each ended by a 0, which is where the searches for a text look, and where each ends.
-    std::string m_folded;
-    std::vector<std::size_t> m_foldedEnds;
 };
+
+/// The sort key of an object's name as the store holds it now; empty for an object that it does not hold.
+std::string NameKeyOf(Database& data, LONG id);
 
 using ListingPtr = std::shared_ptr<const Listing>;
 
@@ -84,47 +72,71 @@ public:
 private:
     friend class Transaction;
 
-    /// The remembered answers of one basis.
+    /// The remembered answers of one basis. Readers on any thread add to them.
     struct Memory {
         void Forget() noexcept;
 
+        std::mutex mutex;
         std::unordered_map<std::wstring, IdsPtr> answers;
-        std::size_t bytes = 0;
+        std::atomic<std::size_t> bytes = 0;
     };
 
-    /// A kind of the directory, and the folded LIKE pattern that its names match, if any.
-    using ListingKey = std::pair<std::wstring, std::optional<std::string>>;
-    struct KeptListing {
-        ListingPtr rows;
-        /// When it was last asked for, by the count of such requests. Of the listings of patterns, those longest
-        /// unused make room for a new one.
-        std::uint64_t used = 0;
+    /// Unlike the other answers, the listings of the directory's kinds follow a commit that changes a few of its
+    /// objects.
+    struct Listings {
+        void Forget() noexcept;
+
+        std::mutex mutex;
+        std::map<std::wstring, ListingPtr, std::less<>> kept;
+        std::atomic<std::size_t> bytes = 0;
     };
-    using Listings = std::map<ListingKey, KeptListing>;
+
+    /// What the readers of one version of the store share: the store as the commit with that stamp left it. A commit
+    /// makes the next one, and passes on what it left as it was. Each part is only ever added to, under its own lock,
+    /// so no reader holds a lock while it reads from the file.
+    struct View {
+        explicit View(LONG last) : stamp(last) {}
+        std::size_t Bytes() const noexcept
+        {
+            return ofDirectory->bytes + ofPlacement->bytes + ofAllObjects->bytes + listings->bytes;
+        }
+        void Forget() const noexcept;
+
+        const LONG stamp;
+        std::shared_ptr<Memory> ofDirectory = std::make_shared<Memory>();
+        std::shared_ptr<Memory> ofPlacement = std::make_shared<Memory>();
+        std::shared_ptr<Memory> ofAllObjects = std::make_shared<Memory>();
+        std::shared_ptr<Listings> listings = std::make_shared<Listings>();
+    };
+    using ViewPtr = std::shared_ptr<const View>;
 
     void ReserveIds();
-    void Forget() noexcept;
-    std::size_t RememberedBytes() const noexcept;
-    /// The listings as the change leaves them, when it is small enough to follow row by row, and forgets every
-    /// answer of the directory. To be called in the transaction that made the change, before it is committed.
-    Listings ListingsAfter(const DirectoryChange& change);
+    /// A connection for one reader, which no other thread uses until it is given back.
+    std::unique_ptr<Database> TakeReader();
+    void GiveBack(std::unique_ptr<Database> reader) noexcept;
+    /// The view of the store that the stamp's commit left. Readers of the last commit share one; one that reads an
+    /// earlier version, while a later one is known, has a view of its own.
+    ViewPtr ViewAt(LONG stamp);
+    /// Makes a commit's view the one that readers of its stamp share, unless a later one is known already.
+    void Publish(ViewPtr view);
+    /// The listings as the change leaves them, when it is small enough to follow row by row. To be called in the
+    /// transaction that made the change, before it is committed.
+    static std::shared_ptr<Listings> ListingsAfter(Database& data, Listings& before, const DirectoryChange& change);
     /// Takes the listing into the kept ones, within the bounds of what may be kept.
-    void Keep(ListingKey key, KeptListing listing);
+    static void Keep(const View& view, std::wstring_view kind, const ListingPtr& listing);
 
+    const std::filesystem::path m_file;
     const Secrets m_secrets;
 
-    std::mutex m_mutex;
-    Database m_database;
-    /// Changes when another connection has written.
-    LONG m_dataVersion = 0;
-    /// The stamp of the last commit, read again when another connection has written.
-    LONG m_stamp = 0;
-    Memory m_ofDirectory;
-    Memory m_ofAllObjects;
-    /// Unlike the other answers they follow a commit that changes a few of the directory's objects.
-    Listings m_listings;
-    std::size_t m_listingBytes = 0;
-    std::uint64_t m_listingRequests = 0;
+    /// Held by the one writer.
+    std::mutex m_writeMutex;
+    Database m_writer;
+
+    std::mutex m_readerMutex;
+    std::vector<std::unique_ptr<Database>> m_idleReaders;
+
+    std::mutex m_viewMutex;
+    ViewPtr m_view;
 
     std::mutex m_idMutex;
     LONG m_nextId = 0;
@@ -132,8 +144,9 @@ private:
     LONG m_reservationSize = 8;
 };
 
-/// One consistent view of the store, and the only way to it. It holds the store's lock, so no plug-in may be called
-/// while it lives. What it wrote is dropped unless it is committed.
+/// One consistent view of the store, and the only way to it: a reader sees the store as one commit left it, however
+/// many commit meanwhile, and a writer waits for the writer before it. A writer holds the store's lock, so no plug-in
+/// may be called while it lives. What it wrote is dropped unless it is committed.
 class Transaction {
 public:
     enum class Mode { Read, Write };
@@ -143,31 +156,35 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
 
-    Database& Data() noexcept { return m_store.m_database; }
+    Database& Data() noexcept { return *m_data; }
     const Secrets& Key() const noexcept { return m_store.m_secrets; }
 
     /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
     IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
 
-    /// The objects of a kind of the directory, or only those whose names match a LIKE pattern as FoldedPattern makes
-    /// it. A reader's listing is kept until a commit changes more of the directory than it can follow row by row;
-    /// those of patterns, moreover, only while they are among the few last asked for.
-    ListingPtr ListingOf(std::wstring_view kind, const std::optional<std::string>& pattern = std::nullopt);
+    /// The objects of a kind of the directory. A reader's listing is kept until a commit changes more of the
+    /// directory than it can follow row by row.
+    ListingPtr ListingOf(std::wstring_view kind);
 
     /// The stamp of the last commit that this view holds: what it shows is the store as that commit left it.
-    LONG Stamp() const noexcept { return m_store.m_stamp; }
+    LONG Stamp() const noexcept { return m_stamp; }
     /// The stamp that a writer leaves on what it writes, and that its commit makes the store's.
-    LONG WriteStamp() const noexcept { return m_store.m_stamp + 1; }
+    LONG WriteStamp() const noexcept { return m_stamp + 1; }
 
-    /// Durable when it returns. A commit that writes objects passes its write stamp.
+    /// Durable when it returns. A commit that writes objects passes its write stamp; one that changes the whole
+    /// directory moves the clock on by itself.
     void Commit(const DirectoryChange& directory, std::optional<LONG> stamp = std::nullopt);
 
 private:
     IdsPtr Remember(Store::Memory& memory, std::wstring key, Ids computed);
 
     Store& m_store;
-    const std::lock_guard<std::mutex> m_lock;
     const Mode m_mode;
+    std::unique_lock<std::mutex> m_writing;
+    std::unique_ptr<Database> m_reader;
+    Database* m_data;
+    LONG m_stamp = 0;
+    Store::ViewPtr m_view;
 };
 
 } // namespace repository

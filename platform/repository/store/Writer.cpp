@@ -198,6 +198,7 @@ void Writer::Write(const Change& change)
         m_data.Execute("REPLACE INTO passwords VALUES (?, ?)", change.id, *change.passwordHash);
 
     const bool placed = change.isNew || change.Written(WP_PX_PARENTID_W);
+    m_directory.placed = m_directory.placed || placed;
     m_references.push_back({change.id, placed, LinkEditsOf(change), change.grants});
 }
 
@@ -293,6 +294,7 @@ void Writer::Delete(Ids ids)
 
     // Objects of any kind may be among them.
     m_directory.objects.insert(m_directory.objects.end(), ids.begin(), ids.end());
+    m_directory.placed = true;
     const std::string idTable = IdTable(ids);
     const auto erase = [&](std::string_view table, const char* column) {
         m_data.Execute(

@@ -258,6 +258,45 @@ TEST_F(QueryTest, ListingsFollowTheCommitsThatChangeTheirRows)
     }
 }
 
+TEST_F(QueryTest, FindsAPartOfANameByItsTrigramsAsAPassOverAllNamesWould)
+{
+    // The second holds every trigram of "abcd", but not "abcd".
+    m_platform.Import(R"({"users": [{"id": 1203, "name": "xABCD"}, {"id": 1204, "name": "abcxbcd"},
+                                    {"id": 1205, "name": "ÅSE Berg"}, {"id": 1206, "name": "Reporter"}]})");
+    const auto rename = [this](LONG id, const wchar_t* name) {
+        const auto object = m_platform.Open(id);
+        ThrowIfFailed(object->put_Title(CComBSTR(name)));
+        ThrowIfFailed(object->Save());
+    };
+    const auto find = [this](const wchar_t* table, const std::wstring& text, const wchar_t* order, bool byTrigrams) {
+        // A pattern that ends in two wildcards asks the same, but no trigram can answer it.
+        const std::wstring query = Concat({L"SELECT TOP 2 PX_ID FROM ", table, L" WHERE PX_NAME LIKE '%", text,
+                                           byTrigrams ? L"%'" : L"%%'", L" ORDER BY ", order});
+        return std::pair(m_platform.Find(query), Counts(query));
+    };
+    const auto expectAsPassed = [&](const char* when) {
+        for (const wchar_t* text : {L"abcd", L"bcd", L"åse", L"e b", L"port", L"nobody", L"xbc", L"ER"}) {
+            for (const wchar_t* table : {L"DX_SYSTEMOBJECTS", L"DX_INFOOBJECTS"}) {
+                for (const wchar_t* order : {L"PX_NAME", L"PX_NAME DESC, PX_ID DESC", L"PX_KIND DESC, PX_NAME"}) {
+                    EXPECT_EQ(find(table, text, order, true), find(table, text, order, false))
+                        << when << ": " << ToUtf8(Concat({table, L" ", text, L" ", order}));
+                }
+            }
+        }
+    };
+    expectAsPassed("as imported");
+    EXPECT_EQ(find(L"DX_SYSTEMOBJECTS", L"abcd", L"PX_NAME", true).first, IdVector{1203});
+    EXPECT_EQ(find(L"DX_INFOOBJECTS", L"port", L"PX_NAME", true).second, std::pair(2, 3));
+
+    rename(1203, L"abc d");
+    rename(1204, L"ABCD");
+    rename(1206, L"Reporter");
+    ThrowIfFailed(m_platform.Open(1205)->DeleteNow());
+    expectAsPassed("after renames");
+    EXPECT_EQ(find(L"DX_SYSTEMOBJECTS", L"abcd", L"PX_NAME", true).first, IdVector{1204});
+    EXPECT_EQ(find(L"DX_SYSTEMOBJECTS", L"åse", L"PX_NAME", true).first, IdVector{1202});
+}
+
 TEST_F(QueryTest, NoRememberedAnswerOutlivesACommitThatChangesIt)
 {
     const auto add = [&](const char* objects) { return [this, objects] { m_platform.Import(objects); }; };
@@ -287,6 +326,13 @@ TEST_F(QueryTest, NoRememberedAnswerOutlivesACommitThatChangesIt)
          {1900, 1901}},
         // Only a folder changes, and with it what lies above a system object.
         {system + L"PX_ID = 1001 AND NOT PX_ANCESTOR = 1300", move(1301, 0), {1001}},
+        // What lies below a folder outlives the saves that place nothing, but not an object added or deleted.
+        {info + L"PX_ANCESTOR = 1301",
+         add(R"({"documents": [{"id": 1405, "name": "New", "parent": 1301}]})"),
+         {1400, 1401, 1402, 1403, 1404, 1405}},
+        {info + L"PX_ANCESTOR = 1301",
+         [&] { ThrowIfFailed(m_platform.Open(1404)->DeleteNow()); },
+         {1400, 1401, 1402, 1403, 1405}},
     };
     for (const auto& [query, commit, expected] : cases) {
         EXPECT_NE(m_platform.Find(query), expected) << ToUtf8(query);

@@ -92,6 +92,73 @@ TEST(Store, SeesWhatAnotherProcessWritesAndSharesNoIdWithIt)
     EXPECT_OK(platform.InfoStore()->Commit(ours));
 }
 
+std::string RootFolderName(Transaction& transaction)
+{
+    Statement name = transaction.Data().Select("SELECT name FROM objects WHERE id = ?", SEC_ID_ROOT_FOLDER);
+    return name.Step() ? std::string(name.Bytes(0)) : "none";
+}
+
+/// What the transaction remembers under a question of each basis, or the answer given now where it has none.
+std::pair<LONG, LONG> Remembered(Transaction& transaction, const char* question, LONG answer)
+{
+    const auto ask = [&](Basis basis) {
+        return transaction.Remembered(basis, FromUtf8(question), [&] { return Ids{answer}; });
+    };
+    return {ask(Basis::Directory)->at(0), ask(Basis::AllObjects)->at(0)};
+}
+
+TEST(Store, AReaderKeepsTheVersionThatItBeganWithWhileOthersCommit)
+{
+    struct Case {
+        const char* what;
+        DirectoryChange change;
+        bool stamped;
+        bool keepsDirectory;
+    };
+    const Case cases[] = {
+        {"a commit beside the directory", {}, true, true},
+        {"a commit of a system object", {{SEC_ID_ADMINISTRATOR}}, true, false},
+        {"a commit of everything without a stamp", DirectoryChange::Whole(), false, false},
+    };
+    const TemporaryFolder folder;
+    Store store(folder.Path());
+    for (const Case& test : cases) {
+        Transaction before(store);
+        const LONG stamp = before.Stamp();
+        const std::string name = RootFolderName(before);
+        ASSERT_EQ(Remembered(before, test.what, 1), std::pair(1, 1)) << test.what;
+
+        Transaction writer(store, Transaction::Mode::Write);
+        writer.Data().Execute("UPDATE objects SET name = ? WHERE id = ?", name + "+", SEC_ID_ROOT_FOLDER);
+        writer.Commit(test.change, test.stamped ? std::optional(writer.WriteStamp()) : std::nullopt);
+
+        Transaction after(store);
+        EXPECT_EQ(after.Stamp(), stamp + 1) << test.what;
+        EXPECT_EQ(RootFolderName(after), name + "+") << test.what;
+        EXPECT_EQ(Remembered(after, test.what, 2), std::pair(test.keepsDirectory ? 1 : 2, 2)) << test.what;
+        // The reader that began before the commit sees neither its writes nor what is remembered of them.
+        EXPECT_EQ(before.Stamp(), stamp) << test.what;
+        EXPECT_EQ(RootFolderName(before), name) << test.what;
+        EXPECT_EQ(Remembered(before, test.what, 3), std::pair(1, 1)) << test.what;
+        Transaction again(store);
+        EXPECT_EQ(Remembered(again, test.what, 4), std::pair(test.keepsDirectory ? 1 : 2, 2)) << test.what;
+    }
+}
+
+TEST(Store, OneOfTheVersionBeforeGetsTheTrigramsOfItsNames)
+{
+    TestPlatform platform(R"({"users": [{"id": 1200, "name": "Ingrid"}]})");
+    Database(Store::FileIn(platform.DataFolder()))
+        .ExecuteScript("DROP TRIGGER name_trigrams_replaced; DROP TRIGGER name_trigrams_inserted;"
+                       "DROP TRIGGER name_trigrams_renamed; DROP TRIGGER name_trigrams_deleted;"
+                       "DROP TABLE name_trigrams; DROP INDEX objects_by_parent_and_kind; PRAGMA user_version = 2");
+    platform.Reopen();
+    EXPECT_THAT(platform.Find(L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_NAME LIKE '%GRID%'"), ElementsAre(1200));
+    platform.Import(R"({"users": [{"id": 1201, "name": "Gridley"}]})");
+    EXPECT_THAT(platform.Find(L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_NAME LIKE '%grid%' ORDER BY PX_NAME"),
+                ElementsAre(1201, 1200));
+}
+
 TEST(Logon, TakesOnlyTheRightPasswordAndTellsNothingElse)
 {
     const TestPlatform platform(
