@@ -1,6 +1,6 @@
 // The cost of the main pages in a large directory against a small one. docs/performance.md explains the cases.
 #include "GeneratedDirectory.h"
-#include "Http.h"
+#include "Loopback.h"
 #include "Measure.h"
 
 #include "console/HttpServer.h"
