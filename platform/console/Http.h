@@ -19,6 +19,8 @@ public:
     static Values FromCookieHeader(std::string_view text);
 
     void Add(std::wstring name, std::wstring value) { m_values.emplace(std::move(name), std::move(value)); }
+    /// Replaces the value of that name; nothing removes it.
+    void Set(const std::wstring& name, std::optional<std::wstring> value);
 
     bool Has(std::wstring_view name) const noexcept { return Find(name).has_value(); }
     /// Traces the name, never the value.

@@ -3,6 +3,7 @@
 
 #include "repository/Secrets.h"
 #include "repository/store/Database.h"
+#include "repository/store/ShownForms.h"
 #include "vklib/FunctionRef.h"
 
 #include <map>
@@ -80,6 +81,7 @@ public:
     /// transaction.
     LONG NewId();
     const Secrets& Key() const noexcept { return m_secrets; }
+    ShownForms& Forms() noexcept { return m_forms; }
 
 private:
     friend class Transaction;
@@ -112,6 +114,7 @@ private:
     void Keep(ListingKey key, KeptListing listing);
 
     const Secrets m_secrets;
+    ShownForms m_forms;
 
     std::mutex m_mutex;
     Database m_database;
