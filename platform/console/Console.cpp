@@ -6,8 +6,8 @@
 #include "console/FormStamps.h"
 #include "console/ObjectActions.h"
 #include "console/PageFinish.h"
-#include "console/Saves.h"
 #include "console/Responses.h"
+#include "console/Saves.h"
 #include "console/StaticFiles.h"
 #include "console/StoredTexts.h"
 #include "console/SubmittedTexts.h"
@@ -119,7 +119,6 @@ std::optional<SWCharString> EndedNote(const Request& request)
     return request.query.Has(SESSION_ENDED) ? std::optional(LoadMessage(MSG_CONSOLE_SESSION_ENDED)) : std::nullopt;
 }
 
-
 /// The form again, since the name or the address may log on once the wait is over.
 Response TooManyLogons(const Request& request, std::wstring_view user, std::chrono::seconds wait)
 {
@@ -222,21 +221,22 @@ Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSessi
     const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
     Response response;
     const HRESULT hr = CatchAll([&] {
-        if (FromUtf8(path) == RESUME_PATH)
+        if (std::optional<Response> acted = ActedAlready(visit))
+            response = std::move(*acted);
+        else if (FromUtf8(path) == RESUME_PATH)
             response = ResumeTyped(visit, m_forms, render).value_or(Redirect(HOME_PATH));
         else
             response = page == std::end(PAGES) ? ErrorPage(Status::NotFound, LoadMessage(MSG_CONSOLE_NO_SUCH_PAGE))
                                                : page->serve(visit);
-        if (request.method == Method::Post)
+        if (request.method == Method::Post && response.status != Status::SeeOther)
             response = JudgedSave(visit, std::move(response), m_forms, render);
     });
     if (FAILED(hr))
         response = FailurePage(hr, &request);
 
     // The forms of a page that answers a post act anew: they get a key of their own.
-    const bool keyed = std::ranges::any_of(response.formValues, [](const Header& value) {
-        return value.name == ToUtf8(FORM_KEY_FIELD);
-    });
+    const bool keyed = std::ranges::any_of(response.formValues,
+                                           [](const Header& value) { return value.name == ToUtf8(FORM_KEY_FIELD); });
     if (!keyed) {
         const std::wstring key = request.method == Method::Get ? visit.Form() : NewFormKey();
         CatchAll([&] { NoteServed(visit, key, response, m_forms); });
@@ -250,8 +250,8 @@ Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSessi
 Response Console::SessionEnded(const Request& request)
 {
     const std::optional<std::wstring> kept = m_forms.KeepTyped(request.form);
-    const SWCharString next = kept ? UrlQuery().With(L"typed", *kept).After(RESUME_PATH)
-                                   : TabOf(request.referer.value_or(request.target));
+    const SWCharString next =
+        kept ? UrlQuery().With(L"typed", *kept).After(RESUME_PATH) : TabOf(request.referer.value_or(request.target));
     return LogonPage(request, L"", LoadMessage(MSG_CONSOLE_SESSION_ENDED), Status::Forbidden, next);
 }
 

@@ -106,8 +106,8 @@ Response ObjectDeleted(const Visit& visit)
     bool holderStands = false;
     if (id)
         holderStands = SUCCEEDED(CatchAll([&] { visit.Open(*id); }));
-    const SWCharString holder = holderStands ? TabOf(visit.request.referer.value_or(visit.request.target))
-                                             : SWCharString(L"/admin/home");
+    const SWCharString holder =
+        holderStands ? TabOf(visit.request.referer.value_or(visit.request.target)) : SWCharString(L"/admin/home");
     Response response = Page(FillTemplate(HTML_CONSOLE_OBJECT_DELETED, Html(MSG_CONSOLE_OBJECT_DELETED), Url(holder)),
                              Status::Conflict);
     response.result = E_OBJECT_CHANGED;
@@ -152,9 +152,8 @@ Request WithStoredValuesTaken(const Request& request, const FormRecords& forms)
 
 void NoteServed(const Visit& visit, const std::wstring& key, const Response& response, FormRecords& forms)
 {
-    const bool html = std::ranges::none_of(response.headers, [](const Header& header) {
-        return header.name == "Content-Type";
-    });
+    const bool html =
+        std::ranges::none_of(response.headers, [](const Header& header) { return header.name == "Content-Type"; });
     if (!html || response.body.find("method=\"post\"") == std::string::npos)
         return;
     const bool page = visit.request.method == Method::Get;
@@ -164,16 +163,26 @@ void NoteServed(const Visit& visit, const std::wstring& key, const Response& res
         visit.KeepShown();
 }
 
+std::optional<Response> ActedAlready(const Visit& visit)
+{
+    const Request& request = visit.request;
+    const LONG made = request.method == Method::Post ? visit.MadeFrom(visit.Form()) : 0;
+    if (made == 0)
+        return std::nullopt;
+    if (request.query.OptionalNumber(L"action") == ACTION_NEW_OBJECT)
+        return Redirect(CommandUrl(made, L"tabf", UrlQuery().With(L"tab", L"prop")));
+    return Redirect(TabOf(request.referer.value_or(request.target)));
+}
+
 Response JudgedSave(const Visit& visit, Response response, const FormRecords& forms, Render render)
 {
     const Request& request = visit.request;
-    if (response.result == E_FORM_USED) {
-        const LONG made = visit.MadeFrom(visit.Form());
-        if (made != 0 && request.query.OptionalNumber(L"action") == ACTION_NEW_OBJECT)
-            return Redirect(CommandUrl(made, L"tabf", UrlQuery().With(L"tab", L"prop")));
-        return Redirect(TabOf(request.referer.value_or(request.target)));
-    }
-    if (response.status == Status::NotFound)
+    if (response.result == E_FORM_USED)
+        return ActedAlready(visit).value_or(std::move(response));
+    // What a page of this console showed its user, and is now not found, was deleted since.
+    const std::shared_ptr<const FormRecords::Served> served = forms.FindServed(visit.Form());
+    const bool shownToUser = served && served->user == visit.UserId();
+    if (response.status == Status::NotFound && shownToUser)
         return ObjectDeleted(visit);
     if (response.result != E_OBJECT_CHANGED)
         return response;
@@ -181,7 +190,6 @@ Response JudgedSave(const Visit& visit, Response response, const FormRecords& fo
         id && FAILED(CatchAll([&] { visit.Open(*id); })))
         return ObjectDeleted(visit);
 
-    const std::shared_ptr<const FormRecords::Served> served = forms.FindServed(visit.Form());
     std::optional<Response> handedBack = served ? HandedBack(visit, *served, request.form, true, render) : std::nullopt;
     if (!handedBack)
         return response;

@@ -28,6 +28,10 @@ Request WithStoredValuesTaken(const Request& request, const FormRecords& forms);
 /// page answered, which is the visit's key, it also keeps what the visit read as the page shows it.
 void NoteServed(const Visit& visit, const std::wstring& key, const Response& response, FormRecords& forms);
 
+/// The answer to a form that has acted already, as its first sending was answered: nothing when it has not. Its second
+/// sending leads to what it made, or back to the page that it was sent from.
+std::optional<Response> ActedAlready(const Visit& visit);
+
 /// The answer to a posted form, once the page has answered it: a save that another commit came between is handed
 /// back with the user's values, a save of an object that is gone says so, and a form that has acted already leads to
 /// what it did.

@@ -1,7 +1,6 @@
 #include "support/PageClient.h"
 
 #include "console/Console.h"
-#include "api/Access.h"
 #include "console/PluginRequest.h"
 #include "vklib/WebEncode.h"
 
@@ -50,7 +49,7 @@ std::string PageAnswer::RedirectTarget() const
 struct PageClient::Session {
     Session(const TestPlatform& platform, LONG user)
         : console(platform.Repository().SessionManager()), token(console.Sessions().Open(platform.Session(user))),
-          store(platform.InfoStore(user))
+          m_platform(platform)
     {
     }
 
@@ -58,13 +57,8 @@ struct PageClient::Session {
     /// own, unless the test gives them.
     Fields AsSentFromPage(Fields form)
     {
-        if (!form.contains("pageversion")) {
-            const auto versions = GetInterface<ISPageVersions>(store).OrThrow();
-            const auto now = ::Get(versions, &ISPageVersions::OpenAsShown, LONG{-1}, CComBSTR()).OrThrow();
-            form["pageversion"] =
-                std::to_string(::Get(GetInterface<ISPageVersions>(now).OrThrow(), &ISPageVersions::get_ShownVersion)
-                                   .OrThrow());
-        }
+        if (!form.contains("pageversion"))
+            form["pageversion"] = std::to_string(m_platform.Version());
         if (!form.contains("formkey"))
             form["formkey"] = "sent-" + std::to_string(++sent);
         return form;
@@ -93,7 +87,7 @@ struct PageClient::Session {
 
     console::Console console;
     std::wstring token;
-    CComPtr<ISObjectRepository> store;
+    const TestPlatform& m_platform;
 };
 
 PageClient::PageClient(const TestPlatform& platform, LONG user) : m_session(std::make_unique<Session>(platform, user))
@@ -109,7 +103,8 @@ PageAnswer PageClient::Get(std::string_view url)
 
 PageAnswer PageClient::Post(std::string_view url, const Fields& form)
 {
-    return m_session->Serve(*this, m_session->Request(*this, console::Method::Post, url, m_session->AsSentFromPage(form)));
+    return m_session->Serve(*this,
+                            m_session->Request(*this, console::Method::Post, url, m_session->AsSentFromPage(form)));
 }
 
 std::string PageClient::Command(LONG id, std::string_view command, std::string_view extra)

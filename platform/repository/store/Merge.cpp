@@ -20,9 +20,9 @@ struct UnitGroup {
 };
 
 constexpr std::array<std::wstring_view, 13> RECURRENCE{
-    L"PX_SCHEDULE_TYPE",    L"PX_RIGHT_NOW",      L"PX_BEGIN_DATE",       L"PX_END_DATE",       L"PX_INTERVAL_MINUTES",
-    L"PX_INTERVAL_HOURS",   L"PX_INTERVAL_DAYS",  L"PX_INTERVAL_MONTHS",  L"PX_INTERVAL_NTH_DAY", L"PX_CALENDAR_ID",
-    L"PX_CALENDAR_RULES",   L"PX_DEPENDENCIES",   L"PX_DEPENDANTS"};
+    L"PX_SCHEDULE_TYPE",  L"PX_RIGHT_NOW",     L"PX_BEGIN_DATE",      L"PX_END_DATE",         L"PX_INTERVAL_MINUTES",
+    L"PX_INTERVAL_HOURS", L"PX_INTERVAL_DAYS", L"PX_INTERVAL_MONTHS", L"PX_INTERVAL_NTH_DAY", L"PX_CALENDAR_ID",
+    L"PX_CALENDAR_RULES", L"PX_DEPENDENCIES",  L"PX_DEPENDANTS"};
 constexpr std::array<std::wstring_view, 2> DESTINATION{WP_PX_DESTINATION_W, WP_PX_DESTINATIONS_W};
 constexpr std::array<std::wstring_view, 2> SERVER_GROUP{L"PX_SERVER_GROUP_CHOICE", L"PX_SERVER_GROUP"};
 constexpr std::array<std::wstring_view, 2> RETRIES{L"PX_RETRIES", L"PX_RETRY_INTERVAL"};
@@ -30,10 +30,8 @@ constexpr std::array<std::wstring_view, 4> NOTIFICATION{WP_PX_NOTIFICATION_W, L"
                                                         L"PX_SUCCESS_DESTINATIONS", L"PX_FAILURE_DESTINATIONS"};
 
 constexpr UnitGroup UNIT_GROUPS[] = {
-    {WP_PX_SCHEDULEINFO_W, L"recurrence", RECURRENCE},
-    {WP_PX_SCHEDULEINFO_W, L"destination", DESTINATION},
-    {WP_PX_SCHEDULEINFO_W, L"server group", SERVER_GROUP},
-    {WP_PX_SCHEDULEINFO_W, L"retries", RETRIES},
+    {WP_PX_SCHEDULEINFO_W, L"recurrence", RECURRENCE},     {WP_PX_SCHEDULEINFO_W, L"destination", DESTINATION},
+    {WP_PX_SCHEDULEINFO_W, L"server group", SERVER_GROUP}, {WP_PX_SCHEDULEINFO_W, L"retries", RETRIES},
     {WP_PX_SCHEDULEINFO_W, L"notification", NOTIFICATION},
 };
 
@@ -59,10 +57,22 @@ Take Decide(const Same& same, const Version* shown, const Version& read, const V
     return same(stored, shown ? *shown : read) ? Take::Now : Take::Conflict;
 }
 
+/// A property that is missing and one that holds nothing come to the same for its user: an empty text, or a bag
+/// with nothing in it. An object's defaults show so where nothing is stored.
+bool HoldsNothing(const std::optional<Property>& property)
+{
+    if (!property || property->IsTransient())
+        return true;
+    const bool noValue =
+        property->value.vt == VT_EMPTY || (property->value.vt == VT_BSTR && SysStringLen(property->value.bstrVal) == 0);
+    return noValue && SameContent(property->bag, nullptr);
+}
+
 bool SameEntry(const std::optional<Property>& left, const std::optional<Property>& right)
 {
-    return left && right ? SameContent(*left, *right) && !left->IsTransient() && !right->IsTransient()
-                         : !(left && !left->IsTransient()) && !(right && !right->IsTransient());
+    if (HoldsNothing(left) || HoldsNothing(right))
+        return HoldsNothing(left) && HoldsNothing(right);
+    return SameContent(*left, *right);
 }
 
 bool SameItem(const Property& left, const Property& right)
@@ -182,12 +192,13 @@ std::optional<Property> MergeProperty(std::wstring_view name, const PropertyVers
             return MergeUnits(name, versions, shownKnown, conflicts);
     }
 
-    const auto same = [](const Property* left, const Property* right) {
-        return SameEntry(Copy(left), Copy(right));
-    };
+    const auto same = [](const Property* left, const Property* right) { return SameEntry(Copy(left), Copy(right)); };
     const auto* shown = shownKnown ? &versions.shown : nullptr;
     switch (Decide(same, shown, versions.read, versions.now, versions.stored)) {
     case Take::Stored:
+        // Where both hold nothing, what the save gives is kept as it was given.
+        if (same(versions.stored, nullptr) && same(versions.now, nullptr))
+            return Copy(versions.now);
         return Copy(versions.stored);
     case Take::Now:
         return Copy(versions.now);

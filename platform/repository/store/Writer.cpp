@@ -152,9 +152,8 @@ Change Writer::MergedWithStored(const Change& change)
                                 stored ? &*stored : nullptr};
     };
     const auto merge = [&](std::wstring_view name, const Property* now) {
-        const bool wasRead = std::ranges::any_of(change.read, [&](const std::wstring& read) {
-            return EqualsNoCase(read, name);
-        });
+        const bool wasRead =
+            std::ranges::any_of(change.read, [&](const std::wstring& read) { return EqualsNoCase(read, name); });
         // What the save never read, it writes blind, as a save of a property that it made.
         if (!wasRead || !IsWrittenWhole(*change.kind, name)) {
             if (now)
@@ -166,8 +165,7 @@ Change Writer::MergedWithStored(const Change& change)
         const std::optional<Property> stored = StoredValue(m_transaction, change, name);
         const std::optional<Property> shown = change.shown ? change.shown->Find(name) : std::nullopt;
         const std::optional<Property> read = change.baseline->Find(name);
-        const std::optional<Property> result =
-            MergeProperty(name, versionsOf(now, stored, shown, read), conflicts);
+        const std::optional<Property> result = MergeProperty(name, versionsOf(now, stored, shown, read), conflicts);
         if (stored && result && SameContent(*stored, *result))
             return;
         if (result)
@@ -190,8 +188,7 @@ Change Writer::MergedWithStored(const Change& change)
         const Property now{edit.name, {}, edit.AppliedTo(readList), qvPropFlagBag};
         const std::optional<Property> stored = ReadStoredProperty(m_transaction, change.id, edit.name);
         const std::optional<Property> shown = change.shown ? change.shown->Find(edit.name) : std::nullopt;
-        MergeProperty(edit.name, versionsOf(&now, stored, shown, change.baseline->Find(edit.name)),
-                      conflicts, true);
+        MergeProperty(edit.name, versionsOf(&now, stored, shown, change.baseline->Find(edit.name)), conflicts, true);
     }
     if (!conflicts.empty())
         throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), change.id);
