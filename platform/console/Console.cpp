@@ -220,7 +220,7 @@ Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSessi
     const std::string_view path = request.path;
     const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
     Response response;
-    const HRESULT hr = CatchAll([&] {
+    HRESULT hr = CatchAll([&] {
         if (std::optional<Response> acted = ActedAlready(visit))
             response = std::move(*acted);
         else if (FromUtf8(path) == RESUME_PATH)
@@ -228,9 +228,11 @@ Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSessi
         else
             response = page == std::end(PAGES) ? ErrorPage(Status::NotFound, LoadMessage(MSG_CONSOLE_NO_SUCH_PAGE))
                                                : page->serve(visit);
-        if (request.method == Method::Post && response.status != Status::SeeOther)
-            response = JudgedSave(visit, std::move(response), m_forms, render);
     });
+    if (FAILED(hr))
+        response = FailurePage(hr, &request);
+    if (request.method == Method::Post && response.status != Status::SeeOther)
+        hr = CatchAll([&] { response = JudgedSave(visit, std::move(response), m_forms, render); });
     if (FAILED(hr))
         response = FailurePage(hr, &request);
 

@@ -25,6 +25,8 @@ public:
         /// The version of the repository that it showed.
         LONG version;
         FieldValues shown;
+        /// What held the page's object when the page showed it; 0 for none.
+        LONG holder = 0;
     };
 
     struct Typed {

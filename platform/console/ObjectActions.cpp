@@ -33,7 +33,7 @@ Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
     // Whichever page said so, a save that came too late leads back to the tab that it was sent from.
     if (hr == E_OBJECT_CHANGED || response.outcome == "Changed") {
         response = FailurePage(E_OBJECT_CHANGED, &visit.request);
-        response.result = hr;
+        response.outcome = "Changed";
     }
     return response;
 }

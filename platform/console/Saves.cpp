@@ -100,14 +100,28 @@ std::optional<Response> HandedBack(const Visit& visit, const FormRecords::Served
     return page;
 }
 
-Response ObjectDeleted(const Visit& visit)
+/// The parent of the object that the request names; 0 when there is none, or it names none.
+LONG HolderOf(const Visit& visit)
 {
+    LONG holder = 0;
     const std::optional<LONG> id = visit.request.query.OptionalNumber(L"id");
-    bool holderStands = false;
     if (id)
-        holderStands = SUCCEEDED(CatchAll([&] { visit.Open(*id); }));
-    const SWCharString holder =
-        holderStands ? TabOf(visit.request.referer.value_or(visit.request.target)) : SWCharString(L"/admin/home");
+        CatchAll([&] { holder = Get(visit.Open(*id), &ISInfoObject::get_ParentID).OrThrow(); });
+    return holder;
+}
+
+/// A publication's instances are on its History tab, and anything else is in its folder.
+SWCharString PageOf(const Visit& visit, LONG holder)
+{
+    CComPtr<ISInfoObject> object;
+    if (holder == 0 || FAILED(CatchAll([&] { object = visit.Open(holder); })))
+        return L"/admin/home";
+    return IsPublication(object) ? FramesetUrl(holder) + L"&seltab=History" : FolderUrl(holder);
+}
+
+Response ObjectDeleted(const Visit& visit, LONG shownHolder)
+{
+    const SWCharString holder = PageOf(visit, shownHolder);
     Response response = Page(FillTemplate(HTML_CONSOLE_OBJECT_DELETED, Html(MSG_CONSOLE_OBJECT_DELETED), Url(holder)),
                              Status::Conflict);
     response.result = E_OBJECT_CHANGED;
@@ -158,7 +172,7 @@ void NoteServed(const Visit& visit, const std::wstring& key, const Response& res
         return;
     const bool page = visit.request.method == Method::Get;
     forms.NoteServed(key, {visit.UserId(), page ? visit.request.target : std::string(), visit.ShownVersion(),
-                           ShownFields(response.body)});
+                           ShownFields(response.body), HolderOf(visit)});
     if (page)
         visit.KeepShown();
 }
@@ -183,12 +197,12 @@ Response JudgedSave(const Visit& visit, Response response, const FormRecords& fo
     const std::shared_ptr<const FormRecords::Served> served = forms.FindServed(visit.Form());
     const bool shownToUser = served && served->user == visit.UserId();
     if (response.status == Status::NotFound && shownToUser)
-        return ObjectDeleted(visit);
+        return ObjectDeleted(visit, served->holder);
     if (response.result != E_OBJECT_CHANGED)
         return response;
     if (const std::optional<LONG> id = request.query.OptionalNumber(L"id");
         id && FAILED(CatchAll([&] { visit.Open(*id); })))
-        return ObjectDeleted(visit);
+        return ObjectDeleted(visit, shownToUser ? served->holder : 0);
 
     std::optional<Response> handedBack = served ? HandedBack(visit, *served, request.form, true, render) : std::nullopt;
     if (!handedBack)

@@ -25,13 +25,13 @@ constexpr std::array<std::wstring_view, 13> RECURRENCE{
     L"PX_CALENDAR_RULES", L"PX_DEPENDENCIES",  L"PX_DEPENDANTS"};
 constexpr std::array<std::wstring_view, 2> DESTINATION{WP_PX_DESTINATION_W, WP_PX_DESTINATIONS_W};
 constexpr std::array<std::wstring_view, 2> SERVER_GROUP{L"PX_SERVER_GROUP_CHOICE", L"PX_SERVER_GROUP"};
-constexpr std::array<std::wstring_view, 2> RETRIES{L"PX_RETRIES", L"PX_RETRY_INTERVAL"};
 constexpr std::array<std::wstring_view, 4> NOTIFICATION{WP_PX_NOTIFICATION_W, L"PX_AUDIT_OPTION",
                                                         L"PX_SUCCESS_DESTINATIONS", L"PX_FAILURE_DESTINATIONS"};
 
 constexpr UnitGroup UNIT_GROUPS[] = {
-    {WP_PX_SCHEDULEINFO_W, L"recurrence", RECURRENCE},     {WP_PX_SCHEDULEINFO_W, L"destination", DESTINATION},
-    {WP_PX_SCHEDULEINFO_W, L"server group", SERVER_GROUP}, {WP_PX_SCHEDULEINFO_W, L"retries", RETRIES},
+    {WP_PX_SCHEDULEINFO_W, L"recurrence", RECURRENCE},
+    {WP_PX_SCHEDULEINFO_W, L"destination", DESTINATION},
+    {WP_PX_SCHEDULEINFO_W, L"server group", SERVER_GROUP},
     {WP_PX_SCHEDULEINFO_W, L"notification", NOTIFICATION},
 };
 
