@@ -140,19 +140,18 @@ public:
         return site;
     }
 
-    /// The seconds of one save from the Schedule tab, sent with the version of the page that showed it, as a
-    /// browser sends it. Each changes the number of retries, so that each commits.
+    /// The seconds of one save from the Schedule tab, sent with the version and the key of the page that showed it,
+    /// as a browser sends it. Each changes the number of retries, so that each commits.
     double TimeSave()
     {
         PageClient client(m_platform);
         double seconds = 0;
         for (int i = 0; i < REQUESTS_PER_TRIAL; ++i) {
             const PageAnswer page = client.Get(PageClient::Command(PUBLICATION, "recurr"));
-            std::smatch version;
-            if (!std::regex_search(page.body, version, std::regex(R"re(name="pageversion" value="([0-9]+)")re")))
-                throw std::runtime_error("the Schedule tab's form carries no version");
-            const Fields form =
-                RecurrenceFields({{"retryCount", std::to_string(++m_saves % 9)}, {"pageversion", version.str(1)}});
+            const Fields shown = ConsoleFieldsOf(page.body);
+            if (!shown.contains("pageversion") || !shown.contains("formkey"))
+                throw std::runtime_error("the Schedule tab's form names no page");
+            const Fields form = With(RecurrenceFields({{"retryCount", std::to_string(++m_saves % 9)}}), shown);
             seconds += ProcessorSeconds([&] {
                 Send(client, {PageClient::Command(PUBLICATION, "set_recurr"), form}, "recurrence");
             });

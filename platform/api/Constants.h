@@ -9,6 +9,8 @@ inline constexpr GUID LIBID_QuarlinInfoStoreLib = Guid(L"{B29391CA-B4FA-4F82-A61
 inline constexpr HRESULT E_COMMIT_SPECIAL = MakeResult(0x80041E01);
 /// A commit was refused because it would overwrite what another commit stored after the object was read.
 inline constexpr HRESULT E_OBJECT_CHANGED = MakeResult(0x80041E02);
+/// A commit that would make objects was refused because the form that it came from has made them already.
+inline constexpr HRESULT E_FORM_USED = MakeResult(0x80041E03);
 inline constexpr HRESULT E_CREATION_FAILED = MakeResult(0x80042A2F);
 inline constexpr HRESULT E_ITEM_NOT_FOUND = MakeResult(0x80042A37);
 inline constexpr HRESULT E_ID_NOT_IN_LIST = MakeResult(0x80042A3A);

@@ -92,10 +92,15 @@ inline constexpr Message<> MSG_CONSOLE_ENDED_BY_LOGOFF{19130};
 inline constexpr Message<1> MSG_CONSOLE_ENDED_BY_LOGON{19131};
 inline constexpr Message<1> MSG_CONSOLE_ENDED_WHEN_IDLE{19132};
 inline constexpr Message<1> MSG_CONSOLE_ENDED_BY_LIMIT{19133};
+inline constexpr Message<> MSG_CONSOLE_HANDED_BACK_CONFLICT{19140};
+inline constexpr Message<> MSG_CONSOLE_HANDED_BACK_CHANGED{19141};
+inline constexpr Message<> MSG_CONSOLE_HANDED_BACK_LOGON{19142};
+inline constexpr Message<> MSG_CONSOLE_OBJECT_DELETED{19143};
 /// The kinds of submitted text, in the order of console::TextKind.
 inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19119};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};
 inline constexpr Message<> MSG_OBJECT_CHANGED{19910};
+inline constexpr Message<> MSG_FORM_USED{19911};
 inline constexpr Message<> MSG_PROPERTY_READ_ONLY{42031};
 inline constexpr Message<1> MSG_WRONG_PROPERTY_TYPE{42060};
 inline constexpr Message<> MSG_BAD_SORT_PROPERTY{42194};

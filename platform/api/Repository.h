@@ -79,16 +79,24 @@ struct ISObjectRepository : IUnknown {
 };
 
 /// What a page showed of the repository. A form sent from a page is judged against what that page showed, not
-/// against what its request reads anew: a commit refuses, with E_OBJECT_CHANGED, to overwrite or delete what another
-/// commit changed after it. The console keeps the version in the forms that it serves.
+/// against what its request reads anew: a save changes what its user changed on the page and nothing else, and is
+/// refused with E_OBJECT_CHANGED where another commit changed the same thing since. A form has a key of its own, and
+/// a commit that makes objects acts once for each key; a second one is refused with E_FORM_USED. The console keeps the
+/// version and the key in the forms that it serves.
 struct ISPageVersions : IUnknown {
     static constexpr IID iid = Guid(L"{9B6E2D41-7C3A-4F58-A1E0-3D85C2B7F614}");
 
     /// A repository of the same logon, for one request. What it hands out counts as read at `version` when that is
-    /// older than the read; a negative version stands for none.
-    virtual HRESULT OpenAsShown(LONG version, ISObjectRepository** repository) noexcept = 0;
+    /// older than the read; a negative version stands for none. `form` is the key of the form that sent the request,
+    /// or, for a page that shows a form, of the form that the page will carry; empty for none.
+    virtual HRESULT OpenAsShown(LONG version, BSTR form, ISObjectRepository** repository) noexcept = 0;
     /// The version that what this repository has handed out shows, its own commits included.
     virtual HRESULT get_ShownVersion(LONG* version) noexcept = 0;
+    /// Keeps the objects that this repository has handed out whole, as its page shows them, for the saves from the
+    /// page's form. Without a form's key it does nothing.
+    virtual HRESULT KeepShown() noexcept = 0;
+    /// The first object that a commit from the form made; 0 when none did.
+    virtual HRESULT get_MadeFrom(BSTR form, LONG* id) noexcept = 0;
 };
 
 struct ISLogonUserInfo : IUnknown {

@@ -7,6 +7,7 @@
 #include "console/ObjectActions.h"
 #include "console/PageFinish.h"
 #include "console/Responses.h"
+#include "console/Saves.h"
 #include "console/StaticFiles.h"
 #include "console/StoredTexts.h"
 #include "console/SubmittedTexts.h"
@@ -128,13 +129,6 @@ Response LogonAfter(const Request& request, WebSessions& sessions)
     return end ? LogonPage(request, L"", DescribeEnd(*end), Status::Ok) : LogonPage(request, L"");
 }
 
-/// A form that comes without a live session stores nothing. The logon says so, and leads back to the tab that sent it.
-Response SessionEnded(const Request& request)
-{
-    const SWCharString tab = TabOf(request.referer.value_or(request.target));
-    return LogonPage(request, L"", LoadMessage(MSG_CONSOLE_SESSION_ENDED), Status::Forbidden, tab);
-}
-
 /// The form again, since the name or the address may log on once the wait is over.
 Response TooManyLogons(const Request& request, std::wstring_view user, const LogonThrottle::Wait& wait)
 {
@@ -232,15 +226,52 @@ Response Console::Route(const Request& request)
         return SessionEnded(request);
     if (!session)
         return GoToLogon(request);
-    const Visit visit(request, std::move(session));
+    return ServeBehindLogon(request, std::move(session));
+}
+
+Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSession> session)
+{
+    const Request request = WithStoredValuesTaken(sent, m_forms);
+    const Visit visit(request, std::move(session), FormKeyOf(request));
+    const auto render = [&](const Request& again) { return Route(again); };
+    const std::string_view path = request.path;
     const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
     Response response;
-    const HRESULT hr = CatchAll([&] { response = page == std::end(PAGES) ? notFound() : page->serve(visit); });
+    HRESULT hr = CatchAll([&] {
+        if (std::optional<Response> acted = ActedAlready(visit))
+            response = std::move(*acted);
+        else if (FromUtf8(path) == RESUME_PATH)
+            response = ResumeTyped(visit, m_forms, render).value_or(Redirect(HOME_PATH));
+        else
+            response = page == std::end(PAGES) ? ErrorPage(Status::NotFound, LoadMessage(MSG_CONSOLE_NO_SUCH_PAGE))
+                                               : page->serve(visit);
+    });
     if (FAILED(hr))
         response = FailurePage(hr, &request);
-    response.formValues.push_back({ToUtf8(PAGE_VERSION_FIELD), std::to_string(visit.ShownVersion())});
+    if (request.method == Method::Post && response.status != Status::SeeOther)
+        hr = CatchAll([&] { response = JudgedSave(visit, std::move(response), m_forms, render); });
+    if (FAILED(hr))
+        response = FailurePage(hr, &request);
+
+    // The forms of a page that answers a post act anew: they get a key of their own.
+    const bool keyed = std::ranges::any_of(response.formValues,
+                                           [](const Header& value) { return value.name == ToUtf8(FORM_KEY_FIELD); });
+    if (!keyed) {
+        const std::wstring key = request.method == Method::Get ? visit.Form() : NewFormKey();
+        CatchAll([&] { NoteServed(visit, key, response, m_forms); });
+        response.formValues.push_back({ToUtf8(PAGE_VERSION_FIELD), std::to_string(visit.ShownVersion())});
+        response.formValues.push_back({ToUtf8(FORM_KEY_FIELD), ToUtf8(key)});
+    }
     FillTopBar(visit, response);
     return response;
+}
+
+Response Console::SessionEnded(const Request& request)
+{
+    const std::optional<std::wstring> kept = m_forms.KeepTyped(request.form);
+    const SWCharString next =
+        kept ? UrlQuery().With(L"typed", *kept).After(RESUME_PATH) : TabOf(request.referer.value_or(request.target));
+    return LogonPage(request, L"", LoadMessage(MSG_CONSOLE_SESSION_ENDED), Status::Forbidden, next);
 }
 
 Response Console::LogOn(const Request& request)

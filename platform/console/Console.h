@@ -1,6 +1,7 @@
 // The web console: it decides who may ask, and which page answers. Threads may share it.
 #pragma once
 
+#include "console/FormRecords.h"
 #include "console/Http.h"
 #include "console/KnownDevices.h"
 #include "console/LogonThrottle.h"
@@ -36,12 +37,18 @@ private:
     Response Route(const Request& request);
     Response LogOn(const Request& request);
     Response LogOff(const Request& request);
+    /// A form that comes without a live session stores nothing. The logon says so, and leads back to the form, which
+    /// the console keeps with what was typed when it served it.
+    Response SessionEnded(const Request& request);
+    /// The page behind the logon, with its form's key, and what it showed noted for the saves from its forms.
+    Response ServeBehindLogon(const Request& request, std::shared_ptr<WebSession> session);
 
     const CComPtr<ISSessionManager> m_logons;
     WebSessions m_sessions;
     LogonThrottle m_throttle;
     const KnownDevices m_devices;
     std::atomic<int> m_unknownLogons = 0;
+    FormRecords m_forms;
 };
 
 } // namespace console

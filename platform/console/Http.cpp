@@ -111,6 +111,13 @@ std::optional<LONG> Values::OptionalNumber(std::wstring_view name) const
     return number;
 }
 
+void Values::Set(const std::wstring& name, std::optional<std::wstring> value)
+{
+    m_values.erase(name);
+    if (value)
+        m_values.emplace(name, std::move(*value));
+}
+
 Request::Request(Method requestMethod, std::string_view requestTarget) : method(requestMethod), target(requestTarget)
 {
     path = TakeUntil(requestTarget, '?');

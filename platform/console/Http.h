@@ -22,6 +22,8 @@ public:
     void Add(std::wstring name, std::wstring value) { m_values.emplace(std::move(name), std::move(value)); }
     /// Takes the value of that name away; whether a field was unreadable stays known.
     void Remove(std::wstring_view name);
+    /// Replaces the value of that name; nothing removes it.
+    void Set(const std::wstring& name, std::optional<std::wstring> value);
 
     bool Has(std::wstring_view name) const noexcept { return Find(name).has_value(); }
     /// Traces the name, never the value.

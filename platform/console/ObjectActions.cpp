@@ -2,7 +2,6 @@
 
 #include "api/Messages.h"
 #include "api/Templates.h"
-#include "console/FormStamps.h"
 #include "console/PluginRequest.h"
 #include "console/Responses.h"
 #include "console/pages/Pages.h"
@@ -34,7 +33,7 @@ Response HandToPlugin(const Visit& visit, ISInfoObject* object, LONG action)
     // Whichever page said so, a save that came too late leads back to the tab that it was sent from.
     if (hr == E_OBJECT_CHANGED || response.outcome == "Changed") {
         response = FailurePage(E_OBJECT_CHANGED, &visit.request);
-        response.result = hr;
+        response.outcome = "Changed";
     }
     return response;
 }
@@ -64,30 +63,12 @@ CComPtr<ISInfoObject> NewObject(const Visit& visit)
     return object;
 }
 
-/// A form's address and all its values, the version of its page among them: what tells one sending of it from another.
-std::wstring SendingOf(const Request& request)
-{
-    std::wstring sending = FromUtf8(request.target);
-    for (const auto& [name, value] : request.form)
-        sending += Concat({L"\n", name, L"=", value});
-    return sending;
-}
-
-/// A form that makes an object makes it once: sent again, with Back or a second click, it leads to what it made.
+/// A form that makes an object makes it once: sent again, with Back or a second click, its commit is refused, and the
+/// console leads to what the first sending made.
 Response ServeCreation(const Visit& visit)
 {
-    // A script that sends no page's version may mean each sending.
-    const bool sent = visit.request.method == Method::Post && ChangesObjects(visit.request.query.Text(L"cmd")) &&
-                      visit.request.form.Has(PAGE_VERSION_FIELD);
-    std::wstring sending = sent ? SendingOf(visit.request) : L"";
-    if (const std::optional<LONG> made = sent ? visit.session->MadeBy(sending) : std::nullopt)
-        return Redirect(CommandUrl(*made, L"tabf", UrlQuery().With(L"tab", L"prop")));
-
     const CComPtr<ISInfoObject> object = NewObject(visit);
-    Response response = HandToPlugin(visit, object, ACTION_NEW_OBJECT);
-    if (sent && response.status < Status::BadRequest)
-        visit.session->NoteMade(std::move(sending), IdOf(object));
-    return response;
+    return HandToPlugin(visit, object, ACTION_NEW_OBJECT);
 }
 
 bool LeadsToNextStep(const Request& request) noexcept

@@ -65,6 +65,7 @@ Status StatusOf(HRESULT hr) noexcept
     case E_ITEM_NOT_FOUND:
         return Status::NotFound;
     case E_OBJECT_CHANGED:
+    case E_FORM_USED:
     case E_TOO_MANY_DOCUMENTS: // Two saves that each added a document.
         return Status::Conflict;
     default:

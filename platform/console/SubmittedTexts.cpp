@@ -57,7 +57,7 @@ constexpr Fields FIELDS[] = {
     {TextKind::Other, L"curcat folder pagenav pageId indexId indexPage prevOrNext startid startId startKind endId "
                       L"endKind totalObjs field condition searchnow "},
     // What the console adds to its forms: the version of the page, and the run of a quick schedule.
-    {TextKind::Other, L"pageversion qschedkey "},
+    {TextKind::Other, L"pageversion formkey qschedkey takestored "},
 };
 
 /// Of a field's name, so much is shown.

@@ -42,21 +42,6 @@ std::optional<CComVariant> WebSession::Value(std::wstring_view name) const
     return found->second;
 }
 
-std::optional<LONG> WebSession::MadeBy(std::wstring_view sent) const
-{
-    const std::lock_guard lock(m_lock);
-    const auto found = std::ranges::find(m_creations, sent, &std::pair<std::wstring, LONG>::first);
-    return found == m_creations.end() ? std::nullopt : std::optional(found->second);
-}
-
-void WebSession::NoteMade(std::wstring sent, LONG id)
-{
-    const std::lock_guard lock(m_lock);
-    if (m_creations.size() == MAX_CREATIONS)
-        m_creations.erase(m_creations.begin());
-    m_creations.emplace_back(std::move(sent), id);
-}
-
 std::wstring WebSessions::Open(CComPtr<ISLogonSession> logon, Clock::time_point now)
 {
     std::wstring token = RandomToken(TOKEN_BYTES);

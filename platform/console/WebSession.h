@@ -27,19 +27,11 @@ public:
     void SetValue(std::wstring_view name, const VARIANT& value);
     std::optional<CComVariant> Value(std::wstring_view name) const;
 
-    /// So many forms that made an object are remembered; one more forgets the oldest.
-    static constexpr std::size_t MAX_CREATIONS = 16;
-    /// The object that the form `sent`, its address and all its values, made when it was sent before.
-    std::optional<LONG> MadeBy(std::wstring_view sent) const;
-    void NoteMade(std::wstring sent, LONG id);
-
 private:
     const CComPtr<ISLogonSession> m_logon;
     QuickSchedules m_wizards;
     mutable std::mutex m_lock;
     std::map<std::wstring, CComVariant, std::less<>> m_values;
-    /// The oldest first.
-    std::vector<std::pair<std::wstring, LONG>> m_creations;
 };
 
 /// Why a session ended.

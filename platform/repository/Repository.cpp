@@ -81,6 +81,11 @@ std::array<unsigned char, 32> Repository::ConsoleKey() const
     return m_store->Key().DerivedKey("console_");
 }
 
+LONG Repository::Version() const
+{
+    return Transaction(*m_store).Stamp();
+}
+
 CComPtr<ISLogonSession> Repository::TrustedSession(LONG userId) const
 {
     Transaction transaction(*m_store);

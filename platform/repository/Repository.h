@@ -33,6 +33,9 @@ public:
     /// long as the store keeps its key.
     std::array<unsigned char, 32> ConsoleKey() const;
 
+    /// The version of the store: the stamp of its last commit, which a page shown now carries in its forms.
+    LONG Version() const;
+
 private:
     std::shared_ptr<Store> m_store;
 };

@@ -29,7 +29,7 @@ browserTest("a wrong password is refused, and a logon that has ended takes the w
   await page.getByRole("button", { name: "Log off" }).click();
   await rig.shown("logon");
 
-  // A save after the session ended stores nothing, says so, and leads back to its tab.
+  // A save after the session ended stores nothing, says so, and leads back to its form.
   rig.expectStatus(403, "cmd=prop");
   await rig.logOn();
   const tab = await rig.openTab(1900);
@@ -42,7 +42,7 @@ browserTest("a wrong password is refused, and a logon that has ended takes the w
   await page.getByLabel("Password").fill(PASSWORD);
   await page.getByRole("button", { name: "Log on" }).click();
   await rig.shown("properties");
-  assert.match(page.url(), /\/admin\/AdminFrameset\.jsp\?id=1900$/);
+  assert.match(page.url(), /\/admin\/resume\?typed=/);
 });
 
 browserTest("the home page leads to a publication, each of its tabs and its folder", async (rig) => {

@@ -8,14 +8,27 @@
 
 /// The hidden fields that the console adds to each of its forms, which change with every save and every run of the
 /// quick schedule.
-inline constexpr std::array<const char*, 2> CONSOLE_FIELDS{"pageversion", "qschedkey"};
+inline constexpr std::array<const char*, 3> CONSOLE_FIELDS{"pageversion", "formkey", "qschedkey"};
 
 /// The page as its plug-in or page wrote it, without the console's hidden fields.
 inline std::string WithoutConsoleFields(const std::string& body)
 {
     static const std::regex added(std::string(R"re(<input type="hidden" name="()re") + CONSOLE_FIELDS[0] + "|" +
-                                  CONSOLE_FIELDS[1] + R"re()" value="[0-9a-f]*">)re");
+                                  CONSOLE_FIELDS[1] + "|" + CONSOLE_FIELDS[2] + R"re()" value="[0-9a-f]*">)re");
     return std::regex_replace(body, added, "");
+}
+
+/// The console's hidden fields of the page's first form, as a browser sends them back with it.
+inline Fields ConsoleFieldsOf(const std::string& body)
+{
+    Fields fields;
+    for (const char* name : CONSOLE_FIELDS) {
+        const std::regex field(std::string(R"re(<input type="hidden" name=")re") + name +
+                               R"re(" value="([0-9a-f]*)">)re");
+        if (std::smatch found; std::regex_search(body, found, field))
+            fields[name] = found[1];
+    }
+    return fields;
 }
 
 /// `form` with these fields added or replaced.

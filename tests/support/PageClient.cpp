@@ -4,6 +4,8 @@
 #include "console/PluginRequest.h"
 #include "vklib/WebEncode.h"
 
+#include <atomic>
+
 namespace {
 
 console::Values ToValues(const Fields& fields)
@@ -46,9 +48,24 @@ std::string PageAnswer::RedirectTarget() const
 
 struct PageClient::Session {
     Session(const TestPlatform& platform, LONG user)
-        : console(platform.Repository().SessionManager()), token(console.Sessions().Open(platform.Session(user)))
+        : console(platform.Repository().SessionManager()), token(console.Sessions().Open(platform.Session(user))),
+          m_platform(platform)
     {
     }
+
+    /// The form as a browser sends it from a page that it has just shown: with the page's version and a key of its
+    /// own, unless the test gives them.
+    Fields AsSentFromPage(Fields form)
+    {
+        if (!form.contains("pageversion"))
+            form["pageversion"] = std::to_string(m_platform.Version());
+        if (!form.contains("formkey"))
+            form["formkey"] = "sent-" + std::to_string(++sent);
+        return form;
+    }
+
+    /// Keys that no two sendings of any client share.
+    static inline std::atomic<int> sent = 0;
 
     console::Request Request(const PageClient& client, console::Method method, std::string_view url,
                              const Fields& form) const
@@ -70,6 +87,7 @@ struct PageClient::Session {
 
     console::Console console;
     std::wstring token;
+    const TestPlatform& m_platform;
 };
 
 PageClient::PageClient(const TestPlatform& platform, LONG user) : m_session(std::make_unique<Session>(platform, user))
@@ -85,7 +103,8 @@ PageAnswer PageClient::Get(std::string_view url)
 
 PageAnswer PageClient::Post(std::string_view url, const Fields& form)
 {
-    return m_session->Serve(*this, m_session->Request(*this, console::Method::Post, url, form));
+    return m_session->Serve(*this,
+                            m_session->Request(*this, console::Method::Post, url, m_session->AsSentFromPage(form)));
 }
 
 std::string PageClient::Command(LONG id, std::string_view command, std::string_view extra)

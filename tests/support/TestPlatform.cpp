@@ -32,6 +32,11 @@ CComPtr<ISObjectRepository> TestPlatform::InfoStore(LONG user) const
     return GetRepository(Session(user)).OrThrow();
 }
 
+LONG TestPlatform::Version() const
+{
+    return Repository().Version();
+}
+
 CComPtr<ISInfoObject> TestPlatform::Open(LONG id, LONG user) const
 {
     return host::FindStored(InfoStore(user), id);

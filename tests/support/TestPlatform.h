@@ -33,6 +33,9 @@ public:
     /// An object that is not stored yet, in a collection of its own.
     CComPtr<ISInfoObject> New(std::wstring_view progId, LONG user = SEC_ID_ADMINISTRATOR) const;
 
+    /// The version of the store now, as a page that is shown now carries it in its forms.
+    LONG Version() const;
+
     /// The IDs of the objects that a query gives, in its order.
     std::vector<LONG> Find(std::wstring_view query, LONG user = SEC_ID_ADMINISTRATOR) const;
 

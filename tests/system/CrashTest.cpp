@@ -4,7 +4,7 @@
 #include "host/Installation.h"
 #include "host/StoredObjects.h"
 #include "support/Bags.h"
-#include "support/PageClient.h"
+#include "support/Forms.h"
 #include "support/ServingHost.h"
 #include "vklib/Strings.h"
 
@@ -60,13 +60,19 @@ httplib::Headers LogOn(const ServingHost& host)
 /// False when the host gave no answer.
 bool Save(httplib::Client& browser, const httplib::Headers& session, LONG id, LONG save)
 {
-    const httplib::Params form{{"title", std::to_string(save)},
-                               {"description", DescriptionOf(save)},
-                               {"format", "0"},
-                               {"resolution", "0"},
-                               {"add_principals", std::to_string(PrincipalOf(save))},
-                               {"remove_principals", std::to_string(PrincipalOf(save - 1))}};
-    const auto answer = browser.Post("/admin/" + PageClient::Command(id, "prop"), session, form);
+    const std::string url = "/admin/" + PageClient::Command(id, "prop");
+    const auto page = browser.Get(url, session);
+    if (!page)
+        return false;
+    httplib::Params form{{"title", std::to_string(save)},
+                         {"description", DescriptionOf(save)},
+                         {"format", "0"},
+                         {"resolution", "0"},
+                         {"add_principals", std::to_string(PrincipalOf(save))},
+                         {"remove_principals", std::to_string(PrincipalOf(save - 1))}};
+    for (const auto& [name, value] : ConsoleFieldsOf(page->body))
+        form.emplace(name, value);
+    const auto answer = browser.Post(url, session, form);
     if (answer) {
         EXPECT_THAT(answer->get_header_value("Location"), testing::HasSubstr("&saved")) << answer->body;
     }

@@ -32,6 +32,7 @@ CComPtr<Collection> Collection::OfPage(Session& session, const std::shared_ptr<c
     collection->m_matches = std::move(matches);
     collection->m_members.reserve(page->Size());
     const Seen seen = session.SeenAt(page->Stamp());
+    session.NotePage(page);
     for (std::size_t row = 0; row < page->Size(); ++row)
         collection->m_members.push_back(
             {MakeObject<InfoObject>(session, page, row, seen, collection->weak_from_this())});

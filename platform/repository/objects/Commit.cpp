@@ -92,10 +92,21 @@ void StoreAll(Session& session, std::deque<Entry>& entries, const std::vector<De
             authorization.ExpectNew(entry.object->GivenId());
     }
 
+    Ids made;
+    for (const Entry& entry : entries) {
+        if (entry.instance)
+            made.push_back(entry.instance->GivenId());
+        else if (!entry.object->StoredId() && !entry.object->IsStandIn())
+            made.push_back(entry.object->GivenId());
+    }
+    session.ClaimForm(transaction, made);
+
     Writer writer(transaction, session.User());
     for (Entry& entry : entries) {
         InfoObject::Receipt receipt;
-        const Change change = entry.object->PendingChange(&receipt);
+        Change change = entry.object->PendingChange(&receipt);
+        if (!change.isNew)
+            change.shown = session.ShownOf(change.id);
         if (entry.instance) {
             const Change instance = entry.instance->PendingChange();
             authorization.CheckScheduling(change, instance);
@@ -153,8 +164,11 @@ void Commit(Session& session, CommitMode mode, const Objects& objects, const Obj
 
     StoreAll(session, entries, deletions);
     for (Entry& entry : entries) {
-        if (entry.receipt)
-            Finish(entry, mode);
+        if (!entry.receipt)
+            continue;
+        Finish(entry, mode);
+        if (session.HasForm())
+            CatchAll([&] { session.NoteStored(entry.object->Id(), entry.object->FullContent()); });
     }
     for (const CComPtr<ISDesktopPluginEx>& plugin : deletedPlugins)
         plugin->AfterDelete();

@@ -5,6 +5,7 @@
 #include "repository/objects/Collection.h"
 #include "repository/objects/RightDefinitions.h"
 #include "repository/query/Search.h"
+#include "repository/store/Page.h"
 #include "repository/store/Rights.h"
 #include "vklib/Trace.h"
 
@@ -132,12 +133,75 @@ HRESULT Session::get_LogonSession(ISLogonSession** session) noexcept
     return Answer(session, [&] { return CComPtr(this); });
 }
 
-HRESULT Session::OpenAsShown(LONG version, ISObjectRepository** repository) noexcept
+HRESULT Session::OpenAsShown(LONG version, BSTR form, ISObjectRepository** repository) noexcept
 {
     return Answer(repository, [&] {
-        return CComPtr<ISObjectRepository>(
-            MakeObject<Session>(m_store, m_user, version < 0 ? std::nullopt : std::optional(version)));
+        if (version > Transaction(*m_store).Stamp())
+            throw ComError(E_INVALIDARG, L"The store has not reached that version.");
+        return CComPtr<ISObjectRepository>(MakeObject<Session>(
+            m_store, m_user, version < 0 ? std::nullopt : std::optional(version), std::wstring(BstrView(form))));
     });
+}
+
+HRESULT Session::KeepShown() noexcept
+{
+    return PlatformCall([&] {
+        const std::lock_guard lock(m_mutex);
+        if (m_form.empty())
+            return;
+        ShownForms::Objects objects;
+        for (const std::shared_ptr<const Page>& page : m_pages) {
+            for (std::size_t row = 0; row < page->Size(); ++row)
+                objects[page->IdentityAt(row).id] = page->BagAt(row);
+        }
+        m_store->Forms().Keep(m_form, m_user, std::move(objects));
+    });
+}
+
+HRESULT Session::get_MadeFrom(BSTR form, LONG* id) noexcept
+{
+    return Answer(id, [&] {
+        Transaction transaction(*m_store);
+        Statement made = transaction.Data().Select(
+            "SELECT ifnull(json_extract(made, '$[0]'), 0) FROM form_keys WHERE key = ?", ToUtf8(BstrView(form)));
+        return made.Step() ? made.Long(0) : LONG{0};
+    });
+}
+
+void Session::NotePage(const std::shared_ptr<const Page>& page)
+{
+    // A page shows a few objects whole; a listing selects what it shows, and is no object that a form edits.
+    constexpr std::size_t MOST_OBJECTS = 64;
+    const std::lock_guard lock(m_mutex);
+    if (m_form.empty() || !page->Selected().names.empty() || page->Size() > MOST_OBJECTS)
+        return;
+    std::size_t noted = 0;
+    for (const auto& known : m_pages)
+        noted += known->Size();
+    if (noted + page->Size() <= MOST_OBJECTS)
+        m_pages.push_back(page);
+}
+
+BagPtr Session::ShownOf(LONG id) const
+{
+    return m_form.empty() ? nullptr : m_store->Forms().ShownOf(m_form, m_user, id);
+}
+
+void Session::NoteStored(LONG id, BagPtr content)
+{
+    m_store->Forms().Stored(m_form, m_user, id, std::move(content));
+}
+
+void Session::ClaimForm(Transaction& transaction, const Ids& made)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_form.empty() || made.empty() || m_claimedForm)
+        return;
+    Database& data = transaction.Data();
+    if (data.Select("SELECT stamp FROM form_keys WHERE key = ?", ToUtf8(m_form)).Step())
+        throw ComError(E_FORM_USED, LoadMessage(MSG_FORM_USED));
+    data.Execute("INSERT INTO form_keys VALUES (?, ?, ?)", ToUtf8(m_form), transaction.WriteStamp(), IdTable(made));
+    m_claimedForm = true;
 }
 
 HRESULT Session::get_ShownVersion(LONG* version) noexcept
@@ -157,7 +221,7 @@ Seen Session::SeenAt(LONG readStamp)
 {
     const std::lock_guard lock(m_mutex);
     m_current = std::min(m_current.value_or(readStamp), readStamp);
-    return {std::min(m_shown.value_or(readStamp), readStamp), {}};
+    return {std::min(m_shown.value_or(readStamp), readStamp), {}, readStamp};
 }
 
 void Session::Committed(LONG before, LONG stamp)

@@ -27,6 +27,8 @@ struct Seen {
     LONG stamp = 0;
     /// The stamps of the object's own commits since, which it has seen too.
     std::vector<LONG> own;
+    /// The stamp of the last commit when the object was read: later than `stamp` when the page is older than the read.
+    LONG read = 0;
 
     /// Whether a commit with that stamp came after what was seen.
     bool IsNewer(LONG commit) const noexcept;
@@ -59,6 +61,9 @@ struct Change {
     std::vector<std::wstring> read;
     /// Nothing for a new object.
     std::optional<Seen> seen;
+    /// The object as the page that the save came from showed it; null when that is not known, and then the baseline
+    /// stands for it.
+    BagPtr shown;
     std::vector<Grant> grants;
     std::optional<std::string> passwordHash;
     /// The object as its plug-in upgraded it from the stored layout when it was handed out; null when it was not.

@@ -13,14 +13,15 @@ namespace repository {
 namespace {
 
 constexpr LONG APPLICATION_ID = 0x56414E54;
-constexpr LONG SCHEMA_VERSION = 3;
+constexpr LONG SCHEMA_VERSION = 4;
 constexpr std::uintmax_t LARGEST_CHECKED_FILE = std::uintmax_t{4} << 20;
 
 // `name_key` and a text's `comparable` are sort keys. The index on kinds descends because that is how the lists of
 // users and groups are ordered. IDs that the store gives out start far above those that people choose in import files.
 // Each commit has a stamp, one more than the last one's, which it leaves on the objects and properties that it writes;
 // `stamps` holds it for the properties that are kept in `objects` and for those that it removed. A save can then tell
-// what changed after the version that its page showed.
+// what changed after the version that its page showed. `form_keys` holds the key of each form that made objects,
+// with the commit that did, so that the form acts once.
 constexpr char TABLES[] = R"(
     CREATE TABLE objects (
         id INTEGER PRIMARY KEY, kind TEXT NOT NULL, parent INTEGER NOT NULL, owner INTEGER NOT NULL,
@@ -44,6 +45,7 @@ constexpr char TABLES[] = R"(
     CREATE TABLE passwords (object INTEGER PRIMARY KEY, hash TEXT NOT NULL);
     CREATE TABLE id_counter (next INTEGER NOT NULL);
     INSERT INTO id_counter VALUES (10000000);
+    CREATE TABLE form_keys (key TEXT PRIMARY KEY, stamp INTEGER NOT NULL, made TEXT NOT NULL) WITHOUT ROWID;
 )";
 
 // A folder's objects of a few kinds, such as the folders among many publications, are found without a pass over the
@@ -90,6 +92,14 @@ constexpr char ADD_STAMPS[] = R"(
     CREATE TABLE clock (stamp INTEGER NOT NULL);
     INSERT INTO clock VALUES (0);
     PRAGMA user_version = 2;
+    COMMIT;
+)";
+/// A store of the third version keeps no keys of the forms that have acted.
+constexpr LONG THIRD_SCHEMA_VERSION = 3;
+constexpr char ADD_FORM_KEYS[] = R"(
+    BEGIN IMMEDIATE;
+    CREATE TABLE form_keys (key TEXT PRIMARY KEY, stamp INTEGER NOT NULL, made TEXT NOT NULL) WITHOUT ROWID;
+    PRAGMA user_version = 4;
     COMMIT;
 )";
 
@@ -199,6 +209,8 @@ void CheckStore(Database& database, std::uintmax_t fileSize)
     if (database.Select("PRAGMA user_version").Column() == Ids{SECOND_SCHEMA_VERSION})
         database.ExecuteScript(std::string("BEGIN IMMEDIATE;") + BY_PARENT_AND_KIND + NAME_TRIGRAMS +
                                FILL_NAME_TRIGRAMS);
+    if (database.Select("PRAGMA user_version").Column() == Ids{THIRD_SCHEMA_VERSION})
+        database.ExecuteScript(ADD_FORM_KEYS);
     if (database.Select("PRAGMA user_version").Column() != Ids{SCHEMA_VERSION})
         throw ComError(E_FAIL, L"The store was made by another version of this program.");
     if (database.Select("SELECT id FROM objects WHERE id = ?", SEC_ID_ROOT_FOLDER).Column().empty())

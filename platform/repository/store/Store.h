@@ -4,6 +4,7 @@
 
 #include "repository/Secrets.h"
 #include "repository/store/Database.h"
+#include "repository/store/ShownForms.h"
 #include "vklib/FunctionRef.h"
 
 #include <atomic>
@@ -68,6 +69,7 @@ public:
     /// transaction.
     LONG NewId();
     const Secrets& Key() const noexcept { return m_secrets; }
+    ShownForms& Forms() noexcept { return m_forms; }
 
 private:
     friend class Transaction;
@@ -127,6 +129,7 @@ private:
 
     const std::filesystem::path m_file;
     const Secrets m_secrets;
+    ShownForms m_forms;
 
     /// Held by the one writer.
     std::mutex m_writeMutex;

@@ -4,6 +4,7 @@
 #include "com/Boundary.h"
 #include "repository/bag/ListView.h"
 #include "repository/store/Codec.h"
+#include "repository/store/Merge.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -125,7 +126,74 @@ void CheckFixedProperties(const Change& change)
     check(WP_PX_OBTYPE_W, change.kind->objectType);
 }
 
+/// The stored value of a property that a change writes whole.
+std::optional<Property> StoredValue(Transaction& transaction, const Change& change, std::wstring_view name)
+{
+    if (IsInIdentity(name))
+        return IdentityBag(Required(ReadIdentity(transaction.Data(), change.id)))->Find(name);
+    return ReadStoredProperty(transaction, change.id, name);
+}
+
 } // namespace
+
+Change Writer::MergedWithStored(const Change& change)
+{
+    // Without the page's version the read stands for it; a page older than the read is judged by the stamps.
+    if (!change.shown && change.seen && change.seen->stamp < change.seen->read)
+        CheckUnchangedSinceSeen(m_transaction, change);
+
+    Change merged = change;
+    merged.written.clear();
+    merged.removed.clear();
+    Conflicts conflicts;
+    const auto versionsOf = [&](const Property* now, const std::optional<Property>& stored,
+                                const std::optional<Property>& shown, const std::optional<Property>& read) {
+        return PropertyVersions{shown ? &*shown : nullptr, change.shown != nullptr, read ? &*read : nullptr, now,
+                                stored ? &*stored : nullptr};
+    };
+    const auto merge = [&](std::wstring_view name, const Property* now) {
+        const bool wasRead =
+            std::ranges::any_of(change.read, [&](const std::wstring& read) { return EqualsNoCase(read, name); });
+        // What the save never read, it writes blind, as a save of a property that it made.
+        if (!wasRead || !IsWrittenWhole(*change.kind, name)) {
+            if (now)
+                merged.written.push_back(*now);
+            else
+                merged.removed.emplace_back(name);
+            return;
+        }
+        const std::optional<Property> stored = StoredValue(m_transaction, change, name);
+        const std::optional<Property> shown = change.shown ? change.shown->Find(name) : std::nullopt;
+        const std::optional<Property> read = change.baseline->Find(name);
+        const std::optional<Property> result = MergeProperty(name, versionsOf(now, stored, shown, read), conflicts);
+        if (stored && result && SameContent(*stored, *result))
+            return;
+        if (result)
+            merged.written.push_back(*result);
+        else if (stored && conflicts.empty())
+            merged.removed.emplace_back(name);
+    };
+    for (const Property& property : change.written)
+        merge(property.name, &property);
+    for (const std::wstring& name : change.removed)
+        merge(name, nullptr);
+
+    // A list that holds one item is a value: replacing the item that the page showed is a change, and replacing one
+    // that another commit put there since is a conflict.
+    for (const ListEdit& edit : change.lists) {
+        const ListLimit* limit = change.kind->LimitOf(edit.name);
+        if (!limit || limit->most != 1 || !IsOrdinary(*change.kind, edit.name))
+            continue;
+        const BagPtr readList = change.baseline->Nested(edit.name);
+        const Property now{edit.name, {}, edit.AppliedTo(readList), qvPropFlagBag};
+        const std::optional<Property> stored = ReadStoredProperty(m_transaction, change.id, edit.name);
+        const std::optional<Property> shown = change.shown ? change.shown->Find(edit.name) : std::nullopt;
+        MergeProperty(edit.name, versionsOf(&now, stored, shown, change.baseline->Find(edit.name)), conflicts, true);
+    }
+    if (!conflicts.empty())
+        throw ComError(E_OBJECT_CHANGED, LoadMessage(MSG_OBJECT_CHANGED), change.id);
+    return merged;
+}
 
 std::optional<Property> ReadStoredProperty(Transaction& transaction, LONG id, std::wstring_view name)
 {
@@ -161,10 +229,10 @@ std::vector<LinkEdit> LinkEditsOf(const Change& change)
     return edits;
 }
 
-void Writer::Write(const Change& change)
+void Writer::Write(const Change& given)
 {
-    if (!change.isNew && ReadIdentity(m_data, change.id))
-        CheckUnchangedSinceSeen(m_transaction, change);
+    const bool stored = !given.isNew && ReadIdentity(m_data, given.id);
+    const Change change = stored ? MergedWithStored(given) : given;
     WriteIdentity(change);
     if (change.kind->table == query::Table::SystemObjects)
         m_directory.objects.push_back(change.id);

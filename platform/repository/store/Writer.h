@@ -58,6 +58,9 @@ private:
         bool rooted = false;
     };
 
+    /// The change as it meets what other commits stored since its page was shown: only what the save changed, merged
+    /// into what is stored now. Throws E_OBJECT_CHANGED where both changed one thing.
+    Change MergedWithStored(const Change& change);
     void WriteIdentity(const Change& change);
     void WriteProperty(LONG id, const Property& property);
     void WriteReferences(const References& references);

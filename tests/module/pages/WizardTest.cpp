@@ -117,7 +117,8 @@ TEST_F(Wizard, ThePublicationIsStoredFiledAndOpened)
 TEST_F(Wizard, TheSameFormSentAgainMakesNothingAndLeadsToWhatItMade)
 {
     const std::string url = NEW_PUBLICATION + "&cmd=new&doaction=yes&id=1300";
-    const Fields form{{"title", "Once"}, {"desc", ""}, {"keywords", ""}, {"categories", ""}, {"pageversion", "3"}};
+    const Fields form{{"title", "Once"},  {"desc", ""},         {"keywords", ""},
+                      {"categories", ""}, {"formkey", "new-1"}, {"pageversion", std::to_string(platform.Version())}};
     const PageAnswer first = client.Post(url, form);
     ASSERT_THAT(Publications(), SizeIs(1));
     const LONG made = Publications()[0];
@@ -129,7 +130,7 @@ TEST_F(Wizard, TheSameFormSentAgainMakesNothingAndLeadsToWhatItMade)
     EXPECT_THAT(Publications(), ElementsAre(made));
 
     // The wizard opened anew is another form.
-    client.Post(url, With(form, {{"pageversion", "4"}}));
+    client.Post(url, With(form, {{"formkey", "new-2"}}));
     EXPECT_THAT(Publications(), SizeIs(2));
 }
 

@@ -82,7 +82,8 @@ protected:
 
 TEST_F(Server, ReadsAFormUpToItsLimit)
 {
-    const std::string fields = "&title=Large&format=1&resolution=0";
+    const std::string fields =
+        "&title=Large&format=1&resolution=0&formkey=large&pageversion=" + std::to_string(platform.Version());
     const std::string ids = "userlist=";
     const std::string largest =
         ids + std::string(HttpServer::MAX_BODY_BYTES - fields.size() - ids.size(), '1') + fields;

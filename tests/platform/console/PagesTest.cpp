@@ -1,4 +1,5 @@
 #include "platform/console/Fixture.h"
+#include "support/Forms.h"
 
 namespace {
 
@@ -179,13 +180,13 @@ TEST_F(Pages, AFailedCallNeverLeavesAPageWithSomethingMissing)
     for (const std::string& url : {std::string("home?folder=1300"), std::string("AdminFrameset.jsp?id=1900"),
                                    std::string("history?id=1900"), std::string("candidates?id=1900&list=principals"),
                                    std::string("scopes?id=1900"), PageClient::Command(PUBLICATION, "prop")}) {
-        const std::string whole = client.Get(url).body;
+        const std::string whole = WithoutConsoleFields(client.Get(url).body);
         for (int n = 1;; ++n) {
             const FailNthCall failure(n);
             const PageAnswer answer = client.Get(url);
             if (!failure.Fired())
                 break;
-            EXPECT_TRUE(answer.status >= 400 || answer.body == whole)
+            EXPECT_TRUE(answer.status >= 400 || WithoutConsoleFields(answer.body) == whole)
                 << url << ", call " << n << ": " << failure.FailedMethod();
         }
     }
@@ -236,7 +237,7 @@ TEST_F(Properties, AFormThatIsSentTwiceChangesOnce)
 
 TEST_F(Properties, ARefusedFormSavesNothing)
 {
-    const std::string before = Tab().body;
+    const std::string before = WithoutConsoleFields(Tab().body);
     const Fields refused[] = {
         {{"title", " "}},
         {{"format", "4"}},
@@ -257,7 +258,7 @@ TEST_F(Properties, ARefusedFormSavesNothing)
     PageClient viewer(platform, VIEWER);
     EXPECT_EQ(Save(viewer, {}).status, 403);
 
-    EXPECT_EQ(Tab().body, before);
+    EXPECT_EQ(WithoutConsoleFields(Tab().body), before);
 }
 
 TEST_F(Properties, OldTextsThatTheFormSendsBackDoNotBlockASave)

@@ -66,17 +66,20 @@ std::vector<HRESULT> SaveAtOnce(const TestPlatform& platform, const std::functio
     return answers;
 }
 
-/// One client's change of a property that a commit writes whole, and whether it is what the store holds.
+/// One client's change of a property, and whether it is what the store holds. Clients that change one value of it
+/// refuse each other; clients that change different parts of it (items of a list, entries of a bag) all keep theirs.
 struct WholeEdit {
     const char* property;
+    bool merges;
     std::function<void(ISInfoObject*, LONG client)> make;
     std::function<bool(ISInfoObject*, LONG client)> isStored;
 };
 
 const WholeEdit WHOLE_EDITS[] = {
-    {"title", [](ISInfoObject* object, LONG client) { ThrowIfFailed(object->put_Title(CComBSTR(RunName(client)))); },
+    {"title", false,
+     [](ISInfoObject* object, LONG client) { ThrowIfFailed(object->put_Title(CComBSTR(RunName(client)))); },
      [](ISInfoObject* object, LONG client) { return TitleOf(object) == RunName(client); }},
-    {"profile targets",
+    {"profile targets", true,
      [](ISInfoObject* object, LONG client) {
          const auto target =
              Get(Read(object, &ISPublication::get_ProfileTargets), &ISPublicationProfileTargets::Add).OrThrow();
@@ -85,12 +88,12 @@ const WholeEdit WHOLE_EDITS[] = {
      [](ISInfoObject* object, LONG client) {
          return std::ranges::count(TargetVariables(object), L"V" + std::to_wstring(client)) == 1;
      }},
-    {"scheduling information",
+    {"scheduling information", false,
      [](ISInfoObject* object, LONG client) { ThrowIfFailed(ScheduleOf(object)->put_RetriesAllowed(10 + client)); },
      [](ISInfoObject* object, LONG client) {
          return Get(ScheduleOf(object), &ISScheduleSettings::get_RetriesAllowed).OrThrow() == 10 + client;
      }},
-    {"processing information",
+    {"processing information", true,
      [](ISInfoObject* object, LONG client) {
          ThrowIfFailed(
              ProcessingOf(object)->Add(CComBSTR(RunName(client)), CComVariant(client), QvPropFlags{}, nullptr));
@@ -111,7 +114,7 @@ protected:
     TestPlatform m_platform{OBJECTS};
 };
 
-TEST_P(ConcurrentCommitTest, OnlyTheFirstOfClientsThatReadAlikeOverwritesAWholeProperty)
+TEST_P(ConcurrentCommitTest, OnlyTheFirstOfClientsThatReadAlikeOverwritesAValue)
 {
     const WholeEdit& edit = GetParam();
     const auto clients = OpenClients(1900);
@@ -121,6 +124,15 @@ TEST_P(ConcurrentCommitTest, OnlyTheFirstOfClientsThatReadAlikeOverwritesAWholeP
     }
 
     ASSERT_OK(clients[0]->Save());
+    if (edit.merges) {
+        for (LONG client = 1; client < CLIENTS; ++client)
+            EXPECT_OK(clients[client]->Save());
+        const auto stored = m_platform.Open(1900);
+        for (LONG client = 0; client < CLIENTS; ++client)
+            EXPECT_TRUE(edit.isStored(stored, client)) << edit.property << " of client " << client;
+        EXPECT_THAT(ReadList(stored, &ISPublication::get_Principals), ElementsAre(1100, 1200, 1201, 1202, 1203));
+        return;
+    }
     for (LONG client = 1; client < CLIENTS; ++client) {
         EXPECT_EQ(clients[client]->Save(), E_OBJECT_CHANGED) << edit.property;
         EXPECT_THAT(LastError(), HasSubstr("Open the object again"));
@@ -153,7 +165,7 @@ TEST_P(ConcurrentCommitTest, ThreadsThatReadAlikeAreEachToldTheTruth)
                 EXPECT_EQ(answers[client], E_OBJECT_CHANGED);
             EXPECT_EQ(edit.isStored(stored, round * CLIENTS + client), answers[client] == S_OK) << edit.property;
         }
-        EXPECT_EQ(saved, 1) << "all read the same, so one may overwrite it";
+        EXPECT_EQ(saved, edit.merges ? CLIENTS : 1) << "all read the same, so one may overwrite a value";
     }
 }
 
@@ -168,7 +180,8 @@ protected:
     TestPlatform m_platform{OBJECTS};
 };
 
-TEST_F(ConcurrentListTest, TheOneDocumentRuleHoldsOnTheMergedList)
+// A list that holds one item is a value: the document that another client put in since is not replaced unseen.
+TEST_F(ConcurrentListTest, TheOneDocumentIsAValueThatOnlyTheFirstReplaces)
 {
     std::vector<CComPtr<ISInfoObject>> clients;
     for (LONG client = 0; client < CLIENTS; ++client) {
@@ -178,8 +191,8 @@ TEST_F(ConcurrentListTest, TheOneDocumentRuleHoldsOnTheMergedList)
     }
     ASSERT_OK(clients[0]->Save());
     for (LONG client = 1; client < CLIENTS; ++client) {
-        EXPECT_EQ(clients[client]->Save(), E_TOO_MANY_DOCUMENTS);
-        EXPECT_EQ(LastError(), "A publication can hold only one document.");
+        EXPECT_EQ(clients[client]->Save(), E_OBJECT_CHANGED);
+        EXPECT_THAT(LastError(), HasSubstr("Open the object again"));
     }
     const auto stored = m_platform.Open(1900);
     EXPECT_THAT(ReadList(stored, &ISPublication::get_Documents), ElementsAre(1400));
@@ -201,7 +214,7 @@ TEST_F(ConcurrentListTest, ThreadsThatAddDocumentsStoreOneAndAreEachToldTheTruth
         if (answers[client] == S_OK)
             saved.push_back(1400 + client);
         else
-            EXPECT_EQ(answers[client], E_TOO_MANY_DOCUMENTS);
+            EXPECT_EQ(answers[client], E_OBJECT_CHANGED);
     }
     EXPECT_THAT(ReadList(m_platform.Open(1900), &ISPublication::get_Documents), ElementsAreArray(saved));
     EXPECT_EQ(saved.size(), 1U);

@@ -1,0 +1,82 @@
+#include "repository/store/ShownForms.h"
+
+namespace repository {
+namespace {
+
+/// A rough measure, enough to keep the whole within its budget.
+std::size_t BytesOf(const BagPtr& bag)
+{
+    std::size_t bytes = 64;
+    for (const Property& property : bag ? bag->Properties() : std::vector<Property>()) {
+        bytes += 64 + property.name.size() * sizeof(wchar_t);
+        if (property.value.vt == VT_BSTR)
+            bytes += SysStringLen(property.value.bstrVal) * sizeof(wchar_t);
+        bytes += property.bag ? BytesOf(property.bag) : 0;
+    }
+    return bytes;
+}
+
+std::size_t BytesOf(const ShownForms::Objects& objects)
+{
+    std::size_t bytes = 0;
+    for (const auto& [id, bag] : objects)
+        bytes += BytesOf(bag);
+    return bytes;
+}
+
+} // namespace
+
+void ShownForms::Keep(const std::wstring& key, LONG user, Objects objects)
+{
+    const std::size_t bytes = BytesOf(objects);
+    const std::lock_guard lock(m_mutex);
+    if (const auto known = m_byKey.find(key); known != m_byKey.end()) {
+        m_bytes -= known->second->bytes;
+        m_forms.erase(known->second);
+        m_byKey.erase(known);
+    }
+    if (bytes > BUDGET)
+        return;
+    m_forms.push_front({key, user, std::move(objects), bytes});
+    m_byKey.emplace(key, m_forms.begin());
+    m_bytes += bytes;
+    Forget();
+}
+
+BagPtr ShownForms::ShownOf(const std::wstring& key, LONG user, LONG id) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto known = m_byKey.find(key);
+    if (known == m_byKey.end() || known->second->user != user)
+        return nullptr;
+    const auto object = known->second->objects.find(id);
+    return object == known->second->objects.end() ? nullptr : object->second;
+}
+
+void ShownForms::Stored(const std::wstring& key, LONG user, LONG id, BagPtr content)
+{
+    const std::size_t bytes = BytesOf(content);
+    const std::lock_guard lock(m_mutex);
+    const auto known = m_byKey.find(key);
+    if (known == m_byKey.end() || known->second->user != user)
+        return;
+    Form& form = *known->second;
+    BagPtr& kept = form.objects[id];
+    const std::size_t before = kept ? BytesOf(kept) : 0;
+    kept = std::move(content);
+    form.bytes += bytes - before;
+    m_bytes += bytes - before;
+    m_forms.splice(m_forms.begin(), m_forms, known->second);
+    Forget();
+}
+
+void ShownForms::Forget()
+{
+    while (m_bytes > BUDGET && !m_forms.empty()) {
+        m_bytes -= m_forms.back().bytes;
+        m_byKey.erase(m_forms.back().key);
+        m_forms.pop_back();
+    }
+}
+
+} // namespace repository
