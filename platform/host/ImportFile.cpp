@@ -98,9 +98,16 @@ void Time(const Json& value)
         throw Mismatch{R"(must be a time such as "2026-03-02 06:00")"};
 }
 
-void SettingName(const Json& value)
+/// The name of a property, which is held to the rule of any text as its value is.
+void PropertyName(const Json& value)
 {
     Name(value);
+    ConsoleText(ANY_FIELD)(value);
+}
+
+void SettingName(const Json& value)
+{
+    PropertyName(value);
     if (FindNoCase(FromUtf8(value.get_ref<const std::string&>()), L"PX_") == 0)
         throw Mismatch{"is one of the platform's own names"};
 }
@@ -117,7 +124,7 @@ void SettingValue(const Json& value)
 void StoredValue(const Json& value)
 {
     if (value.is_object())
-        MapOf(Name, StoredValue)(value);
+        MapOf(PropertyName, StoredValue)(value);
     else
         SettingValue(value);
 }
@@ -126,8 +133,8 @@ void StoredValue(const Json& value)
 Shape StoredForm()
 {
     const LONG current = repository::FindKind(KIND_PUBLICATION)->version;
-    return Record(
-        {{"version", Number(1, current - 1), Key::Required}, {"properties", MapOf(Name, StoredValue), Key::Required}});
+    return Record({{"version", Number(1, current - 1), Key::Required},
+                   {"properties", MapOf(PropertyName, StoredValue), Key::Required}});
 }
 
 Shape WordOf(std::span<const Word> words)
@@ -271,6 +278,13 @@ std::vector<LONG> Above(const Entry& entry)
     return Part(*entry.keys, "groups");
 }
 
+/// No text of the file may be longer than the longest that the console takes, and a stored layout nests its bags
+/// only a few levels deep.
+Bounds FileBounds()
+{
+    return {.depth = 64, .textLength = console::RuleOf(L"desc").longest, .values = 5'000'000};
+}
+
 } // namespace
 
 std::optional<DATE> ParseTime(const std::string& text)
@@ -291,7 +305,8 @@ std::wstring Entry::Label() const
     return FromUtf8(label);
 }
 
-ImportFile::ImportFile(std::string_view text, ISObjectRepository* store) : m_store(store), m_root(Parse(text, THE_FILE))
+ImportFile::ImportFile(std::string_view text, ISObjectRepository* store)
+    : m_store(store), m_root(Parse(text, THE_FILE, FileBounds()))
 {
     const auto theFile = [] { return THE_FILE; };
     Check(FileShape(Anything), m_root, theFile);
