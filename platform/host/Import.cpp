@@ -5,7 +5,6 @@
 #include "host/Failure.h"
 #include "host/ImportFile.h"
 #include "host/StoredObjects.h"
-#include "host/TemporaryFolder.h"
 #include "repository/Kinds.h"
 #include "vklib/Strings.h"
 
@@ -348,12 +347,6 @@ void ImportObjects(const repository::Repository& repository, std::string_view js
     } catch (const ComError& error) {
         throw ComError(error.Code(), Describe(error));
     }
-}
-
-void CheckForNewStore(std::string_view json)
-{
-    const TemporaryFolder folder;
-    const ImportFile file(json, AdministratorsStore(repository::Repository(folder.Path())));
 }
 
 } // namespace host

@@ -82,8 +82,9 @@ private:
 
 class Database {
 public:
-    /// Opens a file that exists.
-    explicit Database(const std::filesystem::path& file);
+    /// Opens a file that exists. A reader on a file system that is mounted read-only reads the file as it is, since
+    /// nobody can change it there.
+    explicit Database(const std::filesystem::path& file, bool readOnly = false);
 
     /// For SQL that comes again: it is prepared once, and must not run twice at the same time.
     template <class... Values>

@@ -137,8 +137,14 @@ std::filesystem::path Store::FileIn(const std::filesystem::path& dataFolder)
     return dataFolder / STORE_FILE;
 }
 
-Store::Store(const std::filesystem::path& dataFolder)
-    : m_secrets(dataFolder / KEY_FILE, PrepareFolder(dataFolder)), m_database(ExistingFile(dataFolder))
+std::filesystem::path Store::KeyFileIn(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / KEY_FILE;
+}
+
+Store::Store(const std::filesystem::path& dataFolder, bool readOnly)
+    : m_secrets(KeyFileIn(dataFolder), readOnly ? Secrets::Store::Existing : PrepareFolder(dataFolder)),
+      m_database(readOnly ? FileIn(dataFolder) : ExistingFile(dataFolder), readOnly)
 {
     CheckStore(m_database, std::filesystem::file_size(FileIn(dataFolder)));
     m_database.ExecuteScript("PRAGMA synchronous = FULL; PRAGMA secure_delete = ON; PRAGMA cache_size = -65536;"

@@ -72,9 +72,11 @@ using ListingPtr = std::shared_ptr<const Listing>;
 class Store {
 public:
     static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
+    /// The file of the key that the folder's store is encrypted with.
+    static std::filesystem::path KeyFileIn(const std::filesystem::path& dataFolder);
 
-    /// Makes the store where there is none. Throws ComError for one that is damaged.
-    explicit Store(const std::filesystem::path& dataFolder);
+    /// Makes the store where there is none, unless it is only to be read. Throws ComError for one that is damaged.
+    explicit Store(const std::filesystem::path& dataFolder, bool readOnly = false);
 
     /// An ID that no object has, and that no other caller, in whatever process, is given. Call it outside a
     /// transaction.
