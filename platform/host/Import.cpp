@@ -14,12 +14,6 @@
 namespace host {
 namespace {
 
-/// The kind of an entry that names none, in the order of Role.
-constexpr const wchar_t* DEFAULT_KINDS[] = {
-    PROGID_PROFILE_W,  PROGID_USER_GROUP_W, PROGID_USER_W,  PROGID_FOLDER_W,       PROGID_FULLCLIENT_T,
-    PROGID_CATEGORY_W, PROGID_CALENDAR_W,   PROGID_EVENT_W, PROGID_SERVER_GROUP_W, PROGID_PUBLICATION_T,
-};
-
 using ListGetter = HRESULT (ISPublication::*)(ISObjectRelativeIDs**) noexcept;
 
 const std::pair<const char*, ListGetter> PUBLICATION_LISTS[] = {
@@ -304,11 +298,9 @@ private:
         const Json& keys = *entry.keys;
         if (entry.role == Role::Instance)
             return Get(m_batch, &ISObjectCollection::Copy, Object(keys.at("parent")), qvCopyNewObject).OrThrow();
-        if (keys.contains("kind"))
-            return AddNewObject(m_batch, TextOf(keys.at("kind")).View()).OrThrow();
         if (entry.role == Role::Category && m_file.IsPersonal(entry.id))
             return AddNewObject(m_batch, PROGID_PERSONAL_CATEGORY_W).OrThrow();
-        return AddNewObject(m_batch, DEFAULT_KINDS[static_cast<std::size_t>(entry.role)]).OrThrow();
+        return AddNewObject(m_batch, KindOf(entry).ProgID()).OrThrow();
     }
 
     void Grant(const Json& keys)

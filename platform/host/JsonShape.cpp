@@ -244,13 +244,13 @@ Shape Number(LONG least, LONG most)
     };
 }
 
-Shape OneOf(std::vector<std::string_view> words)
+Shape OneOf(std::vector<std::string> words)
 {
     return [words = std::move(words)](const Json& value) {
         if (value.is_string() && std::ranges::count(words, value.get_ref<const std::string&>()) > 0)
             return;
         std::string choices;
-        for (const std::string_view word : words)
+        for (const std::string& word : words)
             choices += (choices.empty() ? "" : ", ") + Quoted(word);
         throw Mismatch{"must be one of " + choices};
     };

@@ -37,7 +37,7 @@ void Flag(const Json& value);
 /// A text without a NUL character.
 void Text(const Json& value);
 Shape Number(LONG least, LONG most);
-Shape OneOf(std::vector<std::string_view> words);
+Shape OneOf(std::vector<std::string> words);
 Shape ListOf(Shape element);
 /// An object with these keys and no others.
 Shape Record(std::vector<Key> keys);
