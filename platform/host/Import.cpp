@@ -6,6 +6,7 @@
 #include "host/ImportFile.h"
 #include "host/StoredObjects.h"
 #include "repository/Kinds.h"
+#include "repository/Secrets.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -245,6 +246,14 @@ public:
 
     void Run()
     {
+        // Each takes the time of a logon: side by side, they take a fraction of the time that they would in turn.
+        std::vector<std::wstring> passwords;
+        for (const Entry& entry : m_file.Entries()) {
+            if (entry.role == Role::User && entry.keys->contains("password"))
+                passwords.push_back(FromUtf8(entry.keys->at("password").get_ref<const std::string&>()));
+        }
+        const repository::PreparedHashes hashes(passwords);
+
         for (const Entry& entry : m_file.Entries()) {
             try {
                 Write(entry);
