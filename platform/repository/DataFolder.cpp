@@ -19,20 +19,26 @@ namespace {
 
 constexpr mode_t OWNER_ONLY = S_IRWXU;
 constexpr mode_t WRITABLE_BY_OTHERS = S_IWGRP | S_IWOTH;
+constexpr wchar_t OTHERS_MAY_REPLACE_THE_STORE[] =
+    L" may be written by other users, who could replace its store or its key. Make it yours alone with: chown ";
+constexpr wchar_t OTHERS_MAY_REPLACE_THE_FOLDER[] =
+    L", may be written by other users, who could put another data folder in its place. Take their right away with: "
+    L"chmod go-w ";
+
 /// How the name of a store that is being built begins, whether it is a folder or a file.
 std::string DraftPrefix(const std::filesystem::path& store)
 {
     return store.filename().string() + ".new-";
 }
 
-std::wstring Quoted(const std::filesystem::path& path)
+std::wstring Shown(const std::filesystem::path& path)
 {
     return FromUtf8(path.string());
 }
 
 [[noreturn]] void FailOn(const std::filesystem::path& path, std::wstring_view problem, int error = errno)
 {
-    throw ComError(E_FAIL, Concat({Quoted(path), L" ", problem, L": ", FromUtf8(std::strerror(error)), L"."}));
+    throw ComError(E_FAIL, Concat({Shown(path), L" ", problem, L": ", FromUtf8(std::strerror(error)), L"."}));
 }
 
 std::wstring ThisUser()
@@ -143,11 +149,8 @@ void RequirePrivateDataFolder(const std::filesystem::path& folder)
     if (stat(folder.c_str(), &status) != 0)
         FailOn(folder, L"cannot be read");
     if ((status.st_mode & WRITABLE_BY_OTHERS) != 0 || status.st_uid != geteuid()) {
-        throw ComError(E_ACCESSDENIED,
-                       Concat({L"The data folder ", Quoted(folder),
-                               L" may be written by other users, who could replace its store or its key. Make it "
-                               L"yours alone with: chown ",
-                               ThisUser(), L" ", Quoted(folder), L" && chmod 700 ", Quoted(folder)}));
+        throw ComError(E_ACCESSDENIED, Concat({L"The data folder ", Shown(folder), OTHERS_MAY_REPLACE_THE_STORE,
+                                               ThisUser(), L" ", Shown(folder), L" && chmod 700 ", Shown(folder)}));
     }
     // A folder above it in which others may rename what they do not own lets them put another in its place.
     std::filesystem::path above = std::filesystem::absolute(folder).lexically_normal();
@@ -155,11 +158,9 @@ void RequirePrivateDataFolder(const std::filesystem::path& folder)
         above = above.parent_path();
         if (stat(above.c_str(), &status) == 0 && (status.st_mode & WRITABLE_BY_OTHERS) != 0 &&
             (status.st_mode & S_ISVTX) == 0) {
-            throw ComError(E_ACCESSDENIED,
-                           Concat({L"The folder ", Quoted(above), L", which holds the data folder ", Quoted(folder),
-                                   L", may be written by other users, who could put another data folder in its "
-                                   L"place. Take their right away with: chmod go-w ",
-                                   Quoted(above), L"; or choose a data folder elsewhere."}));
+            throw ComError(E_ACCESSDENIED, Concat({L"The folder ", Shown(above), L", which holds the data folder ",
+                                                   Shown(folder), OTHERS_MAY_REPLACE_THE_FOLDER, Shown(above),
+                                                   L"; or choose a data folder elsewhere."}));
         }
     }
 }
@@ -168,15 +169,15 @@ void RequireWritableDataFolder(const std::filesystem::path& folder)
 {
     const std::filesystem::path existing = NearestExisting(folder);
     if (std::error_code unknown; !std::filesystem::is_directory(existing, unknown)) {
-        throw ComError(E_FAIL, Concat({L"The data folder ", Quoted(folder), L" cannot be used: ", Quoted(existing),
+        throw ComError(E_FAIL, Concat({L"The data folder ", Shown(folder), L" cannot be used: ", Shown(existing),
                                        L" is a file. Choose another folder with --data."}));
     }
     if (access(existing.c_str(), W_OK | X_OK) == 0)
         return;
     const int error = errno;
     const std::wstring which =
-        existing == folder ? Concat({L"The data folder ", Quoted(folder)})
-                           : Concat({L"The data folder ", Quoted(folder), L" cannot be made: ", Quoted(existing)});
+        existing == folder ? Concat({L"The data folder ", Shown(folder)})
+                           : Concat({L"The data folder ", Shown(folder), L" cannot be made: ", Shown(existing)});
     if (error == EROFS) {
         throw ComError(E_ACCESSDENIED, Concat({which, L" is read-only, for its file system is mounted so. Mount it "
                                                       L"for writing, or choose another folder with --data."}));

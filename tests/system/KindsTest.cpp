@@ -36,12 +36,20 @@ struct Entry {
 std::string FileOf(const std::vector<Entry>& entries)
 {
     std::map<std::string, std::string> arrays;
-    for (const Entry& entry : entries)
-        arrays[entry.array] += (arrays[entry.array].empty() ? "" : ", ") + entry.keys;
-    std::string file;
-    for (const auto& [array, keys] : arrays)
-        file += (file.empty() ? "" : ", ") + ('"' + array + "\": [" + keys + "]");
-    return "{" + file + "}";
+    for (const Entry& entry : entries) {
+        std::string& keys = arrays[entry.array];
+        keys += keys.empty() ? "" : ", ";
+        keys += entry.keys;
+    }
+    std::string file = "{";
+    for (const auto& [array, keys] : arrays) {
+        file += file.size() == 1 ? "\"" : ", \"";
+        file += array;
+        file += "\": [";
+        file += keys;
+        file += "]";
+    }
+    return file + "}";
 }
 
 /// Whether an object, and an entry that refers to it, are taken when both are one file and when the entry comes in a

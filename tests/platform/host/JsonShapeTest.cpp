@@ -58,7 +58,8 @@ TEST(Parse, EachBoundHoldsAndTheRefusalNamesTheWayToTheValue)
 
 TEST(Parse, ALongTextIsRefusedBeforeItTakesMuchMoreMemoryThanTheFile)
 {
-    const std::string text = R"({"users": [{"name": "a", "description": ")" + std::string(20'000'000, 'x') + R"("}]})";
+    constexpr std::size_t length = 20'000'000;
+    const std::string text = R"({"users": [{"name": "a", "description": ")" + std::string(length, 'x') + R"("}]})";
     const AllocationCounter counter;
     EXPECT_THAT(RefusalOf(text, {}), HasSubstr("users[0].description must be at most 10000 characters long"));
     EXPECT_LT(counter.PeakBytes(), text.size());
