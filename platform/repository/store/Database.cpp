@@ -27,6 +27,12 @@ void Check(sqlite3* connection, int code)
     throw ComError(E_FAIL, Concat({L"The store failed: ", reason, L"."}));
 }
 
+bool OnReadOnlyMount(const std::filesystem::path& file)
+{
+    struct statvfs mount {};
+    return statvfs(file.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY) != 0;
+}
+
 /// The URI of a file that nobody changes while it is open.
 std::string ImmutableFile(const std::filesystem::path& file)
 {
@@ -257,11 +263,13 @@ Database::Database(const std::filesystem::path& file, bool readOnly) : m_connect
     sqlite3* connection = nullptr;
     const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     int code = sqlite3_open_v2(file.c_str(), &connection, access | SQLITE_OPEN_NOMUTEX, nullptr);
-    // A reader needs the shared memory of the log beside the store, which a read-only file system cannot hold.
-    if (struct statvfs mount{};
-        readOnly && code == SQLITE_OK &&
-        sqlite3_exec(connection, "SELECT 1 FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_CANTOPEN &&
-        statvfs(file.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY) != 0) {
+    // A reader needs the shared memory of the log beside the store, which it cannot make where it may not write.
+    // When nobody has the store open, there is none, and the file holds all of it.
+    if (const int read = readOnly && code == SQLITE_OK
+                             ? sqlite3_exec(connection, "SELECT 1 FROM sqlite_schema", nullptr, nullptr, nullptr)
+                             : SQLITE_OK;
+        (read == SQLITE_CANTOPEN || read == SQLITE_READONLY) &&
+        (OnReadOnlyMount(file) || !std::filesystem::exists(file.string() + "-shm"))) {
         sqlite3_close_v2(connection);
         connection = nullptr;
         code = sqlite3_open_v2(ImmutableFile(file).c_str(), &connection,

@@ -1,6 +1,7 @@
 // Who may write to a data folder, and what the host says when it may not.
 #include "com/Boundary.h"
 #include "host/Installation.h"
+#include "host/ScopesReport.h"
 #include "host/Serve.h"
 #include "host/TemporaryFolder.h"
 #include "vklib/Strings.h"
@@ -10,6 +11,8 @@
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,18 +105,38 @@ TEST(DataFolder, OnAReadOnlyMountOnlyTheScopesRun)
     umount(data.c_str());
 }
 
-TEST(DataFolder, OneThatThisUserMayNotWriteToIsSaidToBeSo)
+TEST(DataFolder, OneThatThisUserMayNotWriteToIsSaidToBeSoAndItsScopesRun)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "Whoever runs it may write anywhere.";
     const TemporaryFolder folder;
     const std::filesystem::path data = folder.Path() / "data";
-    const repository::Repository made(data);
-    chmod(data.c_str(), 0500);
-    EXPECT_THAT(RefusalOf([&] { repository::Repository{data}; }),
-                HasSubstr("The data folder " + data.string() + " may not be written by this user"));
-    EXPECT_EQ(RefusalOf([&] { repository::Repository(data, repository::Access::ReadOnly); }), "taken");
+    host::RegisterModule();
+    host::OpenServedStore(data);
+    // Whoever may write anywhere is somebody else for this.
+    const bool asOther = geteuid() == 0;
+    if (asOther) {
+        for (const std::filesystem::path& path : {folder.Path(), data})
+            chmod(path.c_str(), 0755);
+        for (const char* file : {"repository.db", "repository.key"})
+            chmod((data / file).c_str(), 0644);
+    } else {
+        chmod(data.c_str(), 0500);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (asOther && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        const bool refused = RefusalOf([&] {
+                                 repository::Repository{data};
+                             }).starts_with("The data folder " + data.string() + " may not be written by this user");
+        const bool read = RefusalOf([&] {
+                              host::ScopesReport(repository::Repository(data, repository::Access::ReadOnly), 1900);
+                          }) == "taken";
+        _exit(refused && read ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
     chmod(data.c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace
