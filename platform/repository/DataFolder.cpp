@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -112,8 +111,10 @@ void StoreStep(const char* step)
     ThrowIfFailed(CallInterceptor::Admit(step));
 }
 
-bool MakeDataFolder(const std::filesystem::path& folder)
+bool MakeDataFolder(const std::filesystem::path& named)
 {
+    // Named with a slash at its end, it would be made as the folder above it.
+    const std::filesystem::path folder = named.has_filename() ? named : named.parent_path();
     RequireWritableDataFolder(folder);
     std::error_code error;
     if (std::filesystem::exists(folder, error))
@@ -131,16 +132,18 @@ bool MakeDataFolder(const std::filesystem::path& folder)
     return true;
 }
 
-void RemoveUnusedDataFolder(const std::filesystem::path& folder, const std::filesystem::path& key)
+void RemoveUnusedDataFolder(const std::filesystem::path& folder, const std::filesystem::path& key) noexcept
 {
-    const FolderLock lock(folder);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().filename() != key.filename())
-            return;
-    }
-    if (!error && std::filesystem::remove(key, error))
-        std::filesystem::remove(folder, error);
+    CatchAll([&] {
+        const FolderLock lock(folder);
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().filename() != key.filename())
+                return;
+        }
+        if (!error && std::filesystem::remove(key, error))
+            std::filesystem::remove(folder, error);
+    });
 }
 
 void RequirePrivateDataFolder(const std::filesystem::path& folder)

@@ -11,7 +11,7 @@ namespace repository {
 bool MakeDataFolder(const std::filesystem::path& folder);
 
 /// Removes the folder when it holds nothing but the key, which no store needs then.
-void RemoveUnusedDataFolder(const std::filesystem::path& folder, const std::filesystem::path& key);
+void RemoveUnusedDataFolder(const std::filesystem::path& folder, const std::filesystem::path& key) noexcept;
 
 /// Refuses a folder that other users may write to, or that lies in one where they may replace it.
 void RequirePrivateDataFolder(const std::filesystem::path& folder);

@@ -51,7 +51,7 @@ TEST(DataFolder, IsItsOwnersAloneWhateverTheMask)
 {
     const TemporaryFolder folder;
     const mode_t mask = umask(0);
-    const repository::Repository made(folder.Path() / "new" / "data");
+    const repository::Repository made(folder.Path() / "new" / "data/");
     umask(mask);
     EXPECT_EQ(ModeOf(folder.Path() / "new" / "data"), 0700);
     for (const char* file : {"repository.db", "repository.key"})
