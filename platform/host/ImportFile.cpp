@@ -331,8 +331,11 @@ std::optional<DATE> ParseTime(const std::string& text)
 
 const repository::Kind& KindOf(const Entry& entry)
 {
-    if (entry.keys->contains("kind"))
-        return *repository::FindKind(FromUtf8(entry.keys->at("kind").get_ref<const std::string&>()));
+    // An entry may be referred to before its own keys are checked.
+    if (const auto kind = entry.keys->find("kind"); kind != entry.keys->end() && kind->is_string()) {
+        if (const repository::Kind* named = repository::FindKind(FromUtf8(kind->get_ref<const std::string&>())))
+            return *named;
+    }
     const auto own = std::ranges::find(OWN_ROLES, entry.role, [](const auto& row) { return row.second; });
     const wchar_t* progId = entry.role == Role::Folder     ? PROGID_FOLDER_W
                             : entry.role == Role::Document ? PROGID_FULLCLIENT_T
