@@ -5,8 +5,8 @@
 #include "host/Failure.h"
 #include "host/ImportFile.h"
 #include "host/StoredObjects.h"
-#include "host/TemporaryFolder.h"
 #include "repository/Kinds.h"
+#include "repository/Secrets.h"
 #include "vklib/Strings.h"
 
 #include <algorithm>
@@ -14,12 +14,6 @@
 
 namespace host {
 namespace {
-
-/// The kind of an entry that names none, in the order of Role.
-constexpr const wchar_t* DEFAULT_KINDS[] = {
-    PROGID_PROFILE_W,  PROGID_USER_GROUP_W, PROGID_USER_W,  PROGID_FOLDER_W,       PROGID_FULLCLIENT_T,
-    PROGID_CATEGORY_W, PROGID_CALENDAR_W,   PROGID_EVENT_W, PROGID_SERVER_GROUP_W, PROGID_PUBLICATION_T,
-};
 
 using ListGetter = HRESULT (ISPublication::*)(ISObjectRelativeIDs**) noexcept;
 
@@ -252,6 +246,14 @@ public:
 
     void Run()
     {
+        // Each takes the time of a logon: side by side, they take a fraction of the time that they would in turn.
+        std::vector<std::wstring> passwords;
+        for (const Entry& entry : m_file.Entries()) {
+            if (entry.role == Role::User && entry.keys->contains("password"))
+                passwords.push_back(FromUtf8(entry.keys->at("password").get_ref<const std::string&>()));
+        }
+        const repository::PreparedHashes hashes(passwords);
+
         for (const Entry& entry : m_file.Entries()) {
             try {
                 Write(entry);
@@ -305,11 +307,9 @@ private:
         const Json& keys = *entry.keys;
         if (entry.role == Role::Instance)
             return Get(m_batch, &ISObjectCollection::Copy, Object(keys.at("parent")), qvCopyNewObject).OrThrow();
-        if (keys.contains("kind"))
-            return AddNewObject(m_batch, TextOf(keys.at("kind")).View()).OrThrow();
         if (entry.role == Role::Category && m_file.IsPersonal(entry.id))
             return AddNewObject(m_batch, PROGID_PERSONAL_CATEGORY_W).OrThrow();
-        return AddNewObject(m_batch, DEFAULT_KINDS[static_cast<std::size_t>(entry.role)]).OrThrow();
+        return AddNewObject(m_batch, KindOf(entry).ProgID()).OrThrow();
     }
 
     void Grant(const Json& keys)
@@ -348,12 +348,6 @@ void ImportObjects(const repository::Repository& repository, std::string_view js
     } catch (const ComError& error) {
         throw ComError(error.Code(), Describe(error));
     }
-}
-
-void CheckForNewStore(std::string_view json)
-{
-    const TemporaryFolder folder;
-    const ImportFile file(json, AdministratorsStore(repository::Repository(folder.Path())));
 }
 
 } // namespace host

@@ -11,7 +11,4 @@ namespace host {
 /// Publications are written through the module, which must be registered.
 void ImportObjects(const repository::Repository& repository, std::string_view json);
 
-/// Throws what ImportObjects would for a store that holds nothing but the platform's own objects.
-void CheckForNewStore(std::string_view json);
-
 } // namespace host

@@ -1,6 +1,7 @@
 #include "host/ImportFile.h"
 
 #include "api/Access.h"
+#include "api/Kinds.h"
 #include "com/Date.h"
 #include "console/SubmittedTexts.h"
 #include "host/StoredObjects.h"
@@ -31,22 +32,57 @@ constexpr const char* ARRAYS[] = {"profiles",  "groups", "users",        "folder
 /// Stands for the kind of a stored instance, whatever it is an instance of.
 constexpr wchar_t INSTANCE[] = L"(instance)";
 
-constexpr std::pair<std::wstring_view, Role> STORED_ROLES[] = {
-    {L"Profile", Role::Profile},
-    {KIND_USER_GROUP, Role::Group},
-    {KIND_USER, Role::User},
-    {L"Folder", Role::Folder},
-    {L"FavoritesFolder", Role::Folder},
-    {L"ObjectPackage", Role::Folder},
-    {L"FullClient", Role::Document},
-    {L"Report", Role::Document},
-    {L"Pelm", Role::Document},
-    {L"Program", Role::Document},
-    {L"Shortcut", Role::Document},
-    {KIND_CATEGORY, Role::Category},
-    {KIND_PERSONAL_CATEGORY, Role::Category},
-    {KIND_PUBLICATION, Role::Publication},
+/// What the objects of a kind are to entries besides what the table of kinds says.
+constexpr std::pair<const wchar_t*, Role> OWN_ROLES[] = {
+    {PROGID_PROFILE_W, Role::Profile},
+    {PROGID_USER_GROUP_W, Role::Group},
+    {PROGID_USER_W, Role::User},
+    {PROGID_CATEGORY_W, Role::Category},
+    {PROGID_PERSONAL_CATEGORY_W, Role::Category},
+    {PROGID_CALENDAR_W, Role::Calendar},
+    {PROGID_EVENT_W, Role::Event},
+    {PROGID_SERVER_GROUP_W, Role::ServerGroup},
+    {PROGID_PUBLICATION_T, Role::Publication},
 };
+
+/// What an object of the kind may be to the entries that refer to it, whether the file or the store holds it.
+std::vector<Role> RolesOfObjects(const repository::Kind& kind)
+{
+    std::vector<Role> roles;
+    const unsigned table = kind.Roles();
+    if ((table & KIND_ROLE_DOCUMENT) != 0)
+        roles.push_back(Role::Document);
+    if ((table & KIND_ROLE_CONTAINER) != 0)
+        roles.push_back(Role::Folder);
+    for (const auto& [progId, role] : OWN_ROLES) {
+        if (repository::FindKind(progId) == &kind)
+            roles.push_back(role);
+    }
+    return roles;
+}
+
+/// The spellings of the kinds that the store keeps and that pass the test.
+std::vector<std::string> KindsThat(bool (*test)(const repository::Kind& kind))
+{
+    std::vector<std::string> spellings;
+    for (const repository::Kind& kind : repository::AllKinds()) {
+        if (test(kind))
+            spellings.push_back(ToUtf8(kind.name));
+    }
+    return spellings;
+}
+
+bool IsContainer(const repository::Kind& kind)
+{
+    return (kind.Roles() & KIND_ROLE_CONTAINER) != 0;
+}
+
+/// What is filed in a folder, and is neither a folder itself nor the kind of a plug-in.
+bool IsFiled(const repository::Kind& kind)
+{
+    return kind.table == repository::query::Table::InfoObjects && kind.rootFolder == SEC_ID_ROOT_FOLDER &&
+           kind.plugin.empty() && !IsContainer(kind);
+}
 
 const char* ArrayOf(Role role)
 {
@@ -98,9 +134,16 @@ void Time(const Json& value)
         throw Mismatch{R"(must be a time such as "2026-03-02 06:00")"};
 }
 
-void SettingName(const Json& value)
+/// The name of a property, which is held to the rule of any text as its value is.
+void PropertyName(const Json& value)
 {
     Name(value);
+    ConsoleText(ANY_FIELD)(value);
+}
+
+void SettingName(const Json& value)
+{
+    PropertyName(value);
     if (FindNoCase(FromUtf8(value.get_ref<const std::string&>()), L"PX_") == 0)
         throw Mismatch{"is one of the platform's own names"};
 }
@@ -117,7 +160,7 @@ void SettingValue(const Json& value)
 void StoredValue(const Json& value)
 {
     if (value.is_object())
-        MapOf(Name, StoredValue)(value);
+        MapOf(PropertyName, StoredValue)(value);
     else
         SettingValue(value);
 }
@@ -126,15 +169,15 @@ void StoredValue(const Json& value)
 Shape StoredForm()
 {
     const LONG current = repository::FindKind(KIND_PUBLICATION)->version;
-    return Record(
-        {{"version", Number(1, current - 1), Key::Required}, {"properties", MapOf(Name, StoredValue), Key::Required}});
+    return Record({{"version", Number(1, current - 1), Key::Required},
+                   {"properties", MapOf(PropertyName, StoredValue), Key::Required}});
 }
 
 Shape WordOf(std::span<const Word> words)
 {
-    std::vector<std::string_view> spellings;
+    std::vector<std::string> spellings;
     for (const Word& word : words)
-        spellings.push_back(word.spelling);
+        spellings.emplace_back(word.spelling);
     return OneOf(std::move(spellings));
 }
 
@@ -155,10 +198,10 @@ Shape Reference(const ImportFile& file, const char* expected, std::vector<Role> 
         const LONG id = value;
         if (std::ranges::count(roots, id) > 0)
             return;
-        const std::optional<Role> role = file.RoleOf(id);
-        if (!role)
+        const std::optional<std::vector<Role>> has = file.RolesOf(id);
+        if (!has)
             throw Mismatch{"refers to " + std::to_string(id) + ", which does not exist"};
-        if (!roles.empty() && std::ranges::count(roles, *role) == 0)
+        if (!roles.empty() && std::ranges::none_of(roles, [&](Role role) { return std::ranges::count(*has, role); }))
             throw Mismatch{"refers to " + std::to_string(id) + ", which is not " + expected};
     };
 }
@@ -195,9 +238,9 @@ std::vector<Key> OwnKeys(const ImportFile& file, Role role)
     case Role::User:
         return {groups, values, {"password", ConsoleText(L"password")}, {"settings", MapOf(SettingName, SettingValue)}};
     case Role::Folder:
-        return {folder, {"kind", OneOf({"Folder", "FavoritesFolder", "ObjectPackage"})}};
+        return {folder, {"kind", OneOf(KindsThat(IsContainer))}};
     case Role::Document:
-        return {folder, {"kind", OneOf({"FullClient", "Report", "Pelm", "Program", "Shortcut", "ObjectPackage"})}};
+        return {folder, {"kind", OneOf(KindsThat(IsFiled))}};
     case Role::Category:
         return {{"parent", Reference(file, "a category", {Role::Category},
                                      {SEC_ID_CORPORATE_CATEGORIES, SEC_ID_PERSONAL_CATEGORIES})}};
@@ -271,12 +314,33 @@ std::vector<LONG> Above(const Entry& entry)
     return Part(*entry.keys, "groups");
 }
 
+/// No text of the file may be longer than the longest that the console takes, and a stored layout nests its bags
+/// only a few levels deep.
+Bounds FileBounds()
+{
+    return {.depth = 64, .textLength = console::RuleOf(L"desc").longest, .values = 5'000'000};
+}
+
 } // namespace
 
 std::optional<DATE> ParseTime(const std::string& text)
 {
     const std::optional<ClockTime> time = ParseClockTime(FromUtf8(text));
     return time ? std::optional(ClockTimeToDate(*time)) : std::nullopt;
+}
+
+const repository::Kind& KindOf(const Entry& entry)
+{
+    // An entry may be referred to before its own keys are checked.
+    if (const auto kind = entry.keys->find("kind"); kind != entry.keys->end() && kind->is_string()) {
+        if (const repository::Kind* named = repository::FindKind(FromUtf8(kind->get_ref<const std::string&>())))
+            return *named;
+    }
+    const auto own = std::ranges::find(OWN_ROLES, entry.role, [](const auto& row) { return row.second; });
+    const wchar_t* progId = entry.role == Role::Folder     ? PROGID_FOLDER_W
+                            : entry.role == Role::Document ? PROGID_FULLCLIENT_T
+                                                           : own->first;
+    return *repository::FindKind(progId);
 }
 
 std::wstring Entry::Label() const
@@ -291,7 +355,8 @@ std::wstring Entry::Label() const
     return FromUtf8(label);
 }
 
-ImportFile::ImportFile(std::string_view text, ISObjectRepository* store) : m_store(store), m_root(Parse(text, THE_FILE))
+ImportFile::ImportFile(std::string_view text, ISObjectRepository* store)
+    : m_store(store), m_root(Parse(text, THE_FILE, FileBounds()))
 {
     const auto theFile = [] { return THE_FILE; };
     Check(FileShape(Anything), m_root, theFile);
@@ -323,18 +388,21 @@ const Entry* ImportFile::Find(LONG id) const
     return found == m_positions.end() ? nullptr : &m_entries[found->second];
 }
 
-std::optional<Role> ImportFile::RoleOf(LONG id) const
+std::optional<std::vector<Role>> ImportFile::RolesOf(LONG id) const
 {
     if (const Entry* entry = Find(id))
-        return entry->role;
+        return entry->role == Role::Instance ? std::vector{Role::Instance} : RolesOfObjects(KindOf(*entry));
     const std::wstring& kind = StoredKind(id);
     if (kind.empty())
         return std::nullopt;
-
-    const auto* known = std::ranges::find(STORED_ROLES, kind, [](const auto& row) { return row.first; });
-    const Role role = known == std::end(STORED_ROLES) ? Role::Other : known->second;
+    if (kind == INSTANCE)
+        return std::vector{Role::Instance};
+    const repository::Kind* known = repository::FindKind(kind);
+    std::vector<Role> roles = known ? RolesOfObjects(*known) : std::vector<Role>();
     // The platform's own folders are roots, which each key names for itself.
-    return id < FIRST_FREE_ID && role != Role::User && role != Role::Group ? Role::Other : role;
+    if (id < FIRST_FREE_ID && std::ranges::count(roles, Role::User) + std::ranges::count(roles, Role::Group) == 0)
+        roles.clear();
+    return roles;
 }
 
 bool ImportFile::IsPersonal(LONG category) const

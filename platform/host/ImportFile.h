@@ -5,6 +5,7 @@
 #include "api/Repository.h"
 #include "api/Scheduling.h"
 #include "host/JsonShape.h"
+#include "repository/Kinds.h"
 
 #include <optional>
 #include <string>
@@ -63,6 +64,10 @@ struct Entry {
     std::wstring Label() const;
 };
 
+/// The kind of an entry other than an instance: the one that it names, or else its array's. A category's is the
+/// corporate one.
+const repository::Kind& KindOf(const Entry& entry);
+
 class ImportFile {
 public:
     /// Throws ComError for the first fault. `store` is only read.
@@ -76,8 +81,9 @@ public:
 
     /// Null for an ID that is not the file's.
     const Entry* Find(LONG id) const;
-    /// The role of an object of the file or of the store; nothing when there is no such object.
-    std::optional<Role> RoleOf(LONG id) const;
+    /// What an object of the file or of the store may be to the entries that refer to it, by its kind; nothing when
+    /// there is no such object.
+    std::optional<std::vector<Role>> RolesOf(LONG id) const;
     /// Whether a category, of the file or of the store, lies under the personal categories.
     bool IsPersonal(LONG category) const;
 

@@ -23,6 +23,10 @@ std::string ReadFile(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
     std::string text;
+    // Read whole, a large file takes its own size once rather than up to twice that.
+    std::error_code unknown;
+    if (const std::uintmax_t size = std::filesystem::file_size(file, unknown); !unknown)
+        text.reserve(size);
     std::array<char, 1 << 16> block{};
     while (stream.read(block.data(), block.size()) || stream.gcount() > 0)
         text.append(block.data(), static_cast<std::size_t>(stream.gcount()));

@@ -7,6 +7,7 @@
 #include "host/Import.h"
 #include "host/Installation.h"
 #include "host/StoredObjects.h"
+#include "repository/DataFolder.h"
 #include "vklib/Strings.h"
 
 #include <csignal>
@@ -30,19 +31,6 @@ sigset_t BlockStopSignals() noexcept
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     return signals;
-}
-
-Repository OpenStore(const std::filesystem::path& dataFolder)
-{
-    if (Repository::Exists(dataFolder))
-        return Repository(dataFolder);
-
-    // An empty store would pass for the user's own at the next start.
-    const std::string sample = SampleObjects();
-    CheckForNewStore(sample);
-    Repository repository(dataFolder);
-    ImportObjects(repository, sample);
-    return repository;
 }
 
 void SetAdministratorsPassword(const Repository& repository, std::wstring_view password)
@@ -71,10 +59,19 @@ std::string PreparePassword(const Repository& repository)
 
 } // namespace
 
+Repository OpenServedStore(const std::filesystem::path& dataFolder)
+{
+    // A store without the sample would pass for the user's own at the next start.
+    if (!Repository::Exists(dataFolder))
+        Repository::Create(dataFolder, [](const Repository& building) { ImportObjects(building, SampleObjects()); });
+    repository::RequirePrivateDataFolder(dataFolder);
+    return Repository(dataFolder);
+}
+
 void Serve(const std::filesystem::path& dataFolder, int port)
 {
     const sigset_t stopSignals = BlockStopSignals();
-    const Repository repository = OpenStore(dataFolder);
+    const Repository repository = OpenServedStore(dataFolder);
     console::Console console(repository.SessionManager(), repository.ConsoleKey());
     // Bound first, so that a port in use fails before a new password is stored and never shown; but connections
     // wait, unanswered, until the password is there.

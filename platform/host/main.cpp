@@ -33,9 +33,10 @@ void Import(const Options& options)
 {
     const std::string json = host::ReadFile(options.file);
     // A file that is refused must not leave a new store behind.
-    if (!Repository::Exists(options.dataFolder))
-        host::CheckForNewStore(json);
-    host::ImportObjects(Repository(options.dataFolder), json);
+    const auto import = [&](const Repository& repository) { host::ImportObjects(repository, json); };
+    if (!Repository::Exists(options.dataFolder) && Repository::Create(options.dataFolder, import))
+        return;
+    import(Repository(options.dataFolder));
 }
 
 void PrintScopes(const Options& options)
@@ -43,9 +44,8 @@ void PrintScopes(const Options& options)
     const std::optional<LONG> id = SWCharStringConv::FromString(FromUtf8(options.id));
     if (!id)
         throw CLI::ValidationError('"' + options.id + "\" is not an object ID");
-    if (!Repository::Exists(options.dataFolder))
-        throw ComError(E_FAIL, FromUtf8("There is no store in " + options.dataFolder + '.'));
-    if (!(std::cout << host::ScopesReport(Repository(options.dataFolder), *id) << std::endl))
+    const Repository repository(options.dataFolder, repository::Access::ReadOnly);
+    if (!(std::cout << host::ScopesReport(repository, *id) << std::endl))
         throw ComError(E_FAIL, L"The output cannot be written.");
 }
 

@@ -1,6 +1,7 @@
 #include "repository/Kinds.h"
 
 #include "api/Constants.h"
+#include "api/Kinds.h"
 #include "api/Messages.h"
 #include "api/PropertyNames.h"
 #include "repository/objects/Administration.h"
@@ -62,6 +63,11 @@ constexpr Kind KINDS[] = {
 std::wstring Kind::ProgID() const
 {
     return Concat({PROGID_PREFIX, name});
+}
+
+unsigned Kind::Roles() const
+{
+    return RolesOfKind(ProgID());
 }
 
 const ListLimit* Kind::LimitOf(std::wstring_view list) const noexcept

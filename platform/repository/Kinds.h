@@ -67,6 +67,8 @@ struct Kind {
     LONG version = 0;
 
     std::wstring ProgID() const;
+    /// What its objects are to those around them, as KindRole bits of the platform's table of kinds.
+    unsigned Roles() const;
     /// Null when the list has no limit.
     const ListLimit* LimitOf(std::wstring_view list) const noexcept;
 };

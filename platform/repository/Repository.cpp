@@ -1,5 +1,6 @@
 #include "repository/Repository.h"
 
+#include "repository/DataFolder.h"
 #include "repository/InfoStoreLibrary.h"
 #include "repository/bag/ListView.h"
 #include "repository/objects/Administration.h"
@@ -47,10 +48,10 @@ private:
     const std::shared_ptr<Store> m_store;
 };
 
-std::shared_ptr<Store> OpenStore(const std::filesystem::path& dataFolder)
+std::shared_ptr<Store> OpenStore(const std::filesystem::path& dataFolder, bool readOnly = false)
 {
     try {
-        return std::make_shared<Store>(dataFolder);
+        return std::make_shared<Store>(dataFolder, readOnly);
     } catch (const std::filesystem::filesystem_error& error) {
         throw ComError(E_FAIL, Concat({L"The data folder ", FromUtf8(dataFolder.string()), L" cannot be used: ",
                                        FromUtf8(error.code().message()), L"."}));
@@ -65,7 +66,57 @@ bool Repository::Exists(const std::filesystem::path& dataFolder)
     return std::filesystem::exists(Store::FileIn(dataFolder), unreadable);
 }
 
-Repository::Repository(const std::filesystem::path& dataFolder) : m_store(OpenStore(dataFolder))
+bool Repository::Create(const std::filesystem::path& dataFolder, FunctionRef<void(const Repository&)> fill)
+{
+    const bool made = MakeDataFolder(dataFolder);
+    const std::filesystem::path store = Store::FileIn(dataFolder);
+    const std::filesystem::path key = Store::KeyFileIn(dataFolder);
+    try {
+        RemoveUnfinishedStores(store);
+        // The key comes first, so that the store is never there without it.
+        StoreStep("Repository::Create");
+        const Secrets secrets(key, Secrets::Store::New);
+        const StoreDraft draft(store, key);
+        {
+            const Repository building(OpenStore(draft.Folder()));
+            StoreStep("Repository::Create");
+            fill(building);
+            StoreStep("Repository::Create");
+            if (building.m_store.use_count() != 1)
+                throw ComError(E_UNEXPECTED, L"The new store is still in use.");
+        }
+        return draft.Place();
+    } catch (...) {
+        // A folder that was made for a store that failed is not left behind.
+        if (made)
+            RemoveUnusedDataFolder(dataFolder, key);
+        throw;
+    }
+}
+
+Repository::Repository(const std::filesystem::path& dataFolder)
+    : Repository([&] {
+          if (!Exists(dataFolder))
+              Create(dataFolder, [](const Repository&) {});
+          RequireWritableDataFolder(dataFolder);
+          RemoveUnfinishedStores(Store::FileIn(dataFolder));
+          return OpenStore(dataFolder);
+      }())
+{
+}
+
+Repository::Repository(const std::filesystem::path& dataFolder, Access access)
+    : Repository([&] {
+          if (access == Access::Write)
+              return Repository(dataFolder).m_store;
+          if (!Exists(dataFolder))
+              throw ComError(E_FAIL, Concat({L"There is no store in ", FromUtf8(dataFolder.string()), L"."}));
+          return OpenStore(dataFolder, true);
+      }())
+{
+}
+
+Repository::Repository(std::shared_ptr<Store> store) : m_store(std::move(store))
 {
     ThrowIfFailed(RegisterTypeLib(InfoStoreLibrary()));
     RegisterExtendedErrorHelper();

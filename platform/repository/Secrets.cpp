@@ -8,9 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <exception>
 #include <fstream>
+#include <mutex>
 #include <semaphore>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace repository {
@@ -56,6 +61,22 @@ const std::string& StandInHash()
         return HashPassword(FromUtf8(text.data()));
     }();
     return hash;
+}
+
+/// The memory that the hashes of a PreparedHashes may take at once.
+constexpr std::size_t MEMORY_FOR_PREPARED_HASHES = std::size_t{1} << 30;
+
+thread_local PreparedHashes* innermostHashes = nullptr;
+
+/// Takes the memory of one hash, and the time of a logon.
+std::string HashNow(std::wstring_view password)
+{
+    const std::string bytes = ToUtf8(password);
+    std::array<char, crypto_pwhash_STRBYTES> hash{};
+    if (crypto_pwhash_str_alg(hash.data(), bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw ComError(E_OUTOFMEMORY, L"There is not enough memory to hash a password.");
+    return hash.data();
 }
 
 [[noreturn]] void FailOnKey(const std::filesystem::path& keyFile, std::wstring_view problem)
@@ -152,14 +173,64 @@ std::array<unsigned char, 32> Secrets::DerivedKey(std::string_view purpose) cons
 
 std::string HashPassword(std::wstring_view password)
 {
+    if (PreparedHashes* prepared = innermostHashes) {
+        if (std::optional<std::string> hash = prepared->Take(password))
+            return std::move(*hash);
+    }
     StartSodium();
-    const std::string bytes = ToUtf8(password);
-    std::array<char, crypto_pwhash_STRBYTES> hash{};
     const HashingTurn turn;
-    if (crypto_pwhash_str_alg(hash.data(), bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw ComError(E_OUTOFMEMORY, L"There is not enough memory to hash a password.");
-    return hash.data();
+    return HashNow(password);
+}
+
+PreparedHashes::PreparedHashes(const std::vector<std::wstring>& passwords)
+{
+    StartSodium();
+    std::vector<std::string> hashes(passwords.size());
+    std::atomic<std::size_t> next = 0;
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t worker = 0; worker < std::min(AtOnce(), passwords.size()); ++worker) {
+            workers.emplace_back([&] {
+                for (std::size_t i = next++; i < passwords.size(); i = next++) {
+                    try {
+                        hashes[i] = HashNow(passwords[i]);
+                    } catch (...) {
+                        const std::scoped_lock lock(failureMutex);
+                        failure = std::current_exception();
+                        next = passwords.size();
+                    }
+                }
+            });
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    for (std::size_t i = 0; i < passwords.size(); ++i)
+        m_hashes[passwords[i]].push_back(std::move(hashes[i]));
+    m_outer = std::exchange(innermostHashes, this);
+}
+
+PreparedHashes::~PreparedHashes()
+{
+    innermostHashes = m_outer;
+}
+
+std::size_t PreparedHashes::AtOnce() noexcept
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                   MEMORY_FOR_PREPARED_HASHES / crypto_pwhash_MEMLIMIT_INTERACTIVE);
+}
+
+std::optional<std::string> PreparedHashes::Take(std::wstring_view password)
+{
+    const auto found = m_hashes.find(std::wstring(password));
+    if (found == m_hashes.end() || found->second.empty())
+        return std::nullopt;
+    std::string hash = std::move(found->second.back());
+    found->second.pop_back();
+    return hash;
 }
 
 bool VerifyPassword(const std::string& hash, std::wstring_view password)

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace repository {
 
@@ -37,8 +40,31 @@ private:
 /// a turn free.
 inline constexpr int HASHES_AT_ONCE = 4;
 
-/// A salted Argon2id hash with its parameters, in printable ASCII.
+/// A salted Argon2id hash with its parameters, in printable ASCII. It is one that the thread's PreparedHashes holds
+/// for the password, when there is one, and is worked out now otherwise.
 std::string HashPassword(std::wstring_view password);
+
+/// Works out the hashes of passwords that are about to be set, side by side on as many of the machine's cores as the
+/// memory that it may take allows, so that the HashPassword calls of the thread that made it take them while it
+/// lives. Each hash serves one call, so that no two users share a salt. Not for a process that checks logons: its
+/// hashes do not wait for the turns of HASHES_AT_ONCE.
+class PreparedHashes {
+public:
+    /// Returns when all are there. Throws ComError when one cannot be worked out.
+    explicit PreparedHashes(const std::vector<std::wstring>& passwords);
+    PreparedHashes(const PreparedHashes&) = delete;
+    PreparedHashes& operator=(const PreparedHashes&) = delete;
+    ~PreparedHashes();
+
+    /// How many it works out at a time.
+    static std::size_t AtOnce() noexcept;
+    /// A hash of the password that no call has taken yet.
+    std::optional<std::string> Take(std::wstring_view password);
+
+private:
+    std::unordered_map<std::wstring, std::vector<std::string>> m_hashes;
+    PreparedHashes* m_outer;
+};
 /// No password matches an empty hash, nor one of another kind, and finding that out costs what a real one costs.
 bool VerifyPassword(const std::string& hash, std::wstring_view password);
 

@@ -2,6 +2,7 @@
 // has loaded. Other threads are not affected. Probes nest, and the innermost one sees the allocations.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 /// Counts the thread's allocations while it lives.
@@ -13,9 +14,13 @@ public:
     ~AllocationCounter();
 
     std::size_t Count() const noexcept { return m_count; }
+    /// The most bytes that the thread's allocations held at once beyond what they held when the counter was made.
+    std::size_t PeakBytes() const noexcept { return static_cast<std::size_t>(std::max<std::ptrdiff_t>(m_peak, 0)); }
 
     /// For operator new: counts an allocation, and answers false when it is to fail.
     static bool Admit() noexcept;
+    /// For operator new and delete: a block of so many bytes was allocated, or freed when negative.
+    static void Held(std::ptrdiff_t bytes) noexcept;
 
 protected:
     explicit AllocationCounter(std::size_t failing) noexcept;
@@ -25,6 +30,8 @@ protected:
 
 private:
     std::size_t m_count = 0;
+    std::ptrdiff_t m_held = 0;
+    std::ptrdiff_t m_peak = 0;
     AllocationCounter* m_outer;
 };
 

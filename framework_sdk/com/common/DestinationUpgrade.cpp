@@ -59,8 +59,24 @@ HRESULT MoveIntoList(ISPropertyCollection* schedule, ISPropertyItem* destination
     return schedule->Delete(CComVariant(WP_PX_DESTINATION_W));
 }
 
+constexpr QvPropFlags KEPT_SECRET = CWireObject::ePropHidden | qvPropFlagEncrypted;
+
+/// Sees to it that a credential that an old version stored is kept encrypted and hidden.
+HRESULT KeepEncrypted(ISPropertyCollection* options, const Result<CComPtr<ISPropertyItem>>& credential)
+{
+    RETURN_IF_FAILED(credential.hr);
+    const auto flags = Get(credential.Value(), &ISPropertyItem::get_Flags);
+    RETURN_IF_FAILED(flags.hr);
+    if ((flags.Value() & KEPT_SECRET) == KEPT_SECRET)
+        return S_OK;
+    const auto value = Get(credential.Value(), &ISPropertyItem::get_Value);
+    RETURN_IF_FAILED(value.hr);
+    return options->Add(CComBSTR(WP_PX_CRED_KEY_W), value.Value(), flags.Value() | KEPT_SECRET, nullptr);
+}
+
 /// Moves a destination's password into its encrypted credential, and leaves the mask in its place. A destination
-/// without options or without a password has nothing to move, and one that holds the mask has been moved already.
+/// without options or without a password has nothing to move. One that holds a credential has been moved already,
+/// whatever its password reads: the mask is a password that anybody may choose.
 HRESULT MovePasswordIntoCredential(ISPropertyCollection* destination, LONG version)
 {
     const BagResult options = GetNestedBag(destination, WP_PX_DEST_SCHEDULEOPTIONS_W);
@@ -69,13 +85,16 @@ HRESULT MovePasswordIntoCredential(ISPropertyCollection* destination, LONG versi
     const auto password = GetItem(options.Value(), WP_PX_PASSWORD_W);
     if (!password)
         return UnlessMissing(password.hr);
+    if (const auto existing = GetItem(options.Value(), WP_PX_CRED_KEY_W); existing.hr != E_ITEM_NOT_FOUND) {
+        RETURN_IF_FAILED(KeepEncrypted(options.Value(), existing));
+        // Whatever stayed beside the credential is not the password, and no clear text may stay in the store.
+        return password.Value()->put_Value(CComVariant(MASKED_PASSWORD));
+    }
 
     auto stored = Then(password, &ISPropertyItem::get_Value);
     RETURN_IF_FAILED(stored.hr);
     RETURN_IF_FAILED(stored.Value().ChangeType(VT_BSTR));
     const std::wstring_view text = BstrView(stored.Value().bstrVal);
-    if (text == MASKED_PASSWORD)
-        return S_OK;
     const auto flags = Get(password.Value(), &ISPropertyItem::get_Flags);
     RETURN_IF_FAILED(flags.hr);
 
@@ -83,13 +102,8 @@ HRESULT MovePasswordIntoCredential(ISPropertyCollection* destination, LONG versi
     SWCharString credential(text);
     if (ScramblesPasswords(version))
         SScrambler::DecryptPasswordDB(text, credential);
-    const auto existing = GetItem(options.Value(), WP_PX_CRED_KEY_W);
-    if (existing.hr == E_ITEM_NOT_FOUND) {
-        RETURN_IF_FAILED(options.Value()->Add(CComBSTR(WP_PX_CRED_KEY_W), CComVariant(credential),
-                                              flags.Value() | CWireObject::ePropHidden | qvPropFlagEncrypted, nullptr));
-    } else {
-        RETURN_IF_FAILED(existing.hr);
-    }
+    RETURN_IF_FAILED(options.Value()->Add(CComBSTR(WP_PX_CRED_KEY_W), CComVariant(credential),
+                                          flags.Value() | KEPT_SECRET, nullptr));
     // The password is masked only once the credential is safe, so that a failure cannot lose it.
     RETURN_IF_FAILED(password.Value()->put_Value(CComVariant(MASKED_PASSWORD)));
 
@@ -110,13 +124,16 @@ HRESULT UpgradeDestination(ISInfoObject* object, LONG version)
         Then(Get(object, &ISInfoObject::get_SchedulingInfo), &ISScheduleSettings::get_Properties);
     RETURN_IF_FAILED(schedule.hr);
 
+    // The single destination joins the list, and then every destination of the list has its password moved: the
+    // list may be all that an old layout holds.
     const auto destination = GetItem(schedule.Value(), WP_PX_DESTINATION_W);
-    if (!destination)
-        return UnlessMissing(destination.hr);
-    RETURN_IF_FAILED(MoveIntoList(schedule.Value(), destination.Value()));
+    RETURN_IF_FAILED(UnlessMissing(destination.hr));
+    if (destination)
+        RETURN_IF_FAILED(MoveIntoList(schedule.Value(), destination.Value()));
 
     const BagResult list = GetNestedBag(schedule.Value(), WP_PX_DESTINATIONS_W);
-    RETURN_IF_FAILED(list.hr);
+    if (!list)
+        return UnlessMissing(list.hr);
     const Result<LONG> count = CountOf(list.Value());
     RETURN_IF_FAILED(count.hr);
     for (LONG position = 1; position <= count.Value(); ++position) {

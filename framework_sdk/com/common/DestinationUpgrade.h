@@ -10,8 +10,9 @@
 
 /// Moves a schedule's single destination to the end of its list of destinations, which is made when there is none,
 /// and then every password of the list's destinations into their encrypted credentials; the versions 801 to 999 kept
-/// a password scrambled. Every failure is the answer, and may leave the schedule half changed: an object that failed
-/// must not be stored as it is then.
+/// a password scrambled. A destination that holds a credential has been moved already, whatever its password reads.
+/// Every failure is the answer, and may leave the schedule half changed: an object that failed must not be stored as
+/// it is then.
 HRESULT UpgradeDestination(ISInfoObject* object, LONG version);
 
 /// Whether the upgrade of a stored object failed, and why. Once it has, the object is in neither layout as a whole,

@@ -1,5 +1,6 @@
 #include "console/pages/RelationLists.h"
 
+#include "api/Kinds.h"
 #include "api/Messages.h"
 #include "api/Templates.h"
 #include "console/Responses.h"
@@ -15,7 +16,6 @@ using SWCharStringConv::ToString;
 constexpr LONG MAX_ENTRIES = 50;
 constexpr std::size_t MAX_CANDIDATES = 20;
 
-constexpr wchar_t IS_DOCUMENT[] = L"PX_KIND IN ('FullClient', 'Report', 'Pelm', 'Program') AND PX_INSTANCE = 0";
 constexpr wchar_t IS_PRINCIPAL[] = L"PX_KIND IN ('User', 'UserGroup')";
 
 const RelationList* const LISTS[] = {&DOCUMENTS, &PROFILES, &PRINCIPALS, &EXCLUDED_PRINCIPALS};
@@ -33,16 +33,22 @@ void Add(const Visit& visit, const RelationList& list, ISObjectRelativeIDs* ids,
     ThrowIfFailed(ids->Add(id));
 }
 
+std::wstring_view IsDocument()
+{
+    static const std::wstring condition = KindHasRole(KIND_ROLE_DOCUMENT) + L" AND PX_INSTANCE = 0";
+    return condition;
+}
+
 } // namespace
 
-constexpr RelationList DOCUMENTS{L"documents",
-                                 &ISPublication::get_Documents,
-                                 INFO_OBJECTS,
-                                 IS_DOCUMENT,
-                                 MSG_CONSOLE_DOCUMENT,
-                                 MSG_CONSOLE_FIND_DOCUMENT,
-                                 MSG_CONSOLE_NO_DOCUMENT,
-                                 true};
+const RelationList DOCUMENTS{L"documents",
+                             &ISPublication::get_Documents,
+                             INFO_OBJECTS,
+                             IsDocument(),
+                             MSG_CONSOLE_DOCUMENT,
+                             MSG_CONSOLE_FIND_DOCUMENT,
+                             MSG_CONSOLE_NO_DOCUMENT,
+                             true};
 constexpr RelationList PROFILES{
     L"profiles",          &ISPublication::get_Profiles, SYSTEM_OBJECTS,         L"PX_KIND = 'Profile'",
     MSG_CONSOLE_PROFILES, MSG_CONSOLE_FIND_PROFILE,     MSG_CONSOLE_NO_PROFILES};

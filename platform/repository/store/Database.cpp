@@ -4,6 +4,7 @@
 #include "vklib/Strings.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <charconv>
@@ -24,6 +25,25 @@ void Check(sqlite3* connection, int code)
     if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
         ThrowDamagedStore(reason);
     throw ComError(E_FAIL, Concat({L"The store failed: ", reason, L"."}));
+}
+
+bool OnReadOnlyMount(const std::filesystem::path& file)
+{
+    struct statvfs mount {};
+    return statvfs(file.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY) != 0;
+}
+
+/// The URI of a file that nobody changes while it is open.
+std::string ImmutableFile(const std::filesystem::path& file)
+{
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#')
+            uri += c == '%' ? "%25" : c == '?' ? "%3f" : "%23";
+        else
+            uri += c;
+    }
+    return uri + "?immutable=1";
 }
 
 int Bind(sqlite3_stmt* statement, int index, const SqlValue& value) noexcept
@@ -269,13 +289,26 @@ Ids Statement::Column()
     return ids;
 }
 
-Database::Database(const std::filesystem::path& file) : m_connection(nullptr, sqlite3_close_v2)
+Database::Database(const std::filesystem::path& file, bool readOnly) : m_connection(nullptr, sqlite3_close_v2)
 {
     // SQLite counts the memory that it takes under one lock for all connections, which the readers would take turns
     // at. It can only be told before the first connection is opened.
     [[maybe_unused]] static const int uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3* connection = nullptr;
-    const int code = sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int access = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int code = sqlite3_open_v2(file.c_str(), &connection, access | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A reader needs the shared memory of the log beside the store, which it cannot make where it may not write.
+    // When nobody has the store open, there is none, and the file holds all of it.
+    if (const int read = readOnly && code == SQLITE_OK
+                             ? sqlite3_exec(connection, "SELECT 1 FROM sqlite_schema", nullptr, nullptr, nullptr)
+                             : SQLITE_OK;
+        (read == SQLITE_CANTOPEN || read == SQLITE_READONLY) &&
+        (OnReadOnlyMount(file) || !std::filesystem::exists(file.string() + "-shm"))) {
+        sqlite3_close_v2(connection);
+        connection = nullptr;
+        code = sqlite3_open_v2(ImmutableFile(file).c_str(), &connection,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
     m_connection.reset(connection);
     Check(connection, code);
     Check(connection, sqlite3_busy_timeout(connection, LONGEST_WAIT_FOR_A_WRITER_MS));

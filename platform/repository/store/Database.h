@@ -87,8 +87,9 @@ private:
 
 class Database {
 public:
-    /// Opens a file that exists.
-    explicit Database(const std::filesystem::path& file);
+    /// Opens a file that exists. A reader that cannot make the shared memory of the store's log, on a read-only file
+    /// system or in a folder where it may not write, reads the file as it is when nobody else has it open.
+    explicit Database(const std::filesystem::path& file, bool readOnly = false);
 
     /// For SQL that comes again: it is prepared once, and must not run twice at the same time.
     template <class... Values>

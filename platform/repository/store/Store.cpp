@@ -102,9 +102,15 @@ std::filesystem::path Store::FileIn(const std::filesystem::path& dataFolder)
     return dataFolder / STORE_FILE;
 }
 
-Store::Store(const std::filesystem::path& dataFolder)
-    : m_file(FileIn(dataFolder)), m_secrets(dataFolder / KEY_FILE, PrepareFolder(dataFolder)),
-      m_writer(ExistingFile(dataFolder))
+std::filesystem::path Store::KeyFileIn(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / KEY_FILE;
+}
+
+Store::Store(const std::filesystem::path& dataFolder, bool readOnly)
+    : m_file(FileIn(dataFolder)), m_readOnly(readOnly),
+      m_secrets(KeyFileIn(dataFolder), readOnly ? Secrets::Store::Existing : PrepareFolder(dataFolder)),
+      m_writer(readOnly ? m_file : ExistingFile(dataFolder), readOnly)
 {
     CheckStore(m_writer, std::filesystem::file_size(m_file));
     m_writer.ExecuteScript(std::string(CONNECTION_SETTINGS) + "PRAGMA cache_size = -65536; PRAGMA secure_delete = ON;"
@@ -191,7 +197,7 @@ std::unique_ptr<Database> Store::TakeReader()
             return reader;
         }
     }
-    auto reader = std::make_unique<Database>(m_file);
+    auto reader = std::make_unique<Database>(m_file, m_readOnly);
     reader->ExecuteScript(std::string(CONNECTION_SETTINGS) + READER_SETTINGS);
     return reader;
 }

@@ -61,9 +61,11 @@ using ListingPtr = std::shared_ptr<const Listing>;
 class Store {
 public:
     static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
+    /// The file of the key that the folder's store is encrypted with.
+    static std::filesystem::path KeyFileIn(const std::filesystem::path& dataFolder);
 
-    /// Makes the store where there is none. Throws ComError for one that is damaged.
-    explicit Store(const std::filesystem::path& dataFolder);
+    /// Makes the store where there is none, unless it is only to be read. Throws ComError for one that is damaged.
+    explicit Store(const std::filesystem::path& dataFolder, bool readOnly = false);
 
     /// An ID that no object has, and that no other caller, in whatever process, is given. Call it outside a
     /// transaction.
@@ -128,6 +130,8 @@ private:
     static void Keep(const View& view, std::wstring_view kind, const ListingPtr& listing);
 
     const std::filesystem::path m_file;
+    /// Opened only to be read: neither the writer nor the readers may write.
+    const bool m_readOnly;
     const Secrets m_secrets;
     ShownForms m_forms;
 

@@ -13,10 +13,12 @@
 #include <cctype>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr LONG SALES = 1300, INGRID = 1200;
+constexpr LONG INGRID = 1200;
 constexpr LONG OLD = 1900, CURRENT = 1901;
 constexpr wchar_t PASSWORD[] = L"s3cret";
 constexpr wchar_t USER_NAME[] = L"PX_USERNAME";
@@ -260,6 +262,27 @@ std::string Single(const std::string& destination)
     return R"({"PX_DESTINATION": )" + destination + "}";
 }
 
+/// A list of destinations, and nothing else.
+std::string List(const std::vector<std::string>& destinations)
+{
+    std::string list = R"({"PX_DESTINATIONS": {"PX_TOTAL": )" + std::to_string(destinations.size());
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+        list += ", \"" + std::to_string(i + 1) + "\": " + destinations[i];
+    return list + "}}";
+}
+
+/// An FTP destination whose password is `password` as the layout stored it.
+std::string Ftp(const std::string& password)
+{
+    return FTP + password + "\"}}";
+}
+
+/// An FTP destination that holds a credential, stored as the import writes any property: in clear.
+std::string FtpWithCredential(const std::string& password, const std::string& credential)
+{
+    return FTP + password + R"(", "PX_CRED_KEY": ")" + credential + "\"}}";
+}
+
 const StoredLayout LAYOUTS[] = {
     {"a scrambled password",
      900,
@@ -293,6 +316,42 @@ const StoredLayout LAYOUTS[] = {
          FTP + SCRAMBLED + "\"}}}",
      S_OK,
      {std::nullopt, false, {{PROGID_SMTP_W}, {PROGID_DISK_W}, {PROGID_FTP_W, L"s3cret", true}}}},
+    {"a list alone, in clear",
+     1000,
+     List({Ftp("~plain"), R"({"PX_PROGID": "QuarlinVantor.Smtp"})", Ftp("~other")}),
+     S_OK,
+     {std::nullopt, false, {{PROGID_FTP_W, L"~plain"}, {PROGID_SMTP_W}, {PROGID_FTP_W, L"~other"}}}},
+    {"a list alone, scrambled",
+     900,
+     List({Ftp(SCRAMBLED)}),
+     S_OK,
+     {std::nullopt, false, {{PROGID_FTP_W, L"s3cret", true}}}},
+    {"a password in each of the list and the single one",
+     999,
+     R"({"PX_DESTINATIONS": {"PX_TOTAL": 1, "1": )" + Ftp(SCRAMBLED) + R"(}, "PX_DESTINATION": )" +
+         Ftp(ToUtf8(SScrambler::EncryptPasswordDB(L"other"))) + "}",
+     S_OK,
+     {std::nullopt, false, {{PROGID_FTP_W, L"s3cret", true}, {PROGID_FTP_W, L"other", true}}}},
+    {"the mask as the password itself",
+     1000,
+     List({Ftp("********")}),
+     S_OK,
+     {std::nullopt, false, {{PROGID_FTP_W, L"********"}}}},
+    {"a password moved already",
+     1100,
+     List({FtpWithCredential("********", "kept")}),
+     S_OK,
+     {std::nullopt, false, {{PROGID_FTP_W, L"kept"}}}},
+    {"a password typed again beside the credential",
+     1149,
+     Single(FtpWithCredential("~typed", "kept")),
+     S_OK,
+     {std::nullopt, false, {{PROGID_FTP_W, L"kept"}}}},
+    {"a password of the newest older layout",
+     1149,
+     Single(Ftp("~plain")),
+     S_OK,
+     {std::nullopt, false, {{PROGID_FTP_W, L"~plain"}}}},
     {"no options", 900, Single(R"({"PX_PROGID": "QuarlinVantor.Ftp"})"), S_OK, {std::nullopt, false, {{PROGID_FTP_W}}}},
     {"no destination", 900, "{}", S_OK, {}},
     {"a destination that is a text", 900, Single(R"("QuarlinVantor.Ftp")"), E_UNEXPECTED, {900, true, {}}},

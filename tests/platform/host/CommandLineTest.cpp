@@ -75,6 +75,10 @@ TEST_F(CommandLine, ARefusalIsOneLineAndMakesNoStore)
 {
     Write("dangling.json", R"({"users": [{"id": 1200, "name": "Ingrid", "groups": [1100]}]})");
     Write("empty.json", "{}");
+    std::string deep = R"({"publications": [{"id": 1900, "name": "a", "stored": {"version": 900, "properties": )";
+    for (int level = 0; level < 20'000; ++level)
+        deep += R"({"A": )";
+    Write("deep.json", deep + "1" + std::string(20'000, '}') + "}}]}");
     const std::pair<const char*, const char*> cases[] = {
         {"", "A command is required"},
         {"export --data data", "export"},
@@ -83,12 +87,14 @@ TEST_F(CommandLine, ARefusalIsOneLineAndMakesNoStore)
         {"import --data data .", "cannot be read"},
         {"import --data data dangling.json", R"(users[0] "Ingrid")"},
         {"import --data empty.json/data empty.json", "empty.json/data"},
+        {"import --data data deep.json", "publications[0].stored.properties.A.A.A"},
         {"scopes --data data 19x", R"("19x" is not an object ID)"},
         {"scopes --data data 1900", "There is no store in data"},
     };
     for (const auto& [arguments, reason] : cases)
         ExpectRefusal(arguments, reason);
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "data"));
+    EXPECT_EQ(Run("import --data data deep.json").status, EXIT_FAILURE);
 
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);

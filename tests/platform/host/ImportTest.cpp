@@ -40,11 +40,28 @@ std::wstring TextOf(ISInfoObject* object, std::wstring_view property)
     return AsText(GetProperty(object, property).OrThrow()).value();
 }
 
+/// Bags inside each other, so many deep.
+std::string Nested(std::size_t depth)
+{
+    std::string bags;
+    for (std::size_t i = 0; i < depth; ++i)
+        bags += R"({"A": )";
+    return bags + "1" + std::string(depth, '}');
+}
+
 TEST(Import, NamesTheFaultAndChangesNothing)
 {
     const std::pair<std::string, const char*> cases[] = {
         {R"({"users": [{"id": 2000, "password": "secret)", "The file is not valid JSON: parse error at line 1"},
-        {std::string(100'000, '[') + std::string(100'000, ']'), "The file: must be an object."},
+        {std::string(100'000, '[') + std::string(100'000, ']'),
+         "[0][0][0] must not nest arrays and objects deeper than 64 levels."},
+        {"[]", "The file: must be an object."},
+        {R"({"publications": [{"id": 2000, "name": "a", "stored": {"version": 900, "properties": )" + Nested(15'000) +
+             "}}]}",
+         "The file: publications[0].stored.properties.A.A.A"},
+        {R"({"users": [{"id": 2000, "id": 2001, "name": "a"}]})", R"(The file: users[0] names the key "id" twice.)"},
+        {R"({"documents": [{"id": 2000, "name": "a", "description": ")" + std::string(50'001, 'x') + R"("}]})",
+         "documents[0].description must be at most 50000 characters long"},
         {R"({"user": []})", R"(The file: has the unknown key "user".)"},
         {R"({"users": {}})", "The file: users must be an array."},
         {R"({"users": [7]})", R"(users[0]: must be an object with the key "id".)"},
@@ -84,6 +101,8 @@ TEST(Import, NamesTheFaultAndChangesNothing)
         {R"({"users": [{"id": 2000, "name": "a", "values": {"Region": "x"}}]})", R"(values["Region"] must be)"},
         {R"({"users": [{"id": 2000, "name": "a", "values": {"1000": 5}}]})", "must be a text"},
         {R"({"users": [{"id": 2000, "name": "a", "settings": {"px_id": 2}}]})", "the platform's own names"},
+        {R"({"users": [{"id": 2000, "name": "a", "settings": {"a\u0001": 2}}]})",
+         R"(settings["a\u0001"] must not hold a control character other than a tab.)"},
         {R"({"groups": [{"id": 2000, "name": "a", "groups": [2000]}]})", "is in a cycle"},
         {R"({"groups": [{"id": 2000, "name": "a", "groups": [2001]}, {"id": 2001, "name": "b", "groups": [2002]},
                         {"id": 2002, "name": "c", "groups": [2001, 1100]}]})",
@@ -92,6 +111,9 @@ TEST(Import, NamesTheFaultAndChangesNothing)
          "is in a cycle"},
         {R"({"folders": [{"id": 2000, "name": "a", "parent": 45}]})", "which is not a folder"},
         {R"({"folders": [{"id": 2000, "name": "a", "kind": "User"}]})", R"(kind must be one of "Folder", )"},
+        {R"({"publications": [{"id": 2000, "name": "a", "documents": [2001]}],
+             "documents": [{"id": 2001, "name": "b", "kind": 7}, {"id": 2002, "name": "c", "kind": "Nonsense"}]})",
+         R"(documents[0] "b" (ID 2001): kind must be one of "Shortcut", "FullClient", "Report", "Program", "Pelm".)"},
         {R"({"calendars": [{"id": 2000, "name": "a", "rules": [{"months": [3]}]}]})", "rules[0].months must hold"},
         {R"({"events": [{"id": 2000, "name": "a", "outcome": "failure"}]})", "only a schedule event"},
         {R"({"publications": [{"id": 2000, "name": "a", "documents": [1400, 1401]}]})", "more than one document"},
@@ -104,6 +126,9 @@ TEST(Import, NamesTheFaultAndChangesNothing)
          R"(stored lacks the key "version")"},
         {R"({"publications": [{"id": 2000, "name": "a", "stored": {"version": 900, "properties": {"PX_A": [1]}}}]})",
          R"(stored.properties["PX_A"] must be)"},
+        {R"({"publications": [{"id": 2000, "name": "a", "stored": {"version": 900,
+             "properties": {"PX_SCHEDULEINFO": {"a\u0001": 1}}}}]})",
+         R"(stored.properties["PX_SCHEDULEINFO"]["a\u0001"] must not hold a control character)"},
         {R"({"instances": [{"id": 2000, "name": "a", "parent": 1950}]})", "which is not a publication"},
         {R"({"instances": [{"id": 2000, "name": "a", "parent": 1900, "end": "2026-02-30 06:00"}]})",
          "end must be a time"},

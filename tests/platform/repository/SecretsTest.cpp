@@ -61,5 +61,27 @@ TEST(Secrets, AHashMatchesOnlyItsPassword)
     EXPECT_FALSE(VerifyPassword("", L""));
 }
 
+TEST(PreparedHashes, EachServesOneHashOfItsPasswordWithASaltOfItsOwn)
+{
+    std::vector<std::string> hashes;
+    {
+        PreparedHashes prepared({L"same", L"other", L"same"});
+        for (const wchar_t* password : {L"same", L"same", L"same", L"other"})
+            hashes.push_back(HashPassword(password));
+        EXPECT_EQ(prepared.Take(L"same"), std::nullopt);
+        EXPECT_EQ(prepared.Take(L"other"), std::nullopt);
+    }
+    EXPECT_THAT(hashes, testing::Each(testing::StartsWith("$argon2id$")));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(VerifyPassword(hashes[i], L"same"));
+        EXPECT_FALSE(VerifyPassword(hashes[i], L"other"));
+    }
+    EXPECT_TRUE(VerifyPassword(hashes[3], L"other"));
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_NE(hashes[1], hashes[2]);
+    EXPECT_GE(PreparedHashes::AtOnce(), 1U);
+    EXPECT_LE(PreparedHashes::AtOnce(), 16U);
+}
+
 } // namespace
 } // namespace repository

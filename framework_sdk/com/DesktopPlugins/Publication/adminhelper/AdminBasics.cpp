@@ -1,5 +1,6 @@
 #include "adminhelper/AdminBasics.h"
 
+#include "api/Kinds.h"
 #include "vklib/Locale.h"
 
 #include <algorithm>
@@ -41,16 +42,6 @@ constexpr std::wstring_view BUILT_IN_KINDS[] = {
     L"QuarlinVantor.MyStavel",
 };
 
-constexpr std::wstring_view DOCUMENT_KINDS[] = {
-    PROGID_REPORT_W,           PROGID_PELM_W,
-    L"QuarlinVantor.Txt",      L"QuarlinVantor.Excel",
-    L"QuarlinVantor.Word",     L"QuarlinVantor.Pdf",
-    L"QuarlinVantor.Rtf",      L"QuarlinVantor.Powerpoint",
-    PROGID_PROGRAM_W,          L"QuarlinVantor.Hyperlink",
-    L"QuarlinVantor.MyStavel", L"QuarlinVantor.Analysis",
-    PROGID_FULLCLIENT_T,
-};
-
 constexpr std::wstring_view TRADITIONAL_CHINESE_TAGS[] = {L"zh-tw", L"zh-hk", L"zh-mo", L"zh-my", L"zh-cht"};
 
 bool ContainsNoCase(std::wstring_view text, std::wstring_view wanted)
@@ -87,7 +78,7 @@ bool IsPluginObjectKind(std::wstring_view progId)
 
 bool IsDocumentKind(std::wstring_view progId)
 {
-    return std::ranges::count(DOCUMENT_KINDS, progId) != 0;
+    return HasKindRole(progId, KIND_ROLE_DOCUMENT);
 }
 
 SWCharString CompleteKindProgID(std::wstring_view kind)
