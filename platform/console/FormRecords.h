@@ -36,7 +36,7 @@ public:
     };
 
     /// So much they keep at most, roughly, in bytes.
-    static constexpr std::size_t SERVED_BUDGET = std::size_t{64} << 20;
+    static constexpr std::size_t SERVED_BUDGET = std::size_t{32} << 20;
     static constexpr std::size_t TYPED_BUDGET = std::size_t{16} << 20;
 
     void NoteServed(const std::wstring& key, Served served);

@@ -98,7 +98,7 @@ constexpr char ADD_STAMPS[] = R"(
 constexpr LONG THIRD_SCHEMA_VERSION = 3;
 constexpr char ADD_FORM_KEYS[] = R"(
     BEGIN IMMEDIATE;
-    CREATE TABLE form_keys (key TEXT PRIMARY KEY, stamp INTEGER NOT NULL, made TEXT NOT NULL) WITHOUT ROWID;
+    CREATE TABLE IF NOT EXISTS form_keys (key TEXT PRIMARY KEY, stamp INTEGER NOT NULL, made TEXT NOT NULL) WITHOUT ROWID;
     PRAGMA user_version = 4;
     COMMIT;
 )";

@@ -25,7 +25,7 @@ public:
     void Stored(const std::wstring& key, LONG user, LONG id, BagPtr content);
 
     /// What it may keep in all, roughly, in bytes.
-    static constexpr std::size_t BUDGET = std::size_t{64} << 20;
+    static constexpr std::size_t BUDGET = std::size_t{32} << 20;
 
 private:
     struct Form {
