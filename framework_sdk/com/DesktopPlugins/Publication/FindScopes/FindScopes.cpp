@@ -31,7 +31,7 @@ Result<std::vector<LONG>> ScopeHelper::ReadPrincipal(LONG id, ISInfoObject* prin
         return {facts.hr};
     if (!m_profiles.IsEmpty())
         m_tree.SetOwnValues(id, facts.Value().values);
-    return {facts.hr, std::move(facts.Value().groups)};
+    return Result<std::vector<LONG>>::Of(facts.hr, std::move(facts.Value().groups));
 }
 
 HRESULT ScopeHelper::ResolveRecipients(ScopeArray& result)

@@ -26,7 +26,7 @@ Result<std::vector<CalendarRuleFields>> ReadRules(ISCalendar* calendar)
         rules.push_back(rule.Or({}));
         return rule.hr;
     });
-    return {hr, std::move(rules)};
+    return Result<std::vector<CalendarRuleFields>>::Of(hr, std::move(rules));
 }
 
 void AssertRangesAreWhole(const CalendarRuleFields& rule)

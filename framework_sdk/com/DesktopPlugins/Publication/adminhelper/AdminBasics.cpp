@@ -200,7 +200,7 @@ Result<SWCharString> BuildAdminFramesetURL(IWASRequest* request, std::wstring_vi
                                   ? Concat({customPath.Value(), javaPage})
                                   : Concat({ApplicationRoot(basePath), customPath.Value(), dotNetPage});
     const UrlQuery query = UrlQuery().With(L"parenturl", basePath);
-    return {customPath.hr, (id > 0 ? query.With(L"id", id) : query).After(path)};
+    return Success((id > 0 ? query.With(L"id", id) : query).After(path));
 }
 
 Result<SWCharString> GetAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,

@@ -29,7 +29,7 @@ Result<SWCharString> GetUrlDataDirectory(IWASUrlData* urlData)
     const auto path = Get(urlData, &IWASUrlData::GetPathInfo);
     if (!SVerify(SUCCEEDED(path.hr), "FALSE"))
         return {path.hr};
-    return {S_OK, SWCharString(SplitPath(path.Value()).directory)};
+    return Success(SWCharString(SplitPath(path.Value()).directory));
 }
 
 HRESULT WriteSSOPage(const SSOPageArguments& arguments)
