@@ -1,7 +1,7 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "BasicPage/ConsoleUrls.h"
-#include "adminhelper/Rights.h"
+#include "BasicPage/Rights.h"
 
 UrlQuery SchedulingMode::Query() const
 {

@@ -1,7 +1,7 @@
 #include "adminhelper/SingleSignOn.h"
 
+#include "BasicPage/Rights.h"
 #include "adminhelper/AdminBasics.h"
-#include "adminhelper/Rights.h"
 #include "adminhelper/Servers.h"
 #include "vklib/ErrorReporter.h"
 #include "vklib/Paths.h"
