@@ -33,7 +33,9 @@ std::string Exchange(int port, const std::string& request, const std::string& fr
     const console::Socket connection(socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{AF_INET, 0, {}, {}};
     inet_pton(AF_INET, from.c_str(), &address.sin_addr);
-    bind(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    // From any other address the request would not be the one that is measured.
+    if (bind(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return {};
     address = {AF_INET, htons(static_cast<std::uint16_t>(port)), {htonl(INADDR_LOOPBACK)}, {}};
     if (connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return {};

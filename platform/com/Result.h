@@ -12,13 +12,12 @@
 /// A value that a call gives with its success code: `return Success(count);`
 template <class T>
 struct Success {
+    /// `code` is a success code.
+    Success(T given, HRESULT successCode = S_OK) : value(std::move(given)), code(successCode) {}
+
     T value;
-    HRESULT code = S_OK;
+    HRESULT code;
 };
-template <class T>
-Success(T) -> Success<T>;
-template <class T>
-Success(T, HRESULT) -> Success<T>;
 
 /// A call's value, or its failure: never both. After a failure there is no value: Value throws the failure, and Or
 /// names what stands for it. A call that fails and still gives something to go on with answers a Tolerated instead.

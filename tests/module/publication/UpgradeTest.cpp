@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr LONG SALES = 1300, INGRID = 1200;
+constexpr LONG INGRID = 1200;
 constexpr LONG OLD = 1900, CURRENT = 1901;
 constexpr wchar_t PASSWORD[] = L"s3cret";
 constexpr wchar_t USER_NAME[] = L"PX_USERNAME";
