@@ -175,6 +175,7 @@ HRESULT ServeRequest(IWASRequest* request, IWASErrorLog* log, const char* functi
                      FunctionRef<HRESULT(const PageContext&)> body);
 
 /// A value that only describes: when its read failed, that is asserted and the page goes on with zero or nothing.
+/// Never for a value that a form shows to post it back, which a save would store: that is read with Require.
 template <class T>
 T Described(Result<T> result, SourceLocation where = SourceLocation::Current())
 {

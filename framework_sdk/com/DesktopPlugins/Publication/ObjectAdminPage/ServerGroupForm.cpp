@@ -92,7 +92,7 @@ BOOL CObjectAdminPage::HandleSetProcessingInfo(IWASRequest* request, IWASErrorLo
             if (!group)
                 page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"group"));
             // The form still offers the stored group when it no longer exists.
-            if (*group != Described(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
+            if (*group != page.Require(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
                 RequireListed(page, page.Require(GetRepository(m_pInfoObj)), Listed::ServerGroups, L"group", {*group});
             page.Check(schedule->put_ServerGroup(*group));
             page.Check(schedule->put_ServerGroupChoice(choice));
