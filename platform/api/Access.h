@@ -42,7 +42,7 @@ inline Result<CComPtr<ISPropertyList>> GetListView(ISPropertyCollection* bag)
     if (!list)
         return list;
     const HRESULT hr = list.Value()->Bind(CComBSTR(WP_PX_TOTAL_W), CComBSTR(L""));
-    return {hr, SUCCEEDED(hr) ? list.Value() : CComPtr<ISPropertyList>()};
+    return Result<CComPtr<ISPropertyList>>::Of(hr, list.Value());
 }
 
 /// The repository that the object came from.
@@ -120,5 +120,5 @@ auto GetItems(const List& list)
         elements.push_back(std::move(element));
         return S_OK;
     });
-    return Result<Elements>{hr, SUCCEEDED(hr) ? std::move(elements) : Elements()};
+    return Result<Elements>::Of(hr, std::move(elements));
 }

@@ -9,16 +9,41 @@
 
 #include <tuple>
 
-/// A call's HRESULT and its value. After a failure there is no value: Value throws the failure, and Or names what
-/// stands for it.
+/// A value that a call gives with its success code: `return Success(count);`
+template <class T>
+struct Success {
+    /// `code` is a success code.
+    Success(T given, HRESULT successCode = S_OK) : value(std::move(given)), code(successCode) {}
+
+    T value;
+    HRESULT code;
+};
+
+/// A call's value, or its failure: never both. After a failure there is no value: Value throws the failure, and Or
+/// names what stands for it. A call that fails and still gives something to go on with answers a Tolerated instead.
 template <class T>
 class [[nodiscard]] Result {
 public:
     HRESULT hr = E_FAIL;
 
     Result() = default;
-    Result(HRESULT failure) : hr(failure) {} // NOLINT(google-explicit-constructor): a failure, as `return {hr}`
-    Result(HRESULT result, T value) : hr(result), m_value(std::move(value)) {}
+    /// A failure, as `return {hr}`. A success code here stands for the type's empty value.
+    Result(HRESULT failure) : hr(failure) {}
+    template <class From>
+    Result(Success<From> success) : hr(success.code)
+    {
+        if (SUCCEEDED(hr))
+            m_value = std::move(success.value);
+    }
+
+    /// What a call answered: `value` after a success, and after a failure the failure alone.
+    static Result Of(HRESULT hr, T value)
+    {
+        Result result(hr);
+        if (SUCCEEDED(hr))
+            result.m_value = std::move(value);
+        return result;
+    }
 
     explicit operator bool() const noexcept { return SUCCEEDED(hr); }
 
@@ -49,6 +74,14 @@ private:
     T m_value{};
 };
 
+/// A value to go on with, and the failure met on the way to it: S_OK when there was none. For a step that reports a
+/// failure and goes on with what it has, so that its caller cannot mistake the value for a failure's or lose either.
+template <class T>
+struct [[nodiscard]] Tolerated {
+    T value;
+    HRESULT failure = S_OK;
+};
+
 /// Receives an out-argument of the type `Raw*` and turns it into a `Value` that owns what it holds.
 template <class Raw>
 struct OutSlot {
@@ -56,7 +89,7 @@ struct OutSlot {
     Raw held{};
 
     Raw* Out() noexcept { return &held; }
-    Result<Value> Finish(HRESULT hr) noexcept { return {hr, held}; }
+    Result<Value> Finish(HRESULT hr) noexcept { return Result<Value>::Of(hr, held); }
 };
 
 template <>
@@ -65,7 +98,7 @@ struct OutSlot<BSTR> {
     CComBSTR held;
 
     BSTR* Out() noexcept { return held.Out(); }
-    Result<Value> Finish(HRESULT hr) const { return {hr, held.Text()}; }
+    Result<Value> Finish(HRESULT hr) const { return Result<Value>::Of(hr, held.Text()); }
 };
 
 template <>
@@ -74,7 +107,7 @@ struct OutSlot<VARIANT> {
     CComVariant held;
 
     VARIANT* Out() noexcept { return held.Out(); }
-    Result<Value> Finish(HRESULT hr) noexcept { return {hr, std::move(held)}; }
+    Result<Value> Finish(HRESULT hr) noexcept { return Result<Value>::Of(hr, std::move(held)); }
 };
 
 template <class Interface>
@@ -83,7 +116,11 @@ struct OutSlot<Interface*> {
     CComPtr<Interface> held;
 
     Interface** Out() noexcept { return held.Out(); }
-    Result<Value> Finish(HRESULT hr) noexcept { return {held ? hr : E_POINTER, std::move(held)}; }
+    Result<Value> Finish(HRESULT hr) noexcept
+    {
+        const HRESULT answer = held ? hr : E_POINTER;
+        return Result<Value>::Of(answer, std::move(held));
+    }
 };
 
 /// Calls a method whose last parameter is its result. A null `object`, and a success that gives a null interface,
@@ -108,5 +145,5 @@ Result<CComPtr<Interface>> GetInterface(const Object& object) noexcept
 {
     CComPtr<Interface> found;
     const HRESULT hr = ::QueryInterface(object, found.Out());
-    return {hr, std::move(found)};
+    return Result<CComPtr<Interface>>::Of(hr, std::move(found));
 }

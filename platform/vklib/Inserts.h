@@ -123,7 +123,7 @@ struct Word : Markup {
     Word() = default;
 
     template <std::size_t Size>
-    consteval Word(const wchar_t (&literal)[Size]) : Markup(literal) // NOLINT(google-explicit-constructor)
+    consteval Word(const wchar_t (&literal)[Size]) : Markup(literal) // not explicit: written as a literal
     {
         if (std::wstring_view(literal, Size - 1).find_first_of(MARKUP_CHARACTERS) != std::wstring_view::npos)
             throw "a word holds markup";

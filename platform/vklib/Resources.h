@@ -104,7 +104,7 @@ struct Slots {
 
     /// Immediate, so that a word that is not one of the above does not compile.
     template <std::size_t Size>
-    consteval Slots(const char (&words)[Size]) // NOLINT(google-explicit-constructor): written as a literal
+    consteval Slots(const char (&words)[Size]) // not explicit: written as a literal
     {
         const std::string_view text(words, Size - 1);
         for (std::size_t start = text.find_first_not_of(' '); start != std::string_view::npos;

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 namespace {
@@ -22,6 +24,41 @@ HRESULT CanUnloadNow()
     return reinterpret_cast<HRESULT (*)()>(dlsym(module, "DllCanUnloadNow"))();
 }
 
+/// Fails the thread's Nth platform call, and notes whether the module was serving a console request then.
+class FailNthCallNoting : public CallInterceptor {
+public:
+    explicit FailNthCallNoting(int n) noexcept : m_remaining(n) {}
+
+    const char* FailedMethod() const noexcept { return m_failed; }
+
+    /// Whether the failed call came from inside DoHTMLAction: its entry lines before the failure outnumber its exits.
+    bool InModule() const
+    {
+        long open = 0;
+        for (std::size_t index = 0; index < m_at; ++index) {
+            const SWCharString& line = m_entries.Records()[index].text;
+            if (line.find(L"CPublicationPlg::DoHTMLAction") != SWCharString::npos)
+                open += line.starts_with(L"IN") ? 1 : -1;
+        }
+        return open > 0;
+    }
+
+private:
+    HRESULT Intercept(const char* method) noexcept override
+    {
+        if (m_failed || --m_remaining != 0)
+            return S_OK;
+        m_failed = method;
+        m_at = m_entries.Records().size();
+        return E_INJECTED;
+    }
+
+    int m_remaining;
+    const char* m_failed = nullptr;
+    LogCapture m_entries{"ConsoleRequests"};
+    std::size_t m_at = 0;
+};
+
 /// The one thing that goes wrong in a run.
 class Fault {
 public:
@@ -32,9 +69,10 @@ public:
     void During(FunctionRef<void()> operation)
     {
         if (m_kind == Kind::Call) {
-            const FailNthCall failure(m_n);
+            const FailNthCallNoting failure(m_n);
             operation();
             m_failed = failure.FailedMethod();
+            m_inModule = m_failed && failure.InModule();
         } else if (m_kind == Kind::Allocation) {
             const FailNthAllocation failure(static_cast<std::size_t>(m_n));
             operation();
@@ -46,11 +84,14 @@ public:
 
     /// Null when the operation ended before it came to the fault.
     const char* Failed() const noexcept { return m_failed; }
+    /// Whether a call failed while the module served a console request.
+    bool InModule() const noexcept { return m_inModule; }
 
 private:
     Kind m_kind;
     int m_n;
     const char* m_failed = nullptr;
+    bool m_inModule = false;
 };
 
 struct Outcome {
@@ -83,13 +124,18 @@ class FaultSweep : public testing::Test {
 protected:
     using Operation = FunctionRef<Outcome(Fault&)>;
 
-    void Sweep(Fault::Kind kind, Operation operation, int step = 1)
+    /// An operation that only `shows` stores nothing, and may go on past any failure.
+    void Sweep(Fault::Kind kind, Operation operation, int step = 1, bool shows = false)
     {
         Fault none;
         const Outcome clean = operation(none);
         const StoreChanges complete = m_watch.Undo();
         ASSERT_EQ(clean.kind, Outcome::Kind::Success);
-        ASSERT_FALSE(complete.empty() && clean.result.empty()) << "the operation does nothing";
+        if (shows) {
+            ASSERT_THAT(complete, IsEmpty()) << "the operation stores something";
+        } else {
+            ASSERT_FALSE(complete.empty() && clean.result.empty()) << "the operation does nothing";
+        }
 
         int failures = 0;
         bool committed = false;
@@ -117,7 +163,9 @@ protected:
                 EXPECT_THAT(changes, IsEmpty());
             }
         }
-        EXPECT_GT(failures, 0);
+        if (!shows) {
+            EXPECT_GT(failures, 0);
+        }
     }
 
     TestPlatform m_platform{CompanyObjects()};
@@ -264,13 +312,17 @@ protected:
                 RequestNamed("set_proc/step").Send(client);
             client.aroundConsole = [&](FunctionRef<void()> serve) { fault.During(serve); };
             const PageAnswer answer = GetParam().Send(client);
-            EXPECT_TRUE(answer.status == 303 || !answer.Page().empty()) << "a blank page, status " << answer.status;
+            EXPECT_TRUE(answer.status == 303 || !answer.body.empty()) << "a blank page, status " << answer.status;
             EXPECT_TRUE(IsExplained(answer)) << "nothing in the error log";
+            // The module answers a failure with an error page of its own, or without a page when it cannot write
+            // one; a failure that it lets through becomes a server error.
+            EXPECT_FALSE(fault.InModule() && answer.status >= 500) << "a server error, status " << answer.status;
             Outcome outcome = OutcomeOf(answer);
             outcome.perhapsHalfDone = GetParam().query.contains("reschedmod") && answer.Contains("beside the old one");
             return outcome;
         };
-        Sweep(kind, send, step);
+        const auto& showing = ShowingRequests();
+        Sweep(kind, send, step, std::ranges::find(showing, GetParam().name, &SampleRequest::name) != showing.end());
     }
 };
 
@@ -286,6 +338,7 @@ TEST_P(CommandFaults, AnAllocationMayFail)
     SweepCommand(Fault::Kind::Allocation, GetParam().name == "new/filed" || std::getenv("VANTOR_SWEEP_ALL") ? 1 : 37);
 }
 
-INSTANTIATE_TEST_SUITE_P(, CommandFaults, testing::ValuesIn(SavingRequests()), RequestName);
+INSTANTIATE_TEST_SUITE_P(Saving, CommandFaults, testing::ValuesIn(SavingRequests()), RequestName);
+INSTANTIATE_TEST_SUITE_P(Showing, CommandFaults, testing::ValuesIn(ShowingRequests()), RequestName);
 
 } // namespace

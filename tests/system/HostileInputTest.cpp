@@ -169,7 +169,7 @@ TEST_P(HostileInput, ChangesNoQueryAndNoMarkup)
     const Exchange benign = Try(GetParam());
     ASSERT_FALSE(IsFailure(benign.answer)) << benign.answer.body;
     ASSERT_FALSE(m_names.empty()) << "the traces have changed";
-    for (std::size_t next = 0; next < m_names.size(); ++next) // NOLINT(modernize-loop-convert): it grows.
+    for (std::size_t next = 0; next < m_names.size(); ++next) // by index: the list grows on the way
         Attack(benign, std::string(m_names[next]));
 }
 

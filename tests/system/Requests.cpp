@@ -84,7 +84,7 @@ Fields NotificationForm()
     return form;
 }
 
-std::vector<SampleRequest> ShowingRequests()
+std::vector<SampleRequest> MakeShowingRequests()
 {
     const Fields quick{{"qsched", "true"}};
     const Fields recurrence{{"interval", "2"}, {"retryCount", "1"}, {"retryInterval", "60"}};
@@ -183,6 +183,12 @@ const std::vector<SampleRequest>& SavingRequests()
         Submit("set_recurr/quick", WEEKLY_FORM, {{"qsched", "true"}, {"qschedrun", "true"}}),
         Submit("set_proc/reschedule", SERVER_GROUP_FORM, {{"id", "2000"}, {"reschedmod", "true"}}),
     };
+    return requests;
+}
+
+const std::vector<SampleRequest>& ShowingRequests()
+{
+    static const std::vector<SampleRequest> requests = MakeShowingRequests();
     return requests;
 }
 

@@ -27,6 +27,8 @@ struct SampleRequest {
 
 /// The requests that change the store.
 const std::vector<SampleRequest>& SavingRequests();
+/// The requests that only show.
+const std::vector<SampleRequest>& ShowingRequests();
 /// Those, and all that do not.
 const std::vector<SampleRequest>& AllRequests();
 const SampleRequest& RequestNamed(std::string_view name);

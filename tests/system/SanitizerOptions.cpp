@@ -1,6 +1,6 @@
 // These tests repeat short operations thousands of times. With its usual quarantine the address sanitizer spends a
 // third of their time on fresh pages, and this one still holds all that a run frees.
-// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming): the sanitizer looks for this name.
+// The sanitizer looks for this name.
 extern "C" const char* __asan_default_options()
 {
     return "quarantine_size_mb=16:malloc_context_size=12";

@@ -32,7 +32,7 @@ constexpr LONG FIRST_USER = 3000;
 /// One for each round of each thread.
 IDs Users()
 {
-    IDs users(THREADS * ROUNDS);
+    IDs users(static_cast<std::size_t>(THREADS) * ROUNDS);
     std::iota(users.begin(), users.end(), FIRST_USER);
     return users;
 }

@@ -211,7 +211,7 @@ protected:
     {
         OutSlot<Element> slot;
         const HRESULT hr = GetElement(index, slot.Out());
-        return {hr, CComVariant(static_cast<Element>(slot.held))};
+        return Result<CComVariant>::Of(hr, CComVariant(static_cast<Element>(slot.held)));
     }
 
 private:
@@ -245,7 +245,7 @@ private:
                 return {value.hr};
             values.push_back(std::move(value.Value()));
         }
-        return {size.hr, std::move(values)};
+        return Result<std::vector<CComVariant>>::Of(size.hr, std::move(values));
     }
 
     /// A null out-argument: an assertion and E_POINTER, reported when the collection's row says so.

@@ -25,12 +25,12 @@ Result<LONG> CountOf(ISPropertyCollection* list)
 {
     const auto total = GetValue(list, WP_PX_TOTAL_W);
     if (total.hr == E_ITEM_NOT_FOUND)
-        return {S_OK, 0};
+        return Success(LONG{0});
     if (!total)
         return {total.hr};
     CComVariant count = total.Value();
     const HRESULT hr = count.ChangeType(VT_I4);
-    return {hr, SUCCEEDED(hr) ? count.lVal : 0};
+    return Result<LONG>::Of(hr, count.lVal);
 }
 
 /// Appends `destination` to the schedule's list of destinations, which it makes when there is none, and removes the

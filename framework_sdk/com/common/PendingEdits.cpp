@@ -46,14 +46,14 @@ Result<bool> IsNewObject(ISPropertyCollection* bag)
 {
     const auto mark = GetValue(bag, WP_PX_NEWOBJECT_W);
     const bool set = mark && mark.Value().vt == VT_BOOL && mark.Value().boolVal == VARIANT_TRUE;
-    return {UnlessMissing(mark.hr), set};
+    return Result<bool>::Of(UnlessMissing(mark.hr), set);
 }
 
 Result<LONG> GetListCount(ISPropertyCollection* listBag)
 {
     const auto total = GetValue(listBag, WP_PX_TOTAL_W);
     const bool counted = total && total.Value().vt == VT_I4;
-    return {UnlessMissing(total.hr), counted ? total.Value().lVal : 0};
+    return Result<LONG>::Of(UnlessMissing(total.hr), counted ? total.Value().lVal : 0);
 }
 
 HRESULT GetListBag(ISPropertyCollection* bag, std::wstring_view name, CComPtr<ISPropertyList>& view, bool create,
@@ -77,12 +77,12 @@ Result<std::vector<CComVariant>> ReadListItems(ISPropertyList* list)
         return {count.hr};
     std::vector<CComVariant> items;
     for (LONG position = 1; position <= count.Value(); ++position) {
-        auto item = GetItemAt(list, position);
-        if (FAILED(UnlessMissing(item.hr)))
+        auto item = UnlessMissing(GetItemAt(list, position));
+        if (!item)
             return {item.hr};
         items.push_back(std::move(item.Value()));
     }
-    return {S_OK, std::move(items)};
+    return Success(std::move(items));
 }
 
 HRESULT AppendMissingItems(ISPropertyList* list, std::span<const CComVariant> items) noexcept

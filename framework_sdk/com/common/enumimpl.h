@@ -51,7 +51,7 @@ private:
         .where = {__FILE__, __LINE__},
     };
 
-    Result<std::size_t> CountElements() const final { return {S_OK, m_elements.GetCount()}; }
+    Result<std::size_t> CountElements() const final { return Success(m_elements.GetCount()); }
 
     HRESULT GetElement(std::size_t index, ElementInterface** element) final
     {

@@ -67,7 +67,7 @@ protected:
         const std::optional<std::size_t> found = plain.vt == VT_BSTR
                                                      ? FindName(BstrView(plain.bstrVal))
                                                      : this->IndexOfOrdinal(AsLong(plain), m_elements.size());
-        return found ? Result<std::size_t>{S_OK, *found} : Result<std::size_t>{this->ReportNotFound(plain)};
+        return found ? Result<std::size_t>(Success(*found)) : Result<std::size_t>(this->ReportNotFound(plain));
     }
 
 private:
@@ -77,7 +77,7 @@ private:
         .where = {__FILE__, __LINE__},
     };
 
-    Result<std::size_t> CountElements() const final { return {S_OK, m_elements.size()}; }
+    Result<std::size_t> CountElements() const final { return Success(m_elements.size()); }
 
     HRESULT GetElement(std::size_t index, LONG* id) final
     {
@@ -92,7 +92,7 @@ private:
         return found ? GetElement(found.Value(), id) : found.hr;
     }
 
-    Result<CComVariant> GetElementValue(std::size_t index) final { return {S_OK, m_elements[index]}; }
+    Result<CComVariant> GetElementValue(std::size_t index) final { return Success(m_elements[index]); }
 
     void CopyElementsTo(Class& copy) const final { static_cast<IEnumTypesImpl&>(copy).m_elements = m_elements; }
 

@@ -66,8 +66,10 @@ HRESULT StoredRelation::Clear(std::span<const CComVariant> items)
 
     std::vector<CComVariant> stored;
     std::vector<CComVariant> pending;
-    for (const CComVariant& item : items)
-        (additions.Value().Lookup(item.lVal) ? pending : stored).push_back(item);
+    for (const CComVariant& item : items) {
+        if (item.vt == VT_I4)
+            (additions.Value().Lookup(item.lVal) ? pending : stored).push_back(item);
+    }
     const Result<LONG> deletions = GetCount(m_DeleteList.view);
     RETURN_IF_FAILED(deletions.hr);
     RETURN_IF_FAILED(AppendMissingItems(m_DeleteList.view, stored));
@@ -103,7 +105,7 @@ Result<PXSet<LONG>> StoredRelation::PendingAdditions()
         if (const std::optional<LONG> id = AsLong(item))
             ids.Add(*id);
     }
-    return {items.hr, std::move(ids)};
+    return Result<PXSet<LONG>>::Of(items.hr, std::move(ids));
 }
 
 HRESULT StoredRelation::Open(EditList& list, bool create)

@@ -106,14 +106,16 @@ public:
         });
     }
 
-    /// An item that is no ID cannot be deleted, and then none is.
+    /// An item that is no ID cannot be deleted, and then none is. An item that the list counts but lacks goes with
+    /// the rest.
     HRESULT Clear() noexcept override
     {
         return this->GuardedCall("IObjectRelatives::Clear", Traced(), [&](Call& call) {
             const auto lock = this->Lock();
             if (!m_relation.Exists() || this->Elements().empty())
                 return S_OK;
-            if (std::ranges::any_of(this->Elements(), [](const VARIANT& item) { return item.vt != VT_I4; }))
+            const auto isNoID = [](const VARIANT& item) { return item.vt != VT_I4 && item.vt != VT_EMPTY; };
+            if (std::ranges::any_of(this->Elements(), isNoID))
                 return this->ReportError(call.Exit(E_ID_NOT_IN_LIST), MSG_ID_NOT_IN_LIST);
 
             RETURN_IF_FAILED(m_relation.Clear(this->Elements()));

@@ -17,6 +17,14 @@ constexpr HRESULT UnlessMissing(HRESULT hr) noexcept
     return hr == E_ITEM_NOT_FOUND ? S_OK : hr;
 }
 
+/// A read that takes a missing property for an empty value; any other failure stays. Read the value from what this
+/// answers, never from the read it was given.
+template <class T>
+Result<T> UnlessMissing(Result<T> read)
+{
+    return read.hr == E_ITEM_NOT_FOUND ? Result<T>(S_OK) : std::move(read);
+}
+
 /// As UnlessMissing, also for a property that holds no nested bag.
 constexpr HRESULT UnlessNoBag(HRESULT hr) noexcept
 {

@@ -10,7 +10,6 @@
 namespace {
 
 using testing::ElementsAre;
-using testing::IsEmpty;
 using Names = std::vector<std::string>;
 
 constexpr LONG ANNA = 1200;

@@ -54,7 +54,8 @@ TEST_F(ObjectKinds, AnIconIsServedOnceTheSessionHoldsIt)
     EXPECT_THAT(BuildObjectGIFURL(call.page, PROGID_CATEGORY_W), IsEmpty());
     EXPECT_THAT(ServeIcon("obtype=QuarlinVantor.Category", FALSE).body, IsEmpty());
 
-    const SWCharString url = CBasicPage::GetObjectGIFURL(call.page, platform.InfoStore(), PROGID_CATEGORY_W).OrThrow();
+    const auto [url, stored] = CBasicPage::GetObjectGIFURL(call.page, platform.InfoStore(), PROGID_CATEGORY_W);
+    EXPECT_OK(stored);
     EXPECT_TRUE(url.ends_with(L"&page=report&cmd=getgif&obtype=QuarlinVantor.Category"));
     EXPECT_EQ(BuildObjectGIFURL(call.page, PROGID_CATEGORY_W), url);
     const PageAnswer icon = ServeIcon("obtype=QuarlinVantor.Category", TRUE);

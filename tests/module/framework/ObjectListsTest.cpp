@@ -47,7 +47,7 @@ protected:
         try {
             operation();
         } catch (const PageEnded& ended) {
-            return ended.cause;
+            return ended.Cause();
         }
         return S_OK;
     }

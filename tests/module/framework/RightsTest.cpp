@@ -1,4 +1,4 @@
-#include "adminhelper/Rights.h"
+#include "BasicPage/Rights.h"
 
 #include "BasicPage/BasicPage.h"
 #include "api/Directory.h"

@@ -86,6 +86,21 @@ TEST_F(CategoryList, AForgedPositionDoesNoHarm)
     EXPECT_THAT(Rows(pager.Post(corporate, {{"pageName", "z"}, {"pageId", "0' OR PX_ID > '0"}})), IsEmpty());
 }
 
+TEST_F(CategoryList, GoesOnWithTheIconURLWhenTheIconCannotBeStored)
+{
+    for (const char* method : {"Add", "NewCollection", "get_Picture"}) {
+        // A web session of its own, which does not hold the icon yet.
+        PageClient fresh{platform};
+        const FailNthCall failure(1, method);
+        const PageAnswer answer = fresh.Get(corporate);
+        ASSERT_TRUE(failure.Fired()) << method;
+        EXPECT_EQ(answer.Page(), "category-list") << method;
+        EXPECT_THAT(Rows(answer), ElementsAre("1505", "1501", "1502", "1503", "1504")) << method;
+        EXPECT_THAT(Captures(answer.body, "<img.*?src=\"(.*?)\""), testing::Each(testing::HasSubstr("cmd=getgif")));
+        EXPECT_THAT(answer.errorLog, testing::Not(IsEmpty())) << method;
+    }
+}
+
 TEST_F(CategoryList, AFailedQueryNeverPassesForAShorterList)
 {
     for (const char* method : {"Query", "get_Item", "get_Count", "get_ResultCount"}) {

@@ -41,7 +41,7 @@ struct Shown {
     bool previous = false;
 };
 
-Shown Read(PageAnswer answer, const std::string& rowPattern)
+Shown Read(const PageAnswer& answer, const std::string& rowPattern)
 {
     Shown shown{Captures(answer.body, rowPattern), answer};
     const Texts turns = Captures(answer.body, "rel=\"(prev|next)\"");
@@ -64,9 +64,9 @@ std::string Link(const Shown& from, const char* rel)
     return Captures(from.answer.body, std::string("rel=\"") + rel + "\" href=\"(.*?)\"").at(0);
 }
 
-Shown FolderPage(PageAnswer answer)
+Shown FolderPage(const PageAnswer& answer)
 {
-    return Read(std::move(answer), "data-usable=\"\\d\"><a data-folder=\"(\\d+)\"");
+    return Read(answer, "data-usable=\"\\d\"><a data-folder=\"(\\d+)\"");
 }
 
 const std::string PICKER_ROW = "<li data-id=\"(\\d+)\" data-usable";

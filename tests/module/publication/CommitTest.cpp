@@ -1,4 +1,5 @@
 #include "PublicationFixture.h"
+#include "common/EnumImplBase.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -49,6 +50,51 @@ TEST_F(Commit, EverythingOfAPublicationSurvivesARestart)
     const auto target = GetItemAt(Get(stored, &ISPublication::get_ProfileTargets).OrThrow(), 1).OrThrow();
     EXPECT_EQ(Get(target, &ISPublicationProfileTarget::get_ProfileID).OrThrow(), REGION);
     EXPECT_EQ(Get(target, &ISPublicationProfileTarget::get_Variable).OrThrow(), L"Area");
+}
+
+TEST_F(Commit, AListThatLacksAnItemIsReadClearedAndStoredWithout)
+{
+    using Getter = decltype(&ISPublication::get_Principals);
+    struct Holed {
+        const wchar_t* name;
+        Getter getter;
+        IDs put;
+    };
+    // Each list counts its second item, and lacks it.
+    const Holed lists[] = {
+        {WP_PX_PUBLICATION_DOCUMENTS_W, &ISPublication::get_Documents, {WEEKLY, MONTHLY}},
+        {WP_PX_PUBLICATION_PROFILES_W, &ISPublication::get_Profiles, {REGION, SALES}},
+        {WP_PX_PRINCIPALS_W, &ISPublication::get_Principals, {SALES, NORTH, TOMAS}},
+        {WP_PX_EXCLUDED_PRINCIPALS_W, &ISPublication::get_ExcludedPrincipals, {INTERNS, NORTH, INGRID}},
+        {WP_PX_CORPORATE_CATEGORIES_W, &ISPublication::get_CorporateCategories, {FINANCE, MINE}},
+    };
+    for (const Holed& list : lists) {
+        PutList(m_bag, list.name, list.put);
+        ASSERT_OK(GetNestedBag(m_bag, list.name).OrThrow()->Delete(CComVariant(L"2")));
+    }
+    for (const Holed& list : lists) {
+        SCOPED_TRACE(testing::Message() << ToUtf8(list.name));
+        const auto ids = Get(m_publication, list.getter).OrThrow();
+        EXPECT_EQ(Get(ids, &ISObjectRelativeIDs::get_Count).OrThrow(), std::ssize(list.put));
+        const auto named = [&](LONG id) {
+            return Get(ids, &ISObjectRelativeIDs::get_Item, CComVariant(MakeIDName(id)));
+        };
+        EXPECT_EQ(Get(ids, &ISObjectRelativeIDs::get_Item, CComVariant(LONG{1})).OrThrow(), list.put.front());
+        EXPECT_EQ(named(list.put.front()).OrThrow(), list.put.front());
+        EXPECT_EQ(named(list.put[1]).hr, E_ITEM_NOT_FOUND);
+        if (list.put.size() > 2) {
+            EXPECT_EQ(named(list.put.back()).OrThrow(), list.put.back());
+        }
+    }
+    ASSERT_OK(Get(m_publication, &ISPublication::get_ExcludedPrincipals).OrThrow()->Clear());
+    ASSERT_OK(m_publication->Save());
+
+    const auto stored = m_platform.OpenPublication(Get(m_publication, &ISInfoObject::get_ID).OrThrow());
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_Documents), IDs{WEEKLY});
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_Profiles), IDs{REGION});
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_Principals), (IDs{SALES, TOMAS}));
+    EXPECT_THAT(IDsOf(stored, &ISPublication::get_ExcludedPrincipals), testing::IsEmpty());
+    EXPECT_EQ(IDsOf(stored, &ISPublication::get_CorporateCategories), IDs{FINANCE});
 }
 
 TEST_F(Commit, TwoClientsBothKeepTheirEdits)

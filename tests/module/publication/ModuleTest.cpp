@@ -50,7 +50,7 @@ Result<CComVariant> Invoke(IDispatch* object, std::wstring_view name, WORD flags
     const std::vector<VARIANT> arguments(args.begin(), args.end());
     CComVariant answer;
     const HRESULT hr = object->Invoke(id, flags, arguments, answer.Out());
-    return {hr, std::move(answer)};
+    return Result<CComVariant>::Of(hr, std::move(answer));
 }
 
 CComVariant Ask(IDispatch* object, std::wstring_view name, const std::vector<CComVariant>& arguments = {})

@@ -104,6 +104,17 @@ TEST_F(RecurrenceTest, EveryVariantIsStoredAndShownAgainWithAndWithoutEvents)
     }
 }
 
+TEST_F(RecurrenceTest, AStoredValueThatCannotBeReadIsNeverShownToBePostedBack)
+{
+    for (const char* method :
+         {"get_Type", "get_RightNow", "get_IntervalHours", "get_RetriesAllowed", "get_RetryInterval"}) {
+        const FailNthCall failure(1, method);
+        const PageAnswer answer = Show("recurr");
+        ASSERT_TRUE(failure.Fired()) << method;
+        EXPECT_EQ(answer.Page(), "error") << method;
+    }
+}
+
 TEST_F(RecurrenceTest, UntickingAWeekdayRemovesIt)
 {
     Save({{"type", "w"}, {"day1", "on"}, {"day4", "on"}});

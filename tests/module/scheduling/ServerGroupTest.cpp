@@ -76,6 +76,19 @@ TEST_F(ServerGroupTest, TheFormIsEditableByRightOrInsideTheQuickSchedule)
     EXPECT_TRUE(inside.Contains("cmd=set_proc&amp;id=1900&amp;reschedmod=true\""));
 }
 
+TEST_F(ServerGroupTest, AStoredChoiceThatCannotBeReadIsNeverShownAsAnother)
+{
+    ASSERT_THAT(Submit("set_proc", {{"serverPref", "only"}, {"group", "1800"}}).body,
+                testing::HasSubstr(R"("only" data-group="1800")"));
+    for (const char* method : {"get_ServerGroupChoice", "get_ServerGroup"}) {
+        const FailNthCall failure(1, method);
+        const PageAnswer answer = Show("get_proc");
+        ASSERT_TRUE(failure.Fired()) << method;
+        EXPECT_EQ(answer.Page(), "error") << method;
+        EXPECT_FALSE(answer.Contains("data-group")) << method;
+    }
+}
+
 TEST_F(ServerGroupTest, AFailedQueryGivesTheErrorPage)
 {
     // The console's query comes first, then the two for the kinds, then the one for the groups.

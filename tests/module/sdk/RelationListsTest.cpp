@@ -22,7 +22,7 @@ protected:
         CComPtr<ISObjectRelativeIDs> ids;
         const HRESULT hr =
             CreateRelativeIDs<CComCategoryRelativeIDs>(LIST, m_object, 0x409, ids.Out(), {}, {}, transientEditLists);
-        return {hr, ids};
+        return Result<CComPtr<ISObjectRelativeIDs>>::Of(hr, ids);
     }
 
     /// A collection over a stored list without pending edits.

@@ -367,6 +367,7 @@ TEST_F(CommitTest, ThreadsLoseNoEdit)
     constexpr LONG rounds = 5;
     {
         std::vector<std::jthread> threads;
+        threads.reserve(threadCount);
         for (LONG thread = 0; thread < threadCount; ++thread) {
             threads.emplace_back([this, thread] {
                 for (LONG round = 0; round < rounds; ++round) {

@@ -54,6 +54,7 @@ std::vector<HRESULT> SaveAtOnce(const TestPlatform& platform, const std::functio
     std::vector<HRESULT> answers(CLIENTS);
     std::barrier allHaveRead(CLIENTS);
     std::vector<std::jthread> threads;
+    threads.reserve(CLIENTS);
     for (LONG client = 0; client < CLIENTS; ++client) {
         threads.emplace_back([&, client] {
             const auto object = platform.Open(1900);
@@ -106,6 +107,7 @@ protected:
     std::vector<CComPtr<ISInfoObject>> OpenClients(LONG id) const
     {
         std::vector<CComPtr<ISInfoObject>> clients;
+        clients.reserve(CLIENTS);
         for (LONG client = 0; client < CLIENTS; ++client)
             clients.push_back(m_platform.Open(id));
         return clients;

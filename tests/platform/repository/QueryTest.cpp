@@ -159,17 +159,18 @@ TEST_F(QueryTest, ListingsOfTheDirectoryAgreeWithTheGeneralSearch)
         L"PX_KIND LIKE 'User%' AND (PX_KIND < 'UserGroup' OR (PX_KIND = 'UserGroup' AND PX_NAME > 'North'))",
         L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND (PX_KIND > 'User' OR (PX_KIND = 'User' AND PX_NAME < 'Bob'))",
         L"PX_KIND = 'UserGroup' AND (PX_NAME > 'NORTH' OR (PX_NAME = 'NORTH' AND (PX_ID > 1101)))",
-        L"PX_KIND = 'UserGroup' AND PX_ID NOT IN (1105, 1102) AND (PX_NAME < 'North' OR (PX_NAME = 'North' AND (PX_ID "
-        L"< 1105)))",
+        // Each long text in parentheses, so that its two lines read as one text.
+        (L"PX_KIND = 'UserGroup' AND PX_ID NOT IN (1105, 1102) AND (PX_NAME < 'North' OR (PX_NAME = 'North' AND (PX_ID "
+         L"< 1105)))"),
         L"PX_OBTYPE = 20 AND (PX_NAME > 'North' OR (PX_NAME = 'North' AND (PX_ID > 1104))) AND PX_NAME < 'Oslo'",
-        L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND (PX_KIND < 'UserGroup' OR (PX_KIND = 'UserGroup' AND "
-        L"(PX_NAME > 'North' OR (PX_NAME = 'North' AND PX_ID > 1101))))",
+        (L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND (PX_KIND < 'UserGroup' OR (PX_KIND = 'UserGroup' AND "
+         L"(PX_NAME > 'North' OR (PX_NAME = 'North' AND PX_ID > 1101))))"),
         // Filtered by what names hold, as the searches for a principal are.
         L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '%o%'",
         L"PX_KIND = 'UserGroup' AND PX_NAME LIKE '%[n]%' AND PX_NAME LIKE 'n%' AND PX_ID NOT IN (1104)",
         L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '_%' AND PX_NAME > 'ann' AND PX_ID NOT IN (1201, 1102)",
-        L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND PX_NAME LIKE '%' AND (PX_NAME > 'North' OR (PX_NAME = "
-        L"'North' AND PX_ID > 1104))",
+        (L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') AND PX_NAME LIKE '%' AND (PX_NAME > 'North' OR (PX_NAME = "
+         L"'North' AND PX_ID > 1104))"),
         L"PX_KIND = 'User' AND PX_NAME LIKE '%[%]%'",
         L"PX_OBTYPE IN (19, 20) AND PX_NAME LIKE '%Å%'",
     };
@@ -217,14 +218,14 @@ TEST_F(QueryTest, ListingsFollowTheCommitsThatChangeTheirRows)
         L"PX_KIND = 'User' ORDER BY PX_NAME",
         L"PX_KIND = 'User' ORDER BY PX_NAME DESC",
         L"PX_KIND = 'User' AND (PX_NAME > 'Bob' OR (PX_NAME = 'Bob' AND PX_ID > 1201)) ORDER BY PX_NAME, PX_ID",
-        L"PX_KIND = 'User' AND (PX_NAME < 'Zed' OR (PX_NAME = 'Zed' AND PX_ID < 1201)) ORDER BY PX_NAME DESC, PX_ID "
-        L"DESC",
+        (L"PX_KIND = 'User' AND (PX_NAME < 'Zed' OR (PX_NAME = 'Zed' AND PX_ID < 1201)) ORDER BY PX_NAME DESC, PX_ID "
+         L"DESC"),
         L"PX_KIND = 'User' AND PX_NAME > 'm3' ORDER BY PX_NAME",
         L"(PX_KIND = 'User' OR PX_KIND = 'UserGroup') ORDER BY PX_KIND DESC, PX_NAME",
         L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '%o%' ORDER BY PX_NAME, PX_ID",
         L"PX_KIND IN ('User', 'UserGroup') AND PX_NAME LIKE '%o%' ORDER BY PX_NAME DESC",
-        L"PX_KIND = 'User' AND PX_NAME LIKE '%3%' AND PX_ID NOT IN (5003) AND (PX_NAME > 'm3' OR (PX_NAME = 'm3' "
-        L"AND PX_ID > 5010)) ORDER BY PX_NAME, PX_ID",
+        (L"PX_KIND = 'User' AND PX_NAME LIKE '%3%' AND PX_ID NOT IN (5003) AND (PX_NAME > 'm3' OR (PX_NAME = 'm3' "
+         L"AND PX_ID > 5010)) ORDER BY PX_NAME, PX_ID"),
         L"PX_KIND = 'User' AND PX_NAME LIKE 'b%' AND PX_NAME LIKE '%d' ORDER BY PX_NAME",
     };
     const auto expectAgreement = [&](std::size_t step) {

@@ -15,7 +15,10 @@ concept TakenAsItIs = requires(Text text)
 {
     Markup::Trusted(text);
 };
+// clang before 16 does not check access inside a requirement, so only g++, which builds the code, can tell.
+#ifndef __clang__
 static_assert(!TakenAsItIs<SWCharString>, "markup as it is comes only from the encoders of the library");
+#endif
 
 #ifdef MARKUP_FROM_RUNTIME_ARRAY
 // A build of this file with the macro set must fail: an array that is filled at run time is no literal, though its

@@ -59,7 +59,7 @@ private:
     Result<std::size_t> CountElements() const final
     {
         const Result<LONG> count = GetCount(m_PropCollection);
-        return {count.hr, static_cast<std::size_t>(std::max(count.Or({}), LONG{0}))};
+        return Result<std::size_t>::Of(count.hr, static_cast<std::size_t>(std::max(count.Or({}), LONG{0})));
     }
 
     HRESULT GetElement(std::size_t index, ElementInterface** element) final

@@ -23,5 +23,5 @@ Result<LONG> CBasicPage::GetAggregateCount(const PageContext& page, ISObjectRepo
     if (!count)
         return failure(count.hr);
     SVERIFY(count.Value().vt == VT_I4);
-    return {S_OK, AsLong(count.Value()).value_or(0)};
+    return Success(AsLong(count.Value()).value_or(0));
 }

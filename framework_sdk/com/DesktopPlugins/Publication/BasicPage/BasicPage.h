@@ -84,9 +84,10 @@ public:
     /// The same without an object of the kind at hand.
     static HRESULT StoreKindGIF(const PageContext& page, ISObjectRepository* repository, std::wstring_view progId);
     static Result<CComVariant> RetrieveObjectGIF(const PageContext& page, std::wstring_view progId);
-    /// Stores the icon first when the session lacks it. A failure of that still comes with the URL.
-    static Result<SWCharString> GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
-                                                std::wstring_view progId);
+    /// Stores the icon first when the session lacks it. A failure of that still comes with the URL, which the page
+    /// goes on with; without the web session there is no URL.
+    static Tolerated<SWCharString> GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
+                                                   std::wstring_view progId);
     /// Serves the stored icon of the kind "obtype". Nonzero exactly when something was written.
     static BOOL HandleGetGIF(IWASRequest* request, IWASErrorLog* log);
 

@@ -29,5 +29,5 @@ Result<FavouriteFolder> CBasicPage::CheckAndGetFavouriteFolder(const PageContext
         folder = {true, id, Described(Get(row, &ISInfoObject::get_Title)),
                   Described(Get(row, &ISInfoObject::get_Description)), BuildObjectGIFURL(page, progId)};
     }
-    return {S_OK, std::move(folder)};
+    return Success(std::move(folder));
 }

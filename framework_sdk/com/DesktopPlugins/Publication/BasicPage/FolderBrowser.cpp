@@ -2,7 +2,7 @@
 #include "BasicPage/ObjectProperties.h"
 #include "BasicPage/Paging.h"
 #include "BasicPage/RequestText.h"
-#include "adminhelper/Rights.h"
+#include "BasicPage/Rights.h"
 #include "common/QueryPager.h"
 
 #include <algorithm>

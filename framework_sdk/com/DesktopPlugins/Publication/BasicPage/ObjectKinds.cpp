@@ -40,7 +40,7 @@ Result<LONG> CBasicPage::GetObjectKindMask(ISObjectRepository* repository, std::
 {
     const SWCharString list = JoinIDs(ReadIDs(ids, L'*'));
     if (list.empty())
-        return {S_OK, 0};
+        return Success(LONG{0});
 
     LONG mask = 0;
     const QueryByID query{Concat({L"Select PX_PROGID from DX_INFOOBJECTS where PX_ID IN (", list, L")"})};
@@ -51,7 +51,7 @@ Result<LONG> CBasicPage::GetObjectKindMask(ISObjectRepository* repository, std::
             return progId.hr;
         });
     });
-    return {hr, SUCCEEDED(hr) ? mask : 0};
+    return Result<LONG>::Of(hr, mask);
 }
 
 HRESULT CBasicPage::StoreObjectGIF(const PageContext& caller, ISInfoObject* object)
@@ -84,16 +84,16 @@ HRESULT CBasicPage::StoreKindGIF(const PageContext& page, ISObjectRepository* re
     return StoreObjectGIF(page, object.Value());
 }
 
-Result<SWCharString> CBasicPage::GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
-                                                 std::wstring_view progId)
+Tolerated<SWCharString> CBasicPage::GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
+                                                    std::wstring_view progId)
 {
     const auto session = GetInterface<IWASSessionData>(page.Request());
     if (!session)
-        return {session.hr};
+        return {{}, session.hr};
     HRESULT hr = Get(session.Value(), &IWASSessionData::GetValue, CComBSTR(progId)).hr;
     if (FAILED(hr))
         hr = StoreKindGIF(page, repository, progId);
-    return {hr, IconURL(page, progId)};
+    return {IconURL(page, progId), hr};
 }
 
 SWCharString BuildObjectGIFURL(const PageContext& page, std::wstring_view progId)

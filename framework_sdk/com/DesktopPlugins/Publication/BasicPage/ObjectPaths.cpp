@@ -1,8 +1,8 @@
 // The paths of objects outside the folder tree, which carry no PX_PATH: their parents are read one query at a time.
+#include "BasicPage/AdminFrameset.h"
 #include "BasicPage/BasicPage.h"
 #include "BasicPage/ConsoleUrls.h"
 #include "BasicPage/PluginRootFolders.h"
-#include "adminhelper/AdminBasics.h"
 
 #include <algorithm>
 

@@ -17,9 +17,8 @@ Result<PathLevel> ReadLevel(ISPropertyCollection* path, LONG level)
     const Result<CComVariant> id = read(WP_PX_FOLDER_ID_W);
     if (!id)
         return {id.hr};
-    return {S_OK,
-            {level, AsLong(id.Value()).value_or(0), AsText(name.Value()).value_or(L""),
-             AsLong(read(WP_PX_FOLDER_OBTYPE_W).Or({})).value_or(0)}};
+    return Success(PathLevel{level, AsLong(id.Value()).value_or(0), AsText(name.Value()).value_or(L""),
+                             AsLong(read(WP_PX_FOLDER_OBTYPE_W).Or({})).value_or(0)});
 }
 
 Result<SWCharString> ReadCategoryPathName(ISInfoObject* category, bool includeSelf)
@@ -33,7 +32,7 @@ Result<SWCharString> ReadCategoryPathName(ISInfoObject* category, bool includeSe
             return title;
         path.Value().push_back({.name = std::move(title.Value())});
     }
-    return {S_OK, JoinPathNames(path.Value())};
+    return Success(JoinPathNames(path.Value()));
 }
 
 } // namespace
@@ -57,7 +56,7 @@ Result<CComPtr<ISPropertyCollection>> GetNamedPropertyBag(ISInfoObject* object, 
 Result<LONG> GetFolderPathDepth(ISPropertyCollection* path)
 {
     const Result<CComVariant> depth = GetPropBagValueByName(path, WP_PX_NUM_FOLDERS_W);
-    return {depth.hr, AsLong(depth.Or({})).value_or(0)};
+    return Result<LONG>::Of(depth.hr, AsLong(depth.Or({})).value_or(0));
 }
 
 Result<std::vector<PathLevel>> ReadFolderPath(ISInfoObject* object)
@@ -76,7 +75,7 @@ Result<std::vector<PathLevel>> ReadFolderPath(ISInfoObject* object)
             return {entry.hr};
         levels.push_back(std::move(entry.Value()));
     }
-    return {S_OK, std::move(levels)};
+    return Success(std::move(levels));
 }
 
 std::optional<PathLevel> GetFolderPathEntry(ISPropertyCollection* path, LONG level)

@@ -204,21 +204,33 @@ void PageContext::End(HRESULT written, HRESULT cause) const
     throw end;
 }
 
+void PageContext::EndUnanswered(HRESULT cause) const
+{
+    End(E_FAIL, cause);
+}
+
+void PageContext::Forget() const noexcept
+{
+    if (m_ended)
+        m_ended->reset();
+}
+
 namespace {
 
-/// The one place where a handler that ends early is caught. `ended` picks the answer out of the end.
+/// Where a handler that ends early is caught; elsewhere only a context's Unanswered catches an end, to end it again.
+/// `ended` picks the answer out of the end.
 LONG Serve(IWASRequest* request, IWASErrorLog* log, const char* function, FunctionRef<LONG(const PageContext&)> body,
-           LONG PageEnded::*ended)
+           LONG (PageEnded::*ended)() const noexcept)
 {
     std::optional<PageEnded> end;
     try {
         const LONG answer = body(PageContext(request, log, function, &end));
         // Something caught the end, and the handler went on; it can have written nothing since.
         if (!SVerify(!end, "!end", SourceLocation::Current()))
-            return (*end).*ended;
+            return ((*end).*ended)();
         return answer;
     } catch (const PageEnded& caught) {
-        return caught.*ended;
+        return (caught.*ended)();
     }
 }
 
@@ -235,11 +247,11 @@ BOOL ServePage(IWASRequest* request, IWASErrorLog* log, const char* function,
         page.Facet<IWASUrlData>(where);
         return body(page);
     };
-    return Serve(request, log, function, checked, &PageEnded::answer);
+    return Serve(request, log, function, checked, &PageEnded::Answer);
 }
 
 HRESULT ServeRequest(IWASRequest* request, IWASErrorLog* log, const char* function,
                      FunctionRef<HRESULT(const PageContext&)> body)
 {
-    return Serve(request, log, function, body, &PageEnded::cause);
+    return Serve(request, log, function, body, &PageEnded::Cause);
 }

@@ -18,12 +18,21 @@
 
 /// The end of a handler that cannot go on. Its error page, if it has one, is written. Once a handler has ended, every
 /// further use of its context ends it again, so that a handler cannot go on after its end even when something caught
-/// that: a CatchAll inside the body, say.
-struct PageEnded {
+/// that: a CatchAll inside the body, say. Only a PageContext makes one, so that every end is the one it records.
+class PageEnded {
+public:
     /// The handler's answer: whether a page was written.
-    BOOL answer;
+    BOOL Answer() const noexcept { return m_answer; }
     /// The failure behind it.
-    HRESULT cause;
+    HRESULT Cause() const noexcept { return m_cause; }
+
+private:
+    friend class PageContext;
+
+    PageEnded(BOOL answer, HRESULT cause) noexcept : m_answer(answer), m_cause(cause) {}
+
+    BOOL m_answer;
+    HRESULT m_cause;
 };
 
 /// What the log and the user learn of a failed call.
@@ -128,10 +137,27 @@ public:
     /// Ends the handler after a page writer, given what that answered:
     /// `page.End(WriteGenericErrorPage(page.Writer()))`.
     [[noreturn]] void End(HRESULT written, HRESULT cause = E_FAIL) const;
+    /// Ends the handler with the answer that no page was written: after a report alone, or after an error page that
+    /// the step does not count as its answer.
+    [[noreturn]] void EndUnanswered(HRESULT cause) const;
+
+    /// Runs `step`. When that ends the handler, the handler answers that no page was written, whatever the step wrote.
+    template <class Step>
+    auto Unanswered(Step&& step) const -> decltype(step())
+    {
+        try {
+            return step();
+        } catch (const PageEnded& ended) {
+            Forget();
+            EndUnanswered(ended.Cause());
+        }
+    }
 
 private:
     /// Throws the handler's end again when it has one.
     void EndedAlready() const;
+    /// Lets the handler end once more, with another answer.
+    void Forget() const noexcept;
 
     IWASRequest* m_request;
     IWASErrorLog* m_log;
@@ -149,6 +175,7 @@ HRESULT ServeRequest(IWASRequest* request, IWASErrorLog* log, const char* functi
                      FunctionRef<HRESULT(const PageContext&)> body);
 
 /// A value that only describes: when its read failed, that is asserted and the page goes on with zero or nothing.
+/// Never for a value that a form shows to post it back, which a save would store: that is read with Require.
 template <class T>
 T Described(Result<T> result, SourceLocation where = SourceLocation::Current())
 {

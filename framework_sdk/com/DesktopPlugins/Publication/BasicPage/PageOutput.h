@@ -7,6 +7,14 @@
 #include "vklib/Inserts.h"
 #include "vklib/Trace.h"
 
+/// A page template with its markers, for a caller that fills it piece by piece, as the calendar fills each day.
+/// FillTemplate loads and fills a template in one step.
+template <Slots Places>
+Markup LoadHTMLTemplate(HtmlTemplate<Places> html)
+{
+    return LoadTemplate(html);
+}
+
 struct UrlInfo {
     SWCharString scriptName;
     SWCharString pathInfo;

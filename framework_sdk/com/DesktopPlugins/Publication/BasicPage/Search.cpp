@@ -66,7 +66,7 @@ Result<LONG> CBasicPage::GetSearchThresholdSize(IWASRequest* request, IWASErrorL
     const CComBSTR name(SEARCH_THRESHOLD_VALUE);
     if (const auto kept = Get(session.Value(), &IWASSessionData::GetValue, name)) {
         SVERIFY(kept.Value().vt == VT_I4);
-        return {S_OK, AsLong(kept.Value()).value_or(0)};
+        return Success(AsLong(kept.Value()).value_or(0));
     }
 
     const Result<LONG> threshold = ReadStoredThreshold(repository);
@@ -75,5 +75,5 @@ Result<LONG> CBasicPage::GetSearchThresholdSize(IWASRequest* request, IWASErrorL
         page.ReportResult(hr);
         return {hr};
     }
-    return {S_OK, threshold.Value()};
+    return Success(threshold.Value());
 }

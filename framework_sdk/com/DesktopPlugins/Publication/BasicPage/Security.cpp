@@ -36,7 +36,7 @@ Result<bool> CBasicPage::CheckSecurity(const PageContext& page, ISLogonSession* 
                                      CComBSTR(L"#" + SWCharStringConv::ToString(id)), CComBSTR(progId));
     if (!answer)
         page.For("CBasicPage::CheckSecurity").ReportResult(answer.hr);
-    return {answer.hr, answer.Or({}) == CHECK_GRANTED};
+    return Result<bool>::Of(answer.hr, answer.Or({}) == CHECK_GRANTED);
 }
 
 bool CBasicPage::IsInAdminsitrators(ISObjectRepository* repository, LONG principal, IWASErrorLog* log)

@@ -23,15 +23,20 @@ HRESULT ScopeHelper::FindScopes(ScopeArray& result)
 }
 
 // The values come with the users and groups that the resolution reads, so that it reads none of the principals
-// that hold a value but lead to no recipient.
-Result<std::vector<LONG>> ScopeHelper::ReadPrincipal(LONG id, ISInfoObject* principal)
+// that hold a value but lead to no recipient, and each principal's face is asked once for both.
+Result<std::vector<LONG>> ScopeHelper::GetParentGroupIDs(LONG id, ISInfoObject* principal)
 {
     Result<PrincipalFacts> facts = GetPrincipalFacts(principal, m_profiles);
     if (!facts)
         return {facts.hr};
+    LoadProfileValues(id, facts.Value().values);
+    return Result<std::vector<LONG>>::Of(facts.hr, std::move(facts.Value().groups));
+}
+
+void ScopeHelper::LoadProfileValues(LONG id, const ProfileTexts& own)
+{
     if (!m_profiles.IsEmpty())
-        m_tree.SetOwnValues(id, facts.Value().values);
-    return {facts.hr, std::move(facts.Value().groups)};
+        m_tree.SetOwnValues(id, own);
 }
 
 HRESULT ScopeHelper::ResolveRecipients(ScopeArray& result)
@@ -55,7 +60,7 @@ HRESULT ScopeHelper::ResolveUserPage(ISObjectCollection* page, ScopeBuilder& bui
     RETURN_IF_FAILED(ForEachObject(page, [&](LONG id, ISInfoObject* user) {
         if (m_excludedPrincipals.Lookup(id))
             return S_OK;
-        Result<std::vector<LONG>> groups = ReadPrincipal(id, user);
+        Result<std::vector<LONG>> groups = GetParentGroupIDs(id, user);
         if (!groups)
             return groups.hr;
         allGroups.insert(allGroups.end(), groups.Value().begin(), groups.Value().end());
@@ -82,7 +87,7 @@ HRESULT ScopeHelper::LoadGroupObjects(const std::vector<LONG>& groups)
         m_groupsAsked.insert(id);
         if (m_tree.HasGroup(id))
             return S_OK;
-        Result<std::vector<LONG>> parents = ReadPrincipal(id, group);
+        Result<std::vector<LONG>> parents = GetParentGroupIDs(id, group);
         if (parents)
             m_tree.AddGroup(id, std::move(parents.Value()));
         return parents.hr;

@@ -48,7 +48,7 @@ Result<PrincipalFacts> ReadFacts(const Result<CComPtr<Principal>>& principal,
     const HRESULT hr = groups.hr;
     MakeAscending(groups.Value());
     facts.groups = std::move(groups.Value());
-    return {hr, std::move(facts)};
+    return Result<PrincipalFacts>::Of(hr, std::move(facts));
 }
 
 } // namespace

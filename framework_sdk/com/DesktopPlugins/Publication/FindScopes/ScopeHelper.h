@@ -61,9 +61,11 @@ private:
 
     // The scopes.
 
-    /// Gives the tree the values of the profiles in use that the user or group holds itself, and answers the groups
-    /// that it belongs to directly, ascending.
-    Result<std::vector<LONG>> ReadPrincipal(LONG id, ISInfoObject* principal);
+    /// The groups that the user or group belongs to directly, ascending. The same read gives the values that it
+    /// holds itself of the profiles in use, which go to LoadProfileValues.
+    Result<std::vector<LONG>> GetParentGroupIDs(LONG id, ISInfoObject* principal);
+    /// Gives the tree the values of the profiles in use that a user or group holds itself.
+    void LoadProfileValues(LONG id, const ProfileTexts& own);
     HRESULT ResolveRecipients(ScopeArray& result);
     HRESULT ResolveUserPage(ISObjectCollection* page, ScopeBuilder& builder);
     HRESULT LoadGroupObjects(const std::vector<LONG>& groups);

@@ -28,12 +28,7 @@ LONG FolderOf(const PageContext& page, ISInfoObject* object, bool isInstance)
 /// The links to the folders above the folder and to the folder itself.
 Markup FolderCrumbs(const PageContext& page, ISInfoObject* folder, LONG folderId, bool quickSchedule)
 {
-    Markup crumbs;
-    try {
-        crumbs = CBasicPage::BuildFolderPath(page, folder);
-    } catch (const PageEnded& ended) {
-        throw PageEnded{FALSE, ended.cause};
-    }
+    const Markup crumbs = page.Unanswered([&] { return CBasicPage::BuildFolderPath(page, folder); });
     const UrlQuery query = UrlQuery().With(L"id", folderId);
     const SWCharString url =
         quickSchedule ? CObjectAdminPage::BuildCommandURL(page, L"quickschedframe",

@@ -26,7 +26,7 @@ Result<std::vector<CalendarRuleFields>> ReadRules(ISCalendar* calendar)
         rules.push_back(rule.Or({}));
         return rule.hr;
     });
-    return {hr, std::move(rules)};
+    return Result<std::vector<CalendarRuleFields>>::Of(hr, std::move(rules));
 }
 
 void AssertRangesAreWhole(const CalendarRuleFields& rule)
@@ -190,7 +190,7 @@ std::optional<Markup> PrintCalendarMonth(ISLogonSession* session, ISCalendar* ca
     if (!session || !calendar)
         return std::nullopt;
     const LCID locale = Get(session, &ISLogonSession::get_Locale).Or(LOCALE_USER_DEFAULT);
-    CCalendarMonthPrinter printer({LoadTemplate(HTML_CALENDAR_DAY), L"#7fff00", L"#ffffff", L"list", L"list"},
+    CCalendarMonthPrinter printer({LoadHTMLTemplate(HTML_CALENDAR_DAY), L"#7fff00", L"#ffffff", L"list", L"list"},
                                   calendar);
 
     std::array<Markup, MONTHS_PER_YEAR> months;

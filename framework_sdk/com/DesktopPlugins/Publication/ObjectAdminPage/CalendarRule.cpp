@@ -15,5 +15,5 @@ Result<CalendarRuleFields> ReadCalendarRule(ISCalendarRule* rule)
         .week = field(&Rule::get_WeekNumber),
         .dayOfWeek = field(&Rule::get_DayOfWeek),
     };
-    return {outcome, fields};
+    return Result<CalendarRuleFields>::Of(outcome, fields);
 }

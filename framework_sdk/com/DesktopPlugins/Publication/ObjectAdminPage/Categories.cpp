@@ -91,16 +91,16 @@ Markup CategoryRow(const PageContext& page, const CategoryList& list, ISInfoObje
     const Result<SWCharString> path = BuildCategoryPathName(page, category, false);
     if (!path) {
         page.ReportResult(path.hr);
-        throw PageEnded{FALSE, path.hr};
+        page.EndUnanswered(path.hr);
     }
-    const Result<SWCharString> icon =
+    const Tolerated<SWCharString> icon =
         CBasicPage::GetObjectGIFURL(page, list.repository, Described(Get(category, &ISInfoObject::get_ProgID)));
-    if (!icon)
-        page.ReportResult(icon.hr);
+    if (FAILED(icon.failure))
+        page.ReportResult(icon.failure);
 
     if (embedded)
-        return FillTemplate(HTML_EMBEDDED_CATEGORY_ROW, Url(icon.Value()), title, description, Html(path.Value()));
-    return FillTemplate(HTML_CATEGORY_ROW, Url(icon.Value()), Described(Get(category, &ISInfoObject::get_ID)), title,
+        return FillTemplate(HTML_EMBEDDED_CATEGORY_ROW, Url(icon.value), title, description, Html(path.Value()));
+    return FillTemplate(HTML_CATEGORY_ROW, Url(icon.value), Described(Get(category, &ISInfoObject::get_ID)), title,
                         description, Html(path.Value()));
 }
 
@@ -237,7 +237,7 @@ HRESULT CObjectAdminPage::AddObjectToCategories(std::wstring_view categoryIds) c
         .order = {}};
     RETURN_IF_FAILED(ForEachPage(query, repository.Value(), file));
 
-    const Result<LONG> found = changed ? GetCount(changed) : Result<LONG>{S_OK, 0};
+    const Result<LONG> found = changed ? GetCount(changed) : Result<LONG>(Success(LONG{0}));
     RETURN_IF_FAILED(found.hr);
     if (found.Value() < std::ssize(std::set<LONG>(ids.begin(), ids.end())))
         return E_ITEM_NOT_FOUND;

@@ -2,8 +2,8 @@
 #include "BasicPage/ObjectProperties.h"
 #include "BasicPage/Paging.h"
 #include "BasicPage/RequestText.h"
+#include "BasicPage/Rights.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
-#include "adminhelper/Rights.h"
 #include "common/QueryPager.h"
 
 #include <algorithm>

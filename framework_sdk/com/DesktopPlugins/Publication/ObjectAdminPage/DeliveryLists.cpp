@@ -11,7 +11,7 @@ Result<DestFile> GetDestFileDirAndName(ISStringList* files)
     const bool hasSlash = entry.Value().find(L'/') != SWCharString::npos;
     const SWCharString path = UnifyAllSlashes(entry.Value(), hasSlash ? L'/' : L'\\');
     const std::size_t nameStart = SplitPath(path).directory.size();
-    return {S_OK, {path.substr(0, nameStart), path.substr(nameStart)}};
+    return Success(DestFile{path.substr(0, nameStart), path.substr(nameStart)});
 }
 
 HRESULT SetDestFile(ISStringList* files, const DestFile& file)
@@ -28,7 +28,7 @@ Result<SWCharString> GetDestAddressList(ISStringList* addresses)
     SWCharString text;
     for (const SWCharString& address : entries.Or({}))
         AppendSeparated(text, L"; ", address);
-    return {entries.hr, std::move(text)};
+    return Result<SWCharString>::Of(entries.hr, std::move(text));
 }
 
 HRESULT SetDestAddressList(ISStringList* addresses, std::wstring_view text)

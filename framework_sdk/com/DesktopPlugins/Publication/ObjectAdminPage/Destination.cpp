@@ -1,7 +1,7 @@
+#include "BasicPage/Rights.h"
 #include "ObjectAdminPage/DestinationKinds.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
 #include "adminhelper/AdminBasics.h"
-#include "adminhelper/Rights.h"
 
 namespace {
 

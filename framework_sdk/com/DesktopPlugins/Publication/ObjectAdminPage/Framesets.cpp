@@ -1,6 +1,6 @@
 #include "BasicPage/ConsoleUrls.h"
+#include "BasicPage/Rights.h"
 #include "ObjectAdminPage/ObjectAdminPage.h"
-#include "adminhelper/Rights.h"
 
 #include <algorithm>
 

@@ -30,23 +30,24 @@ struct Sections {
     Markup firstMonth;
 };
 
+/// What the form shows here it posts back, so a value that cannot be read ends the page rather than show as another.
 ScheduleTiming ReadTiming(const PageContext& page, ISScheduleSettings* schedule)
 {
     ScheduleTiming timing{
-        .type = Described(Get(schedule, &ISScheduleSettings::get_Type)),
-        .rightNow = Described(Get(schedule, &ISScheduleSettings::get_RightNow)) != VARIANT_FALSE,
-        .hours = Described(Get(schedule, &ISScheduleSettings::get_IntervalHours)),
-        .minutes = Described(Get(schedule, &ISScheduleSettings::get_IntervalMinutes)),
-        .days = Described(Get(schedule, &ISScheduleSettings::get_IntervalDays)),
-        .months = Described(Get(schedule, &ISScheduleSettings::get_IntervalMonths)),
-        .nthDay = Described(Get(schedule, &ISScheduleSettings::get_IntervalNthDay)),
+        .type = page.Require(Get(schedule, &ISScheduleSettings::get_Type)),
+        .rightNow = page.Require(Get(schedule, &ISScheduleSettings::get_RightNow)) != VARIANT_FALSE,
+        .hours = page.Require(Get(schedule, &ISScheduleSettings::get_IntervalHours)),
+        .minutes = page.Require(Get(schedule, &ISScheduleSettings::get_IntervalMinutes)),
+        .days = page.Require(Get(schedule, &ISScheduleSettings::get_IntervalDays)),
+        .months = page.Require(Get(schedule, &ISScheduleSettings::get_IntervalMonths)),
+        .nthDay = page.Require(Get(schedule, &ISScheduleSettings::get_IntervalNthDay)),
     };
     if (timing.type != qvScheduleTypeWeekly && timing.type != qvScheduleTypeCalendar)
         return timing;
 
     const auto rules = page.Require(Get(schedule, &ISScheduleSettings::get_CalendarRules), OnFailure::GenericErrorPage);
     for (const auto& stored : page.Require(GetItems(rules), OnFailure::GenericErrorPage)) {
-        const CalendarRuleFields rule = Described(ReadCalendarRule(stored));
+        const CalendarRuleFields rule = page.Require(ReadCalendarRule(stored));
         timing.rules.push_back({rule.dayOfWeek, rule.week});
     }
     return timing;
@@ -59,8 +60,8 @@ Shown ReadStored(const PageContext& page, ISScheduleSettings* schedule)
                     page.Require(GetItems(page.Require(Get(schedule, &ISScheduleSettings::get_Dependants))))};
     const bool hasEvents = !shown.events.awaited.empty() || !shown.events.triggered.empty();
     shown.form = FormFromSchedule(ReadTiming(page, schedule), hasEvents);
-    shown.retries = Described(Get(schedule, &ISScheduleSettings::get_RetriesAllowed));
-    shown.retryInterval = Described(Get(schedule, &ISScheduleSettings::get_RetryInterval));
+    shown.retries = page.Require(Get(schedule, &ISScheduleSettings::get_RetriesAllowed));
+    shown.retryInterval = page.Require(Get(schedule, &ISScheduleSettings::get_RetryInterval));
     return shown;
 }
 

@@ -151,7 +151,7 @@ CalendarSection::CalendarSection(const PageContext& page, ISObjectRepository* re
     const auto rows =
         GetSystemObjects(page, repository, PROGID_CALENDAR_W, L"PX_ID, PX_NAME, PX_DESCRIPTION, PX_TEMPLATE_DAYS");
     if (m_chosenId < 0)
-        m_chosenId = Described(Get(schedule, &ISScheduleSettings::get_CalendarTemplate));
+        m_chosenId = page.Require(Get(schedule, &ISScheduleSettings::get_CalendarTemplate));
 
     bool listed = false;
     for (const auto& row : rows) {

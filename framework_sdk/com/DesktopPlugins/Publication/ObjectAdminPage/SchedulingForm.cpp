@@ -1,7 +1,7 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
 #include "BasicPage/ConsoleUrls.h"
-#include "adminhelper/Rights.h"
+#include "BasicPage/Rights.h"
 
 UrlQuery SchedulingMode::Query() const
 {
@@ -34,7 +34,7 @@ bool CObjectAdminPage::IsObjectPackage(const PageContext& page, ISObjectReposito
     const Result<LONG> kinds = GetObjectKindMask(repository, SWCharStringConv::ToString(id));
     if (!kinds) {
         WriteErrorPage(page.Writer(), page.ReportResult(kinds.hr));
-        throw PageEnded{FALSE, kinds.hr};
+        page.EndUnanswered(kinds.hr);
     }
     return (kinds.Value() & KIND_MASK_OBJECT_PACKAGE) != 0;
 }
@@ -44,7 +44,7 @@ namespace {
 Result<bool> ReadIsInstance(ISInfoObject* object)
 {
     const Result<VARIANT_BOOL> read = Get(object, &ISInfoObject::get_Instance);
-    return {read.hr, read.Or({}) != VARIANT_FALSE};
+    return Result<bool>::Of(read.hr, read.Or({}) != VARIANT_FALSE);
 }
 
 } // namespace

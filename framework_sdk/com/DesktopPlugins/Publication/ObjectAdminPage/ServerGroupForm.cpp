@@ -66,9 +66,10 @@ BOOL CObjectAdminPage::HandleGetProcessingInfo(IWASRequest* request, IWASErrorLo
         const ScheduleButtons buttons =
             BuildScheduleButtons(page, mode, inPackage ? page.ParameterOr(L"objpkgid", L"") : L"", isPackage);
 
-        const QvServerGroupChoice choice = Described(Get(schedule, &ISScheduleSettings::get_ServerGroupChoice));
+        // The form posts what it shows, so a choice that could not be read must not show as another.
+        const QvServerGroupChoice choice = page.Require(Get(schedule, &ISScheduleSettings::get_ServerGroupChoice));
         const LONG group =
-            choice == qvGroupFirstAvailable ? 0 : Described(Get(schedule, &ISScheduleSettings::get_ServerGroup));
+            choice == qvGroupFirstAvailable ? 0 : page.Require(Get(schedule, &ISScheduleSettings::get_ServerGroup));
         return page.Write(FillTemplate(HTML_SERVER_GROUP_PAGE, Url(BuildCommandURL(page, L"set_proc", mode.Query())),
                                        directory, directory, directory, ChoiceText(choice), group,
                                        BuildGroupOptions(page, repository, group), mode.Access().Disabled(),
@@ -91,7 +92,7 @@ BOOL CObjectAdminPage::HandleSetProcessingInfo(IWASRequest* request, IWASErrorLo
             if (!group)
                 page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"group"));
             // The form still offers the stored group when it no longer exists.
-            if (*group != Described(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
+            if (*group != page.Require(Get(schedule, &ISScheduleSettings::get_ServerGroup)))
                 RequireListed(page, page.Require(GetRepository(m_pInfoObj)), Listed::ServerGroups, L"group", {*group});
             page.Check(schedule->put_ServerGroup(*group));
             page.Check(schedule->put_ServerGroupChoice(choice));

@@ -20,7 +20,23 @@ Result<LONG> NestedCount(ISPropertyCollection* bag, std::wstring_view nestedName
     if (!count)
         return {UnlessMissing(count.hr)};
     const HRESULT hr = count.Value().ChangeType(VT_I4);
-    return {hr, SUCCEEDED(hr) ? count.Value().lVal : 0};
+    return Result<LONG>::Of(hr, count.Value().lVal);
+}
+
+/// The documents that the list holds. An item that the list counts but lacks is no document.
+Result<LONG> CountDocuments(ISPropertyCollection* bag)
+{
+    const BagResult nested = GetNestedBag(bag, WP_PX_PUBLICATION_DOCUMENTS_W);
+    if (!nested)
+        return {UnlessNoBag(nested.hr)};
+    const auto view = GetListView(nested.Value());
+    if (!view)
+        return {view.hr};
+    const auto items = ReadListItems(view.Value());
+    if (!items)
+        return {items.hr};
+    const auto isHeld = [](const CComVariant& item) { return item.vt != VT_EMPTY; };
+    return Success(static_cast<LONG>(std::ranges::count_if(items.Value(), isHeld)));
 }
 
 } // namespace
@@ -32,7 +48,7 @@ HRESULT CPublicationPlg::PrepareForCommit(VARIANT_BOOL scheduling) noexcept
         const BagResult bag = Get(InfoObjectFace(), &ISInfoObject::get_Properties);
         RETURN_IF_FAILED(bag.hr);
 
-        const Result<LONG> documents = NestedCount(bag.Value(), WP_PX_PUBLICATION_DOCUMENTS_W, WP_PX_TOTAL_W);
+        const Result<LONG> documents = CountDocuments(bag.Value());
         RETURN_IF_FAILED(documents.hr);
         if (documents.Value() > 1)
             return ReportError(call.Exit(E_TOO_MANY_DOCUMENTS), MSG_TOO_MANY_DOCUMENTS, IID_ISPublication);

@@ -13,7 +13,7 @@ Result<bool> Holds(ISObjectRelativeIDs* list, LONG userId)
     const Result<LONG> found = Get(list, &ISObjectRelativeIDs::get_Item, CComVariant(MakeIDName(userId)));
     if (found && found.Value() != userId)
         SAssertFailed("retID == userID", L"The return id should equal to principal id, %1, %2", userId, found.Value());
-    return {UnlessMissing(found.hr), SUCCEEDED(found.hr)};
+    return Result<bool>::Of(UnlessMissing(found.hr), SUCCEEDED(found.hr));
 }
 
 Result<bool> IsInListedGroup(ISInfoObject* publication, ISObjectRelativeIDs* principals, LONG userId)
@@ -29,7 +29,7 @@ Result<bool> IsInListedGroup(ISInfoObject* publication, ISObjectRelativeIDs* pri
          L") and Ancestors(\"PX_NAME = 'UserGroup-User'\", \"PX_ID = ", SWCharStringConv::ToString(userId), L"\")"});
     const auto groups = Then(GetRepository(publication), &ISObjectRepository::Query, CComBSTR(query));
     const Result<LONG> count = Then(groups, &ISObjectCollection::get_Count);
-    return {count.hr, count.Or({}) > 0};
+    return Result<bool>::Of(count.hr, count.Or({}) > 0);
 }
 
 Result<bool> Receives(ISPublication* publication, ISObjectRelativeIDs* principals, LONG userId)
@@ -38,7 +38,7 @@ Result<bool> Receives(ISPublication* publication, ISObjectRelativeIDs* principal
     if (!excluded)
         return {excluded.hr};
     if (const Result<bool> isExcluded = Holds(excluded.Value(), userId); !isExcluded || isExcluded.Value())
-        return {isExcluded.hr, false};
+        return Result<bool>::Of(isExcluded.hr, false);
     if (const Result<bool> isListed = Holds(principals, userId); !isListed || isListed.Value())
         return isListed;
     return IsInListedGroup(publication, principals, userId);

@@ -44,36 +44,11 @@ constexpr std::wstring_view BUILT_IN_KINDS[] = {
 
 constexpr std::wstring_view TRADITIONAL_CHINESE_TAGS[] = {L"zh-tw", L"zh-hk", L"zh-mo", L"zh-my", L"zh-cht"};
 
-bool ContainsNoCase(std::wstring_view text, std::wstring_view wanted)
-{
-    return FindNoCase(text, wanted) != std::wstring_view::npos;
-}
-
-bool IsJavaHost(std::wstring_view sessionCookie)
-{
-    if (ContainsNoCase(sessionCookie, L"asp.net_sessionid"))
-        return false;
-    return SVerify(ContainsNoCase(sessionCookie, L"jsessionid"),
-                   "websrvtype == DOTNET_NBW_HOST || websrvtype == JAVA_NBW_HOST");
-}
-
-/// The folder above the console's own, where the .NET pages begin.
-std::wstring_view ApplicationRoot(std::wstring_view basePath)
-{
-    const std::size_t console = basePath.find(L"/admin/");
-    return console == std::wstring_view::npos ? basePath : basePath.substr(0, console + 1);
-}
-
 } // namespace
 
 void ReportAdminError(IWASErrorLog* log, std::string_view function, std::wstring_view message, SourceLocation where)
 {
     ReportPageError(log, function, message, where);
-}
-
-bool IsPluginObjectKind(std::wstring_view progId)
-{
-    return std::ranges::count(BUILT_IN_KINDS, progId) == 0;
 }
 
 bool IsDocumentKind(std::wstring_view progId)
@@ -83,7 +58,8 @@ bool IsDocumentKind(std::wstring_view progId)
 
 SWCharString CompleteKindProgID(std::wstring_view kind)
 {
-    return ContainsNoCase(kind, PROGID_PREFIX) ? SWCharString(kind) : Concat({PROGID_PREFIX, kind});
+    return FindNoCase(kind, PROGID_PREFIX) != std::wstring_view::npos ? SWCharString(kind)
+                                                                      : Concat({PROGID_PREFIX, kind});
 }
 
 FileNameOptions GetFileNameOptionFlags(std::wstring_view fileName, bool editable, bool withIdOption)
@@ -162,40 +138,4 @@ void ObjectRelativeIDsToString(const PageContext& caller, SWCharString& text, IS
             page.Fail(E_ITEM_NOT_FOUND);
         AppendSeparated(text, L",", SWCharStringConv::ToString(id));
     }
-}
-
-Result<SWCharString> GetCustomURLPath(IWASRequest* request)
-{
-    return Then(GetInterface<IWASServerVariables>(request), &IWASServerVariables::GetVariable,
-                CComBSTR(L"TRV_CUSTOMURL_PATH"));
-}
-
-Result<SWCharString> GetSessionCookieText(IWASRequest* request)
-{
-    return Then(GetInterface<IWASSessionData>(request), &IWASSessionData::GetCookieText);
-}
-
-Result<SWCharString> BuildAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
-                                           LONG id, std::wstring_view javaPage, std::wstring_view dotNetPage)
-{
-    if (!IsPluginObjectKind(progId))
-        return {S_OK};
-    const Result<SWCharString> cookie = GetSessionCookieText(request);
-    if (!cookie)
-        return {cookie.hr};
-    const Result<SWCharString> customPath = GetCustomURLPath(request);
-    if (!customPath)
-        return {customPath.hr};
-
-    const SWCharString path = IsJavaHost(cookie.Value())
-                                  ? Concat({customPath.Value(), javaPage})
-                                  : Concat({ApplicationRoot(basePath), customPath.Value(), dotNetPage});
-    const UrlQuery query = UrlQuery().With(L"parenturl", basePath);
-    return {customPath.hr, (id > 0 ? query.With(L"id", id) : query).After(path)};
-}
-
-Result<SWCharString> GetAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
-                                         LONG id)
-{
-    return BuildAdminFramesetURL(request, progId, basePath, id, L"AdminFrameset.jsp", L"Common/admin.aspx");
 }

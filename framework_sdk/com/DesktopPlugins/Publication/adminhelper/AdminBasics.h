@@ -1,16 +1,15 @@
 // Small helpers that the console pages share. None keeps state.
 #pragma once
 
+#include "BasicPage/AdminFrameset.h"
 #include "BasicPage/PageContext.h"
 
 /// Nothing happens without a log.
 void ReportAdminError(IWASErrorLog* log, std::string_view function, std::wstring_view message,
                       SourceLocation where = SourceLocation::Current());
 
-// Kinds, by their ProgIDs. Case matters in the two tests.
+// Kinds, by their ProgIDs. Case matters in the test.
 
-/// False for the kinds that are built into the console.
-bool IsPluginObjectKind(std::wstring_view progId);
 bool IsDocumentKind(std::wstring_view progId);
 /// A name that holds the ProgID prefix already is answered as it is.
 SWCharString CompleteKindProgID(std::wstring_view kind);
@@ -42,15 +41,3 @@ SAnsiString ToAnsiString(std::wstring_view text);
 /// Appends the list's IDs from its start, separated by commas, to `text`. The list may be null. A failed read ends the
 /// handler.
 void ObjectRelativeIDsToString(const PageContext& page, SWCharString& text, ISObjectRelativeIDs* ids);
-
-// The console's administration frame set
-
-Result<SWCharString> GetCustomURLPath(IWASRequest* request);
-Result<SWCharString> GetSessionCookieText(IWASRequest* request);
-
-/// The frame set of an object of a plug-in kind, on the page that the request's web adapter serves; empty for a
-/// built-in kind. `basePath` is the page directory. An `id` that is not positive is left out.
-Result<SWCharString> BuildAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
-                                           LONG id, std::wstring_view javaPage, std::wstring_view dotNetPage);
-Result<SWCharString> GetAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
-                                         LONG id);

@@ -88,8 +88,10 @@ Result<bool> HasAuditingKPQServer(ISObjectRepository* repository)
     const auto count = Then(RunQuery(repository, L"SELECT PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_OBTYPE = 16 AND "
                                                  L"PX_IS_AUDITING = 1 AND PX_SERVER_KIND = 'kpq'"),
                             &ISObjectCollection::get_Count);
+    if (!count)
+        return {count.hr};
     SVerify(count.Value() <= 1, "count <= 1");
-    return {count.hr, count.Value() == 1};
+    return Success(count.Value() == 1);
 }
 
 SWCharString GetServerDisplayName(std::wstring_view friendlyName)
@@ -126,7 +128,9 @@ Result<SWCharString> GetAdminServiceNameForServer(IWASErrorLog* log, ISLogonSess
         return {hr};
     }
     const std::optional<SWCharString> service = ChooseService(services.Value(), ServiceKeyOf(serverKeyName));
-    return {service ? S_OK : E_FAIL, service.value_or(L"")};
+    if (!service)
+        return {E_FAIL};
+    return Success(*service);
 }
 
 SWCharString BuildKPQAdminPageURL(const PageContext& page, std::wstring_view name)
@@ -157,7 +161,7 @@ Result<SWCharString> BuildServerAdminBaseURL(IWASRequest* request, IWASUrlData* 
     }
     const UrlQuery query =
         ServerAndService(server.Value(), service.Value(), GetClientCodeSet(request)).With(L"page", L"");
-    return {S_OK, query.After(script.Value() + path.Value())};
+    return Success(query.After(script.Value() + path.Value()));
 }
 
 SWCharString BuildSingleServerFramesetURL(const PageContext& page, std::wstring_view serverKeyName,
@@ -201,8 +205,8 @@ Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* serve
         description = LoadMessage(MSG_DOCUMENT_SERVER);
 
     // The receiver decodes the URL and encodes what it shows itself.
-    return {S_OK, BuildSingleServerFramesetURL(page, keyName, service.Value(), id,
-                                               GetServerDisplayText(friendlyName, description))};
+    return Success(BuildSingleServerFramesetURL(page, keyName, service.Value(), id,
+                                                GetServerDisplayText(friendlyName, description)));
 }
 
 Markup BuildSystemFolderLinkHTML(ISLogonSession* session, std::wstring_view text, std::wstring_view status,

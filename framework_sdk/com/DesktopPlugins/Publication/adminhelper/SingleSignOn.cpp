@@ -1,7 +1,7 @@
 #include "adminhelper/SingleSignOn.h"
 
+#include "BasicPage/Rights.h"
 #include "adminhelper/AdminBasics.h"
-#include "adminhelper/Rights.h"
 #include "adminhelper/Servers.h"
 #include "vklib/ErrorReporter.h"
 #include "vklib/Paths.h"
@@ -29,7 +29,7 @@ Result<SWCharString> GetUrlDataDirectory(IWASUrlData* urlData)
     const auto path = Get(urlData, &IWASUrlData::GetPathInfo);
     if (!SVerify(SUCCEEDED(path.hr), "FALSE"))
         return {path.hr};
-    return {S_OK, SWCharString(SplitPath(path.Value()).directory)};
+    return Success(SWCharString(SplitPath(path.Value()).directory));
 }
 
 HRESULT WriteSSOPage(const SSOPageArguments& arguments)

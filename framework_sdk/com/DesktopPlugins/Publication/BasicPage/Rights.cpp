@@ -1,4 +1,4 @@
-#include "adminhelper/Rights.h"
+#include "BasicPage/Rights.h"
 
 #include "api/Access.h"
 #include "vklib/Trace.h"
