@@ -242,8 +242,7 @@ TEST_F(Server, AnswersAHeadThatBreaksTheRulesOfItsLinesAtOnce)
 
 TEST_F(Server, RefusesATextThatIsNoUtf8AndStoresNothing)
 {
-    const std::string rest =
-        "&format=1&resolution=0&formkey=utf8&pageversion=" + std::to_string(platform.Version());
+    const std::string rest = "&format=1&resolution=0&formkey=utf8&pageversion=" + std::to_string(platform.Version());
     for (const char* bytes : {"%FF", "%C0%BC", "%ED%A0%80", "%E2%82", "%F4%90%80%80"}) {
         EXPECT_THAT(Post(std::string("title=Large") + bytes + rest),
                     testing::AllOf(StartsWith("HTTP/1.1 400"), HasSubstr("title"), HasSubstr("no text in UTF-8")))
