@@ -140,7 +140,7 @@ FieldValues ShownFields(std::string_view html)
     FieldValues shown;
     std::map<std::wstring, std::wstring> firstOptions;
     ForEachField(html, [&](const Tag& tag, const Field& field) {
-        const auto add = [&](std::wstring value) { shown.try_emplace(field.name, std::move(value)); };
+        const auto add = [&](const std::wstring& value) { shown.try_emplace(field.name, value); };
         switch (field.kind) {
         case Field::Kind::Input:
             add(Decoded(tag.Find("value").value_or("")));
@@ -196,7 +196,7 @@ std::string WithFields(std::string_view html, const HandBack& handBack)
     ForEachField(html, [&](const Tag& tag, const Field& field) {
         const auto value = handBack.values.find(field.name);
         const bool named = value != handBack.values.end();
-        const auto replaceTag = [&](std::string rewritten) {
+        const auto replaceTag = [&](const std::string& rewritten) {
             copyTo(tag.start);
             filled += rewritten;
             copied = tag.end;

@@ -100,9 +100,9 @@ TEST_F(Saves, AFormThatMakesSomethingActsOnce)
             ASSERT_EQ(sent.size(), form.size() + 2);
             std::vector<Response> answers(2);
             std::barrier bothReady(atOnce ? 2 : 1);
-            const auto send = [&](int sending) {
+            const auto send = [&, target = submit](int sending) {
                 bothReady.arrive_and_wait();
-                answers[sending] = Send(Method::Post, submit, token, sent);
+                answers[sending] = Send(Method::Post, target, token, sent);
             };
             if (atOnce) {
                 std::jthread first(send, 0);

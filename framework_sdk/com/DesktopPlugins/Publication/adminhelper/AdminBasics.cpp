@@ -7,41 +7,6 @@
 
 namespace {
 
-constexpr std::wstring_view BUILT_IN_KINDS[] = {
-    PROGID_REPORT_W,
-    PROGID_FOLDER_W,
-    PROGID_SHORTCUT_W,
-    PROGID_SERVER_W,
-    PROGID_SERVER_GROUP_W,
-    PROGID_FAVORITES_FOLDER_W,
-    PROGID_USER_W,
-    PROGID_USER_GROUP_W,
-    PROGID_EVENT_W,
-    PROGID_CALENDAR_W,
-    L"QuarlinVantor.Inbox",
-    L"QuarlinVantor.Txt",
-    L"QuarlinVantor.Excel",
-    L"QuarlinVantor.Word",
-    L"QuarlinVantor.Pdf",
-    L"QuarlinVantor.Rtf",
-    L"QuarlinVantor.Connection",
-    L"QuarlinVantor.Analysis",
-    PROGID_OBJECT_PACKAGE_W,
-    L"QuarlinVantor.AdHoc",
-    L"QuarlinVantor.TRV",
-    L"QuarlinVantor.Kelvorn",
-    L"QuarlinVantor.Stavel",
-    PROGID_PROGRAM_W,
-    L"QuarlinVantor.Powerpoint",
-    L"QuarlinVantor.Hyperlink",
-    L"secVantor",
-    L"secLDAP",
-    L"secWindowsNT",
-    L"secWinAD",
-    L"QuarlinVantor.QJDashboardPage",
-    L"QuarlinVantor.MyStavel",
-};
-
 constexpr std::wstring_view TRADITIONAL_CHINESE_TAGS[] = {L"zh-tw", L"zh-hk", L"zh-mo", L"zh-my", L"zh-cht"};
 
 } // namespace
