@@ -237,7 +237,7 @@ Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSessi
     const std::string_view path = request.path;
     const auto* page = std::ranges::find(PAGES, path, &PageRoute::path);
     Response response;
-    HRESULT hr = CatchAll([&] {
+    const HRESULT hr = CatchAll([&] {
         if (std::optional<Response> acted = ActedAlready(visit))
             response = std::move(*acted);
         else if (FromUtf8(path) == RESUME_PATH)
@@ -248,10 +248,12 @@ Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSessi
     });
     if (FAILED(hr))
         response = FailurePage(hr, &request);
-    if (request.method == Method::Post && response.status != Status::SeeOther)
-        hr = CatchAll([&] { response = JudgedSave(visit, std::move(response), m_forms, render); });
-    if (FAILED(hr))
-        response = FailurePage(hr, &request);
+    if (request.method == Method::Post && response.status != Status::SeeOther) {
+        if (const HRESULT judged =
+                CatchAll([&] { response = JudgedSave(visit, std::move(response), m_forms, render); });
+            FAILED(judged))
+            response = FailurePage(judged, &request);
+    }
 
     // The forms of a page that answers a post act anew: they get a key of their own.
     const bool keyed = std::ranges::any_of(response.formValues,

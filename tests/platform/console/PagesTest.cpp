@@ -319,7 +319,9 @@ TEST_F(Properties, TheScopesOfWhatCannotBeResolvedAreAnErrorPage)
 {
     EXPECT_TRUE(client.Get("scopes?id=1901").Contains("There are no recipients yet."));
     EXPECT_EQ(client.Get("scopes?id=2000").status, 400);
-    EXPECT_EQ(client.Get("scopes?id=4711").status, 404);
+    const PageAnswer missing = client.Get("scopes?id=4711");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_TRUE(missing.Contains("There is no object with the ID 4711")) << "the page keeps the reason";
     const PageAnswer refused = PageClient(platform, VIEWER).Get("scopes?id=1901");
     EXPECT_GE(refused.status, 400);
     EXPECT_EQ(refused.Page(), "console-error");
