@@ -34,10 +34,27 @@ std::optional<std::wstring> ValueIn(const FieldValues& fields, std::wstring_view
     return found == fields.end() ? std::nullopt : found->second;
 }
 
+/// The page without the note that a save before it left: what is handed back was not saved.
+std::string WithoutSavedNote(std::string page)
+{
+    constexpr std::string_view NOTE = "saved=";
+    for (std::size_t at = page.find(NOTE); at != std::string::npos; at = page.find(NOTE, at)) {
+        if (page[at - 1] != '?' && page[at - 1] != '&') {
+            at += NOTE.size();
+            continue;
+        }
+        const std::size_t end = page.find_first_of("&#", at);
+        page.erase(at - 1, (end == std::string::npos ? page.size() : end) - at + 1);
+    }
+    if (const std::size_t query = page.find('&'); query != std::string::npos && page.find('?') == std::string::npos)
+        page[query] = '?';
+    return page;
+}
+
 /// The request for the page that showed a form, as its user's browser would ask for it again.
 Request PageAgain(const Request& request, const std::string& page)
 {
-    Request again(Method::Get, page);
+    Request again(Method::Get, WithoutSavedNote(page));
     again.cookies = request.cookies;
     again.host = request.host;
     again.acceptLanguage = request.acceptLanguage;

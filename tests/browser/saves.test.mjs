@@ -41,6 +41,7 @@ browserTest("a save from a tab that another tab saved since keeps both, and a co
   assert.equal(await tab.getByLabel("Title").inputValue(), "Mine");
   assert.equal(await tab.getByLabel("Description").inputValue(), typed);
   assert.equal((await tab.locator(".stored-now").innerText()).trim(), "Stored now: Theirs again");
+  assert.equal(await tab.locator(".saved").count(), 0, "the form handed back says nothing of the save before it");
   await rig.screenshot("conflict");
 
   // Saved again, the user's values go over the stored ones.
@@ -53,6 +54,7 @@ browserTest("a save from a tab that another tab saved since keeps both, and a co
 browserTest("a form sent after the session ended is handed back with what was typed once the user logs on", async (rig) => {
   const { page } = rig;
   rig.expectStatus(403, "cmd=prop");
+  rig.expectStatus(403, "/logon");
   await rig.logOn();
   const tab = await rig.openTab(1900);
   await tab.getByLabel("Title").fill("Typed after the end");
