@@ -299,6 +299,7 @@ private:
         std::string error;
         {
             std::vector<std::jthread> connections;
+            connections.reserve(CONNECTIONS);
             for (int connection = 0; connection < CONNECTIONS; ++connection) {
                 connections.emplace_back([&, connection] {
                     if (std::string failure = work(connection); !failure.empty()) {

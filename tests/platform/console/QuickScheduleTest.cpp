@@ -161,6 +161,19 @@ TEST_F(KeptObject, IsNotScheduledOverAScheduleSavedSinceItWasReadAndCanBeOpenedA
     EXPECT_EQ(instances().size(), before.size() + 1);
 }
 
+TEST_F(KeptObject, IsScheduledBesideWhatAnotherTabSavedOfTheSameSchedule)
+{
+    EXPECT_EQ(client.Get(PageClient::Command(PUBLICATION, "recurr", "qsched=true")).Page(), "recurrence");
+    PageClient otherBrowser(platform);
+    otherBrowser.Post(PageClient::Command(PUBLICATION, "set_notification"),
+                      NotificationFields({{"subject_success_hidden", "From the other tab"}}));
+
+    const PageAnswer scheduled = client.Post(PageClient::Command(PUBLICATION, "set_recurr", "qschedrun=true"),
+                                             RecurrenceFields({{"retryCount", "9"}}));
+    EXPECT_EQ(scheduled.Page(), "redirect") << "the other tab changed the notification, which the wizard left alone";
+    EXPECT_TRUE(client.Get(PageClient::Command(PUBLICATION, "notification")).Contains("From the other tab"));
+}
+
 } // namespace
 
 namespace {
