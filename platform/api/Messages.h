@@ -96,6 +96,7 @@ inline constexpr Message<> MSG_CONSOLE_HANDED_BACK_CONFLICT{19140};
 inline constexpr Message<> MSG_CONSOLE_HANDED_BACK_CHANGED{19141};
 inline constexpr Message<> MSG_CONSOLE_HANDED_BACK_LOGON{19142};
 inline constexpr Message<> MSG_CONSOLE_OBJECT_DELETED{19143};
+inline constexpr Message<> MSG_CONSOLE_HANDED_BACK_REFUSED{19144};
 /// The kinds of submitted text, in the order of console::TextKind.
 inline constexpr MessageRange MSG_CONSOLE_TEXT_KINDS{19110, 19119};
 inline constexpr Message<> MSG_SESSION_TIME_ZONE{19900};

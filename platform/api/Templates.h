@@ -197,3 +197,4 @@ inline constexpr HtmlTemplate<"url value text"> HTML_CONSOLE_INSTANCE_BUTTON{190
 inline constexpr HtmlTemplate<"text"> HTML_CONSOLE_HANDED_BACK{19060};
 inline constexpr HtmlTemplate<"value text"> HTML_CONSOLE_STORED_NOW{19061};
 inline constexpr HtmlTemplate<"value"> HTML_CONSOLE_TAKE_STORED{19062};
+inline constexpr HtmlTemplate<"value text"> HTML_CONSOLE_REFUSED_NOTE{19063};

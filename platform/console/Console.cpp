@@ -203,8 +203,15 @@ Response Console::Route(const Request& request)
         return ErrorPage(Status::BadRequest, *refusal);
     if (std::optional<SWCharString> refusal = RefusalOf(request.form)) {
         // A text that the object holds already is not the save's to judge.
-        if (std::shared_ptr<WebSession> session = m_sessions.Find(request.cookies.Text(SESSION_COOKIE)))
-            refusal = RefusalOf(WithoutStoredTexts(Visit(request, std::move(session)), request.form));
+        std::shared_ptr<WebSession> session = m_sessions.Find(request.cookies.Text(SESSION_COOKIE));
+        std::optional<std::wstring> field = RefusedField(request.form);
+        if (session) {
+            const Values judged = WithoutStoredTexts(Visit(request, session), request.form);
+            refusal = RefusalOf(judged);
+            field = RefusedField(judged);
+        }
+        if (refusal && session && field && request.method == Method::Post)
+            return HandBackRefused(request, std::move(session), *field, *refusal);
         if (refusal)
             return ErrorPage(Status::BadRequest, *refusal);
     }
@@ -266,6 +273,19 @@ Response Console::ServeBehindLogon(const Request& sent, std::shared_ptr<WebSessi
     }
     FillTopBar(visit, response);
     return response;
+}
+
+Response Console::HandBackRefused(const Request& request, std::shared_ptr<WebSession> session, std::wstring_view field,
+                                  std::wstring_view reason)
+{
+    std::optional<Response> page;
+    if (FAILED(CatchAll([&] {
+            const Visit visit(request, std::move(session), FormKeyOf(request));
+            page = HandedBackRefused(
+                visit, m_forms, [&](const Request& again) { return Route(again); }, field, reason);
+        })))
+        page.reset();
+    return page ? std::move(*page) : ErrorPage(Status::BadRequest, reason);
 }
 
 Response Console::SessionEnded(const Request& request)

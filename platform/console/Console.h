@@ -40,6 +40,10 @@ private:
     /// A form that comes without a live session stores nothing. The logon says so, and leads back to the form, which
     /// the console keeps with what was typed when it served it.
     Response SessionEnded(const Request& request);
+    /// A form whose texts the console refuses stores nothing, and comes back holding what was typed, with the reason
+    /// beside the field; the plain refusal when the console cannot show the form again.
+    Response HandBackRefused(const Request& request, std::shared_ptr<WebSession> session, std::wstring_view field,
+                             std::wstring_view reason);
     /// The page behind the logon, with its form's key, and what it showed noted for the saves from its forms.
     Response ServeBehindLogon(const Request& request, std::shared_ptr<WebSession> session);
 

@@ -97,9 +97,12 @@ std::wstring Joined(const std::vector<std::wstring>& names)
     return joined;
 }
 
+/// Why a form is handed back.
+enum class Handing { Conflict, AfterLogon, Refused };
+
 /// The page of the form again, holding what was sent and what is stored now; nothing when the console cannot show it.
 std::optional<Response> HandedBack(const Visit& visit, const FormRecords::Served& served, const Values& sent,
-                                   bool conflict, Render render)
+                                   Handing why, Render render)
 {
     if (served.page.empty() || served.user != visit.UserId())
         return std::nullopt;
@@ -107,9 +110,10 @@ std::optional<Response> HandedBack(const Visit& visit, const FormRecords::Served
     if (page.status != Status::Ok)
         return std::nullopt;
     Typed typed = WhatWasTyped(sent, served.shown, page.body);
-    const Message<> note = !conflict                 ? MSG_CONSOLE_HANDED_BACK_LOGON
-                           : typed.conflicts.empty() ? MSG_CONSOLE_HANDED_BACK_CHANGED
-                                                     : MSG_CONSOLE_HANDED_BACK_CONFLICT;
+    const Message<> note = why == Handing::AfterLogon ? MSG_CONSOLE_HANDED_BACK_LOGON
+                           : why == Handing::Refused  ? MSG_CONSOLE_HANDED_BACK_REFUSED
+                           : typed.conflicts.empty()  ? MSG_CONSOLE_HANDED_BACK_CHANGED
+                                                      : MSG_CONSOLE_HANDED_BACK_CONFLICT;
     typed.handBack.top = ToUtf8(FillTemplate(HTML_CONSOLE_HANDED_BACK, Html(note)).Text());
     if (!typed.conflicts.empty())
         typed.handBack.bottom = ToUtf8(FillTemplate(HTML_CONSOLE_TAKE_STORED, Html(Joined(typed.conflicts))).Text());
@@ -221,7 +225,8 @@ Response JudgedSave(const Visit& visit, Response response, const FormRecords& fo
         id && FAILED(CatchAll([&] { visit.Open(*id); })))
         return ObjectDeleted(visit, shownToUser ? served->holder : 0);
 
-    std::optional<Response> handedBack = served ? HandedBack(visit, *served, request.form, true, render) : std::nullopt;
+    std::optional<Response> handedBack =
+        served ? HandedBack(visit, *served, request.form, Handing::Conflict, render) : std::nullopt;
     if (!handedBack)
         return response;
     handedBack->status = Status::Conflict;
@@ -234,12 +239,30 @@ std::optional<Response> ResumeTyped(const Visit& visit, FormRecords& forms, Rend
 {
     std::optional<FormRecords::Typed> typed = forms.TakeTyped(visit.request.query.Text(TYPED_FIELD));
     const std::shared_ptr<const FormRecords::Served> served = typed ? forms.FindServed(typed->key) : nullptr;
-    std::optional<Response> page = served ? HandedBack(visit, *served, typed->form, false, render) : std::nullopt;
+    std::optional<Response> page =
+        served ? HandedBack(visit, *served, typed->form, Handing::AfterLogon, render) : std::nullopt;
     // Sent again, it is judged against the page that it was typed on.
     if (page) {
         page->formValues = {{ToUtf8(PAGE_VERSION_FIELD), std::to_string(served->version)},
                             {ToUtf8(FORM_KEY_FIELD), ToUtf8(typed->key)}};
     }
+    return page;
+}
+
+std::optional<Response> HandedBackRefused(const Visit& visit, const FormRecords& forms, Render render,
+                                          std::wstring_view field, std::wstring_view reason)
+{
+    const std::shared_ptr<const FormRecords::Served> served = forms.FindServed(visit.Form());
+    std::optional<Response> page =
+        served ? HandedBack(visit, *served, visit.request.form, Handing::Refused, render) : std::nullopt;
+    if (!page)
+        return std::nullopt;
+    HandBack note;
+    note.notes[std::wstring(field)] = ToUtf8(FillTemplate(HTML_CONSOLE_REFUSED_NOTE, Html(field), Html(reason)).Text());
+    page->body = WithFields(page->body, note);
+    page->status = Status::BadRequest;
+    page->result = E_INVALIDARG;
+    page->outcome = "Invalid";
     return page;
 }
 

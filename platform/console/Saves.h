@@ -41,6 +41,11 @@ Response JudgedSave(const Visit& visit, Response response, const FormRecords& fo
 /// they send it again. Null when the console has not kept it, or it is another user's.
 std::optional<Response> ResumeTyped(const Visit& visit, FormRecords& forms, Render render);
 
+/// The page of a form whose texts the console refused, holding what was typed, with the reason beside the field that
+/// it names, with status 400. Null when the console cannot show it: the form is none that it served to this user.
+std::optional<Response> HandedBackRefused(const Visit& visit, const FormRecords& forms, Render render,
+                                          std::wstring_view field, std::wstring_view reason);
+
 /// Where a form that the console kept for the logon is handed back.
 inline constexpr wchar_t RESUME_PATH[] = L"/admin/resume";
 

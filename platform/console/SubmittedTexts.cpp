@@ -139,6 +139,15 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
     return RefusalOf(field, text, RuleOf(field), ShownLength(field, text));
 }
 
+std::optional<std::wstring> RefusedField(const Values& values)
+{
+    for (const auto& [name, value] : values) {
+        if (RefusalOf(name, name, RuleOf(L""), name.size()) || RefusalOf(name, value))
+            return name;
+    }
+    return std::nullopt;
+}
+
 std::optional<SWCharString> RefusalOf(const Values& values)
 {
     static_assert(std::size(RULES) == MSG_CONSOLE_TEXT_KINDS.last - MSG_CONSOLE_TEXT_KINDS.first + 1);

@@ -50,5 +50,7 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
 /// Why the console refuses the values, as a sentence; nothing when it takes them all. A name is held to the rule of
 /// an Other text.
 std::optional<SWCharString> RefusalOf(const Values& values);
+/// The first field whose text the console refuses; nothing when it takes them all, or the form is not UTF-8.
+std::optional<std::wstring> RefusedField(const Values& values);
 
 } // namespace console

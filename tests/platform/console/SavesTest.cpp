@@ -153,6 +153,19 @@ TEST_F(Saves, AFormSentAfterItsSessionEndedIsHandedBackWithWhatWasTyped)
     EXPECT_EQ(HeaderOf(Send(Method::Get, resume, again), "Location"), "/admin/home");
 }
 
+TEST_F(Saves, ARefusedTextComesBackInItsFormWithTheReasonBesideIt)
+{
+    const Fields page = ConsoleFieldsOf(Send(Method::Get, PROPERTIES, token).body);
+    const std::string typed(20'000, 'x');
+    const Response refused = Send(Method::Post, PROPERTIES, token,
+                                  With(With(GENERAL, {{"title", "Two\nlines"}, {"description", typed}}), page));
+    EXPECT_EQ(refused.status, Status::BadRequest);
+    EXPECT_THAT(refused.body, HasSubstr("handed-back"));
+    EXPECT_THAT(refused.body, HasSubstr(typed)) << "the form still holds what was typed";
+    EXPECT_THAT(refused.body, testing::ContainsRegex(R"(data-refused="title">[^<]*line end)"));
+    EXPECT_EQ(Title(), L"By region");
+}
+
 TEST_F(Saves, ASaveOfWhatWasDeletedSinceItsPageSaysSo)
 {
     const std::string reschedule = PageClient::Command(PENDING_INSTANCE, "get_proc", "reschedmod=true");
