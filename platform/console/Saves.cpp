@@ -121,13 +121,19 @@ std::optional<Response> HandedBack(const Visit& visit, const FormRecords::Served
     return page;
 }
 
-/// The parent of the object that the request names; 0 when there is none, or it names none.
+/// The parent of the object that the request names; 0 when there is none, or it names none. Every page with a form
+/// asks, so it reads the parent alone.
 LONG HolderOf(const Visit& visit)
 {
     LONG holder = 0;
     const std::optional<LONG> id = visit.request.query.OptionalNumber(L"id");
-    if (id)
-        CatchAll([&] { holder = Get(visit.Open(*id), &ISInfoObject::get_ParentID).OrThrow(); });
+    if (id) {
+        CatchAll([&] {
+            const Objects found =
+                visit.Query(L"SELECT PX_PARENTID FROM DX_INFOOBJECTS WHERE PX_ID = " + SWCharStringConv::ToString(*id));
+            holder = found.empty() ? 0 : Get(found.front(), &ISInfoObject::get_ParentID).OrThrow();
+        });
+    }
     return holder;
 }
 
