@@ -201,19 +201,15 @@ Response Console::Route(const Request& request)
         return ErrorPage(Status::Forbidden, LoadMessage(MSG_CONSOLE_FOREIGN_REQUEST));
     if (const std::optional<SWCharString> refusal = RefusalOf(request.query))
         return ErrorPage(Status::BadRequest, *refusal);
-    if (std::optional<SWCharString> refusal = RefusalOf(request.form)) {
+    if (std::optional<FormRefusal> refusal = RefusalOfForm(request.form)) {
         // A text that the object holds already is not the save's to judge.
         std::shared_ptr<WebSession> session = m_sessions.Find(request.cookies.Text(SESSION_COOKIE));
-        std::optional<std::wstring> field = RefusedField(request.form);
-        if (session) {
-            const Values judged = WithoutStoredTexts(Visit(request, session), request.form);
-            refusal = RefusalOf(judged);
-            field = RefusedField(judged);
-        }
-        if (refusal && session && field && request.method == Method::Post)
-            return HandBackRefused(request, std::move(session), *field, *refusal);
+        if (session)
+            refusal = RefusalOfForm(WithoutStoredTexts(Visit(request, session), request.form));
+        if (refusal && session && refusal->field && request.method == Method::Post)
+            return HandBackRefused(request, std::move(session), *refusal->field, refusal->reason);
         if (refusal)
-            return ErrorPage(Status::BadRequest, *refusal);
+            return ErrorPage(Status::BadRequest, refusal->reason);
     }
 
     const std::string_view path = request.path;

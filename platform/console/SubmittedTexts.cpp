@@ -139,30 +139,31 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
     return RefusalOf(field, text, RuleOf(field), ShownLength(field, text));
 }
 
-std::optional<std::wstring> RefusedField(const Values& values)
-{
-    for (const auto& [name, value] : values) {
-        if (RefusalOf(name, name, RuleOf(L""), name.size()) || RefusalOf(name, value))
-            return name;
-    }
-    return std::nullopt;
-}
-
-std::optional<SWCharString> RefusalOf(const Values& values)
+std::optional<FormRefusal> RefusalOfForm(const Values& values)
 {
     static_assert(std::size(RULES) == MSG_CONSOLE_TEXT_KINDS.last - MSG_CONSOLE_TEXT_KINDS.first + 1);
     static_assert(std::ranges::all_of(
         RULES, [](const TextRule& rule) { return rule.kind == RULES[static_cast<std::size_t>(rule.kind)].kind; }));
-    if (const std::optional<std::wstring>& unreadable = values.Unreadable())
-        return LoadMessage(MSG_CONSOLE_NOT_UTF8, Shown(*unreadable));
+    std::optional<FormRefusal> refused;
     for (const auto& [name, value] : values) {
         std::optional<SWCharString> refusal = RefusalOf(name, name, RuleOf(L""), name.size());
         if (!refusal)
             refusal = RefusalOf(name, value);
-        if (refusal)
-            return refusal;
+        if (refusal) {
+            refused = FormRefusal{name, std::move(*refusal)};
+            break;
+        }
     }
-    return std::nullopt;
+    if (const std::optional<std::wstring>& unreadable = values.Unreadable())
+        return FormRefusal{refused ? refused->field : std::nullopt,
+                           LoadMessage(MSG_CONSOLE_NOT_UTF8, Shown(*unreadable))};
+    return refused;
+}
+
+std::optional<SWCharString> RefusalOf(const Values& values)
+{
+    std::optional<FormRefusal> refused = RefusalOfForm(values);
+    return refused ? std::optional(std::move(refused->reason)) : std::nullopt;
 }
 
 } // namespace console

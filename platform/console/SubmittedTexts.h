@@ -50,7 +50,13 @@ std::optional<SWCharString> RefusalOf(std::wstring_view field, std::wstring_view
 /// Why the console refuses the values, as a sentence; nothing when it takes them all. A name is held to the rule of
 /// an Other text.
 std::optional<SWCharString> RefusalOf(const Values& values);
-/// The first field whose text the console refuses; nothing when it takes them all, or the form is not UTF-8.
-std::optional<std::wstring> RefusedField(const Values& values);
+
+/// Why the console refuses the values, and the first field whose text it refuses, if one is.
+struct FormRefusal {
+    std::optional<std::wstring> field;
+    SWCharString reason;
+};
+/// Nothing when it takes them all.
+std::optional<FormRefusal> RefusalOfForm(const Values& values);
 
 } // namespace console
