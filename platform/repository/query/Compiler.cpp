@@ -391,6 +391,17 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
     return std::move(from) + " WHERE " + Joined(predicate.sql, " AND ");
 }
 
+Compiler::Sieve Compiler::SieveOf(std::span<const Table> tables, const Conditions& conditions)
+{
+    Predicate predicate = Combine(conditions, true);
+    Sieve sieve{std::exchange(predicate.ids, nullptr), {}};
+    predicate.kinds = KindsOf(tables) & predicate.kinds.value_or(~KindSet());
+    if (!m_rights.IsAdministrator() && (*predicate.kinds & KindsOf({{Table::InfoObjects}})).any())
+        predicate.sql.push_back(Visibility());
+    sieve.test = std::move(predicate).ToSql();
+    return sieve;
+}
+
 IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& conditions)
 {
     return Remembered(L"matches", tables, conditions, [&] {

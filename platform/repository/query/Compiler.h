@@ -51,6 +51,16 @@ public:
     /// The ORDER BY clause for the last Source. It ends with the ID, so that the order is total.
     Sql Order(std::span<const SortKey> keys) const;
 
+    /// The conditions as a test of objects that are already known, such as the rows of a listing.
+    struct Sieve {
+        /// Sorted. No other object passes; where it is missing, any object may.
+        IdsPtr among;
+        /// What an object among them must meet besides, over `objects o`.
+        Sql test;
+    };
+    /// A Sieve for the objects of the tables that meet the conditions and that the user may view.
+    Sieve SieveOf(std::span<const Table> tables, const Conditions& conditions);
+
 private:
     struct Predicate;
 

@@ -155,15 +155,23 @@ struct Ranges {
     bool merged = false;
 };
 
-std::optional<Ranges> RangesOf(const Query& query)
+/// Whether the query is ordered by name, or by kind and name.
+std::optional<bool> ByKindAndName(const Query& query)
 {
     const std::span<const SortKey> order = OrderOf(query);
     const bool byKind = order.size() == 2 && order[0].property == WP_PX_KIND_W;
     const bool byName = (byKind || order.size() == 1) && order.back().property == WP_PX_NAME_W;
-    if (!byName || !query.where || query.tables != std::vector{Table::SystemObjects})
-        return std::nullopt;
+    return byName && query.where ? std::optional(byKind) : std::nullopt;
+}
 
-    Ranges ranges{.merged = !byKind};
+std::optional<Ranges> RangesOf(const Query& query)
+{
+    const std::optional<bool> byKind = ByKindAndName(query);
+    if (!byKind || query.tables != std::vector{Table::SystemObjects})
+        return std::nullopt;
+    const std::span<const SortKey> order = OrderOf(query);
+
+    Ranges ranges{.merged = !*byKind};
     for (const Kind& kind : AllKinds()) {
         if (kind.table != Table::SystemObjects)
             continue;
@@ -234,7 +242,92 @@ Ids Merged(Database& data, const std::vector<Part>& parts, bool descending)
     return ids;
 }
 
+/// A listing is walked for known IDs only where they are at least this share of its rows, so that a page of them
+/// comes after a few of the others; fewer are sorted faster than the listing is walked.
+constexpr std::size_t LEAST_SHARE_OF_ROWS = 16;
+
+/// Of the candidates, those that pass the sieve's test, in their order.
+Ids Passing(Database& data, const Compiler::Sieve& sieve, const Ids& candidates)
+{
+    if (candidates.empty())
+        return {};
+    Sql sql = Sql("SELECT o.id FROM json_each(?) i CROSS JOIN objects o NOT INDEXED ON o.id = i.value WHERE ",
+                  {IdTable(candidates)}) +
+              sieve.test;
+    Ids passed = data.SelectOnce(sql.text, std::move(sql.values)).Column();
+    SortIds(passed);
+    Ids inOrder;
+    for (const LONG id : candidates) {
+        if (std::ranges::binary_search(passed, id))
+            inOrder.push_back(id);
+    }
+    return inOrder;
+}
+
 } // namespace
+
+std::optional<Hits> FindAlongListing(Transaction& transaction, Compiler& compiler, const Query& query,
+                                     const Conditions& conditions, LONG pageSize)
+{
+    const std::optional<bool> byKind = ByKindAndName(query);
+    if (!byKind)
+        return std::nullopt;
+    // What limits the names and the kinds is the listing's to answer; the rest is tested on its rows.
+    Conditions ranges;
+    Conditions rest;
+    for (const Filter* condition : conditions) {
+        if (condition->kind == Op::Like && condition->property == WP_PX_NAME_W)
+            return std::nullopt; // the names that hold a trigram are the shorter walk
+        (RangeOf(AllKinds().front(), *condition) ? ranges : rest).push_back(condition);
+    }
+    std::optional<NameRange> range;
+    for (const Kind& kind : AllKinds()) {
+        if (std::ranges::find(query.tables, kind.table) == query.tables.end())
+            continue;
+        NameRange ofKind{&kind};
+        for (const Filter* condition : ranges)
+            ofKind.Narrow(*RangeOf(kind, *condition));
+        if (ofKind.empty)
+            continue;
+        if (range)
+            return std::nullopt;
+        range = std::move(ofKind);
+    }
+    if (!range || rest.empty())
+        return std::nullopt;
+    const Compiler::Sieve sieve = compiler.SieveOf(query.tables, rest);
+    const auto size = static_cast<std::size_t>(pageSize);
+    if (!sieve.among || sieve.among->size() <= size)
+        return std::nullopt;
+    const ListingPtr listing = transaction.ListingOf(range->kind->name);
+    if (sieve.among->size() * LEAST_SHARE_OF_ROWS < listing->Size())
+        return std::nullopt;
+
+    const std::size_t begin = PlaceIn(transaction.Data(), *listing, range->after, true);
+    const std::size_t end = std::max(begin, PlaceIn(transaction.Data(), *listing, range->before, false));
+    const std::span<const LONG> ids = listing->IdsInOrder();
+    const bool descending = query.order.back().descending;
+    Hits hits{{}, std::nullopt};
+    std::size_t passed = 0;
+    std::size_t walked = 0;
+    while (hits.page.size() < size && walked < end - begin) {
+        // Twice what the page still needs, since some of them may fail the test.
+        const std::size_t wanted = std::max<std::size_t>(2 * (size - hits.page.size()), 64);
+        Ids candidates;
+        for (; walked < end - begin && candidates.size() < wanted; ++walked) {
+            const LONG id = ids[descending ? end - 1 - walked : begin + walked];
+            if (std::ranges::binary_search(*sieve.among, id) && !std::ranges::binary_search(range->excluded, id))
+                candidates.push_back(id);
+        }
+        const Ids found = Passing(transaction.Data(), sieve, candidates);
+        passed += found.size();
+        hits.page.insert(hits.page.end(), found.begin(),
+                         found.begin() + static_cast<std::ptrdiff_t>(std::min(found.size(), size - hits.page.size())));
+    }
+    if (walked == end - begin)
+        hits.matches = static_cast<LONG>(passed);
+    return hits;
+}
 
 std::optional<Hits> FindInListings(Transaction& transaction, const Query& query, LONG pageSize)
 {

@@ -20,4 +20,10 @@ struct Hits {
 /// kind a range of names that match some LIKE patterns, without some IDs. Nothing for any other query.
 std::optional<Hits> FindInListings(Transaction& transaction, const Query& query, LONG pageSize);
 
+/// Answers a query of one kind that is ordered by name, and whose filter limits it to many known IDs, such as those
+/// below a folder, by walking the kind's listing and testing its rows until the page is full: SQLite would read and
+/// sort all of those objects for any page. Nothing for any other query, or where the IDs are too few to be worth it.
+std::optional<Hits> FindAlongListing(Transaction& transaction, Compiler& compiler, const Query& query,
+                                     const Conditions& conditions, LONG pageSize);
+
 } // namespace repository::query

@@ -60,6 +60,8 @@ Hits FindSorted(Transaction& transaction, Compiler& compiler, const Query& query
 {
     if (std::optional<Hits> hits = FindInListings(transaction, query, pageSize))
         return std::move(*hits);
+    if (std::optional<Hits> hits = FindAlongListing(transaction, compiler, query, conditions, pageSize))
+        return std::move(*hits);
 
     std::wstring key = L"first " + std::to_wstring(pageSize);
     for (const SortKey& sortKey : query.order)

@@ -231,23 +231,30 @@ void Store::Publish(ViewPtr view)
         m_view = std::move(view);
 }
 
-std::shared_ptr<Store::Listings> Store::ListingsAfter(Database& data, Listings& before, const DirectoryChange& change)
+std::shared_ptr<Store::Listings> Store::ListingsAfter(Database& data, const std::shared_ptr<Listings>& before,
+                                                      const DirectoryChange& change)
 {
-    auto listings = std::make_shared<Listings>();
-    if (change.whole || change.objects.size() > MOST_FOLLOWED_OBJECTS)
-        return listings;
-    Ids changed = change.objects;
-    SortIds(changed);
+    if (change.whole)
+        return std::make_shared<Listings>();
     std::map<std::wstring, ListingPtr, std::less<>> kept;
     {
-        const std::lock_guard lock(before.mutex);
-        kept = before.kept;
+        const std::lock_guard lock(before->mutex);
+        kept = before->kept;
     }
-    for (const auto& [kind, listing] : kept) {
-        ListingPtr followed =
-            std::make_shared<const Listing>(Followed(data, *listing, RowsNow(data, kind, changed), changed));
-        listings->bytes += followed->Bytes();
-        listings->kept.emplace(kind, std::move(followed));
+    if (std::ranges::none_of(kept, [&](const auto& listing) { return change.kinds.contains(listing.first); }))
+        return before;
+
+    Ids changed = change.objects;
+    changed.insert(changed.end(), change.others.begin(), change.others.end());
+    SortIds(changed);
+    auto listings = std::make_shared<Listings>();
+    for (auto& [kind, listing] : kept) {
+        if (change.kinds.contains(kind) && changed.size() > MOST_FOLLOWED_OBJECTS)
+            continue;
+        if (change.kinds.contains(kind))
+            listing = std::make_shared<const Listing>(Followed(data, *listing, RowsNow(data, kind, changed), changed));
+        listings->bytes += listing->Bytes();
+        listings->kept.emplace(kind, std::move(listing));
     }
     return listings;
 }
@@ -347,12 +354,9 @@ void Transaction::Commit(const DirectoryChange& directory, std::optional<LONG> s
         next = std::make_shared<Store::View>(*stamp);
         if (!directory.placed && !directory.whole)
             next->ofPlacement = m_view->ofPlacement;
-        if (!directory.Any()) {
+        if (!directory.Any())
             next->ofDirectory = m_view->ofDirectory;
-            next->listings = m_view->listings;
-        } else {
-            next->listings = Store::ListingsAfter(Data(), *m_view->listings, directory);
-        }
+        next->listings = Store::ListingsAfter(Data(), m_view->listings, directory);
         Data().Execute("UPDATE clock SET stamp = ?", *stamp);
     }
     Data().Execute("COMMIT");

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace repository {
@@ -20,22 +21,27 @@ namespace repository {
 /// only a commit that adds, moves or deletes objects changes.
 enum class Basis { Directory, Placement, AllObjects };
 
-/// What a commit did to the directory: the system objects that it wrote or deleted.
+/// What a commit did: to the directory, the system objects that it wrote or deleted; beside it, the other objects
+/// that it wrote.
 struct DirectoryChange {
     /// In no order, and perhaps with objects of other kinds among them.
     Ids objects;
+    /// The objects of other kinds that it wrote, in no order. They leave the directory as it was.
+    Ids others;
+    /// The kinds of all the objects that it wrote or deleted.
+    std::set<std::wstring, std::less<>> kinds;
     /// It changed more than it can name, such as every table at once.
     bool whole = false;
     /// It added, moved or deleted objects of any kind.
     bool placed = false;
 
-    static DirectoryChange Whole() { return {{}, true, true}; }
+    static DirectoryChange Whole() { return {{}, {}, {}, true, true}; }
     bool Any() const noexcept { return whole || !objects.empty(); }
 };
 
-/// Objects of one kind of the directory in the order of listings: by the sort keys of their names, then by ID. It holds
-/// only their IDs, and reads the keys that it compares from the store, so that a million of them take 4 MB. Made once
-/// and then only read, so threads may share one.
+/// Objects of one kind in the order of listings: by the sort keys of their names, then by ID. It holds only their IDs,
+/// and reads the keys that it compares from the store, so that a million of them take 4 MB. Made once and then only
+/// read, so threads may share one.
 class Listing {
 public:
     Listing() = default;
@@ -85,8 +91,7 @@ private:
         std::atomic<std::size_t> bytes = 0;
     };
 
-    /// Unlike the other answers, the listings of the directory's kinds follow a commit that changes a few of its
-    /// objects.
+    /// Unlike the other answers, the listings of kinds follow a commit that changes a few of their objects.
     struct Listings {
         void Forget() noexcept;
 
@@ -123,9 +128,10 @@ private:
     ViewPtr ViewAt(LONG stamp);
     /// Makes a commit's view the one that readers of its stamp share, unless a later one is known already.
     void Publish(ViewPtr view);
-    /// The listings as the change leaves them, when it is small enough to follow row by row. To be called in the
-    /// transaction that made the change, before it is committed.
-    static std::shared_ptr<Listings> ListingsAfter(Database& data, Listings& before, const DirectoryChange& change);
+    /// The listings as the change leaves them: those of the kinds that it wrote followed row by row where it is small
+    /// enough, the others as they were. To be called in the transaction that made the change, before it is committed.
+    static std::shared_ptr<Listings> ListingsAfter(Database& data, const std::shared_ptr<Listings>& before,
+                                                   const DirectoryChange& change);
     /// Takes the listing into the kept ones, within the bounds of what may be kept.
     static void Keep(const View& view, std::wstring_view kind, const ListingPtr& listing);
 
@@ -169,8 +175,8 @@ public:
     /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
     IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
 
-    /// The objects of a kind of the directory. A reader's listing is kept until a commit changes more of the
-    /// directory than it can follow row by row.
+    /// The objects of a kind. A reader's listing is kept until a commit changes more of the kind's objects than it
+    /// can follow row by row.
     ListingPtr ListingOf(std::wstring_view kind);
 
     /// The stamp of the last commit that this view holds: what it shows is the store as that commit left it.

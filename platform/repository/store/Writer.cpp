@@ -234,8 +234,8 @@ void Writer::Write(const Change& given)
     const bool stored = !given.isNew && ReadIdentity(m_data, given.id);
     const Change change = stored ? MergedWithStored(given) : given;
     WriteIdentity(change);
-    if (change.kind->table == query::Table::SystemObjects)
-        m_directory.objects.push_back(change.id);
+    (change.kind->table == query::Table::SystemObjects ? m_directory.objects : m_directory.others).push_back(change.id);
+    m_directory.kinds.emplace(change.kind->name);
     for (const std::wstring& name : change.removed) {
         m_data.Execute("DELETE FROM properties WHERE object = ? AND name = ?", change.id, PropertyKey(name));
         Stamp(m_data, change.id, name, m_stamp);
@@ -364,6 +364,10 @@ void Writer::Delete(Ids ids)
     m_directory.objects.insert(m_directory.objects.end(), ids.begin(), ids.end());
     m_directory.placed = true;
     const std::string idTable = IdTable(ids);
+    for (Statement kinds =
+             m_data.Select("SELECT DISTINCT kind FROM objects WHERE id IN (SELECT value FROM json_each(?))", idTable);
+         kinds.Step();)
+        m_directory.kinds.emplace(FromUtf8(kinds.Bytes(0)));
     const auto erase = [&](std::string_view table, const char* column) {
         m_data.Execute(
             "DELETE FROM " + std::string(table) + " WHERE " + column + " IN (SELECT value FROM json_each(?))", idTable);

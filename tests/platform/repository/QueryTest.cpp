@@ -298,6 +298,60 @@ TEST_F(QueryTest, FindsAPartOfANameByItsTrigramsAsAPassOverAllNamesWould)
     EXPECT_EQ(find(L"DX_SYSTEMOBJECTS", L"åse", L"PX_NAME", true).first, IdVector{1202});
 }
 
+TEST_F(QueryTest, AFolderIsPagedAlongItsKindsListingThroughTheCommits)
+{
+    const auto save = [this](LONG id, auto put, auto value) {
+        return [this, id, put, value] {
+            const auto object = m_platform.Open(id);
+            ThrowIfFailed((object->*put)(value));
+            ThrowIfFailed(object->Save());
+        };
+    };
+    const std::function<void()> commits[] = {
+        save(1401, &ISInfoObject::put_Title, CComBSTR(L"Aardvark")),
+        // Into the name of another row, where the ID decides.
+        save(1404, &ISInfoObject::put_Title, CComBSTR(L"report")),
+        [&] { m_platform.Import(R"({"documents": [{"id": 1405, "name": "Middle", "parent": 1301}]})"); },
+        // Out of the folder, and a row of the kind that was never in it.
+        save(1402, &ISInfoObject::put_ParentID, LONG{1300}),
+        [&] { m_platform.Import(R"({"documents": [{"id": 1406, "name": "Elsewhere", "parent": 23}]})"); },
+        [&] { ThrowIfFailed(m_platform.Open(1403)->DeleteNow()); },
+    };
+    // Each as the listing answers it, and with an alternative that makes SQLite sort the folder's objects instead.
+    const std::wstring folder = L"PX_ANCESTOR = 1301";
+    const std::wstring sorted = L"(PX_ANCESTOR = 1301 OR PX_NAME = 'none such')";
+    const std::wstring pages[] = {
+        L"PX_KIND = 'FullClient' AND @ ORDER BY PX_NAME",
+        L"PX_KIND = 'FullClient' AND @ ORDER BY PX_NAME DESC, PX_ID DESC",
+        L"PX_KIND = 'FullClient' AND @ AND (PX_NAME > 'Report' OR (PX_NAME = 'Report' AND PX_ID > 1401)) ORDER BY "
+        L"PX_NAME, PX_ID",
+        L"PX_KIND = 'FullClient' AND @ AND PX_NAME < 'S' AND PX_ID NOT IN (1400) ORDER BY PX_NAME DESC",
+        L"PX_OBTYPE = 301 AND @ AND PX_INSTANCE = 0 ORDER BY PX_KIND, PX_NAME",
+    };
+    const auto expectAgreement = [&](std::size_t step) {
+        for (const std::wstring& page : pages) {
+            for (const LONG user : {LONG{SEC_ID_ADMINISTRATOR}, LONG{1201}}) {
+                const std::wstring head = L"SELECT TOP 2 PX_ID FROM DX_INFOOBJECTS WHERE ";
+                const std::wstring listed = head + ReplaceAll(page, L"@", folder);
+                const std::wstring general = head + ReplaceAll(page, L"@", sorted);
+                EXPECT_EQ(m_platform.Find(listed, user), m_platform.Find(general, user))
+                    << "after " << step << " as " << user << ": " << ToUtf8(listed);
+            }
+            const std::wstring head = L"SELECT TOP 3 PX_ID FROM DX_INFOOBJECTS WHERE ";
+            EXPECT_EQ(Counts(head + ReplaceAll(page, L"@", folder)), Counts(head + ReplaceAll(page, L"@", sorted)))
+                << "after " << step << ": " << ToUtf8(page);
+        }
+    };
+    expectAgreement(0);
+    for (std::size_t step = 0; step < std::size(commits); ++step) {
+        commits[step]();
+        expectAgreement(step + 1);
+    }
+    EXPECT_THAT(m_platform.Find(L"SELECT TOP 3 PX_ID FROM DX_INFOOBJECTS WHERE PX_KIND = 'FullClient' AND " + folder +
+                                L" ORDER BY PX_NAME"),
+                ElementsAre(1401, 1405, 1400));
+}
+
 TEST_F(QueryTest, NoRememberedAnswerOutlivesACommitThatChangesIt)
 {
     const auto add = [&](const char* objects) { return [this, objects] { m_platform.Import(objects); }; };
