@@ -94,6 +94,8 @@ HRESULT Session::Check(LONG right, BSTR object, BSTR /*progId*/, LONG* answer) n
         const std::optional<LONG> id = ListIndex(VARIANT{VT_BSTR, {.bstrVal = object}}).Id();
         if (!id)
             throw ComError(E_INVALIDARG);
+        if (const std::optional<bool> recalled = Rights::Recalled(*m_store, m_user, right, *id))
+            return LONG{*recalled};
         Transaction transaction(*m_store);
         return LONG{Rights(transaction, m_user).Allows(right, *id)};
     });

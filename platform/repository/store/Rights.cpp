@@ -5,9 +5,24 @@
 namespace repository {
 namespace {
 
+std::wstring PrincipalsKey(LONG user)
+{
+    return L"principals of " + std::to_wstring(user);
+}
+
+std::wstring AllowedKey(LONG user, LONG right, LONG object)
+{
+    return L"allows " + std::to_wstring(right) + L" on " + std::to_wstring(object) + L" to " + std::to_wstring(user);
+}
+
+bool IsAdministratorAmong(LONG user, const Ids& principals)
+{
+    return user == SEC_ID_ADMINISTRATOR || std::ranges::binary_search(principals, SEC_ID_ADMINISTRATORS);
+}
+
 IdsPtr PrincipalsOf(Transaction& transaction, LONG user)
 {
-    return transaction.Remembered(Basis::Directory, L"principals of " + std::to_wstring(user), [&] {
+    return transaction.Remembered(Basis::Directory, PrincipalsKey(user), [&] {
         Ids principals = Walk(transaction.Data(), RELATION_GROUP_MEMBER, {user}, Direction::Up, true);
         principals.push_back(user);
         SortIds(principals);
@@ -19,8 +34,17 @@ IdsPtr PrincipalsOf(Transaction& transaction, LONG user)
 
 Rights::Rights(Transaction& transaction, LONG user)
     : m_transaction(transaction), m_user(user), m_principals(PrincipalsOf(transaction, user)),
-      m_administrator(user == SEC_ID_ADMINISTRATOR || std::ranges::binary_search(*m_principals, SEC_ID_ADMINISTRATORS))
+      m_administrator(IsAdministratorAmong(user, *m_principals))
 {
+}
+
+std::optional<bool> Rights::Recalled(Store& store, LONG user, LONG right, LONG object)
+{
+    if (const IdsPtr principals = store.Recall(Basis::Directory, PrincipalsKey(user));
+        principals && IsAdministratorAmong(user, *principals))
+        return true;
+    const IdsPtr allowed = store.Recall(Basis::AllObjects, AllowedKey(user, right, object));
+    return allowed ? std::optional(allowed->at(0) != 0) : std::nullopt;
 }
 
 bool Rights::Holds(LONG right, LONG object) const
@@ -41,8 +65,16 @@ bool Rights::Allows(LONG right, LONG object, LONG owner) const
 
 bool Rights::Allows(LONG right, LONG object) const
 {
-    return m_administrator ||
-           Allows(right, object, ReadIdentity(m_transaction.Data(), ParentObject(object)).value_or(Identity()).owner);
+    if (m_administrator)
+        return true;
+    return m_transaction
+               .Remembered(Basis::AllObjects, AllowedKey(m_user, right, object),
+                           [&] {
+                               const LONG owner =
+                                   ReadIdentity(m_transaction.Data(), ParentObject(object)).value_or(Identity()).owner;
+                               return Ids{Allows(right, object, owner)};
+                           })
+               ->at(0) != 0;
 }
 
 IdsPtr Rights::ObjectsWith(LONG right) const

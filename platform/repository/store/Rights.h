@@ -16,8 +16,11 @@ public:
     bool Holds(LONG right, LONG object) const;
     /// Whether the user holds the right, or holds its owner form and is `owner`.
     bool Allows(LONG right, LONG object, LONG owner) const;
-    /// The same, with the stored owner.
+    /// The same, with the stored owner. The answer is remembered for Recalled until a commit.
     bool Allows(LONG right, LONG object) const;
+    /// What Allows answered in the last version of the store that this process has seen, or that the user is an
+    /// administrator there; nothing where neither is remembered.
+    static std::optional<bool> Recalled(Store& store, LONG user, LONG right, LONG object);
 
     /// The objects on which the user holds exactly this right. It takes no notice of administrators.
     IdsPtr ObjectsWith(LONG right) const;

@@ -224,6 +224,21 @@ Store::ViewPtr Store::ViewAt(LONG stamp)
     return view;
 }
 
+IdsPtr Store::Recall(Basis basis, const std::wstring& key)
+{
+    ViewPtr view;
+    {
+        const std::lock_guard lock(m_viewMutex);
+        view = m_view;
+    }
+    if (!view)
+        return nullptr;
+    Memory& memory = view->Of(basis);
+    const std::lock_guard lock(memory.mutex);
+    const auto found = memory.answers.find(key);
+    return found != memory.answers.end() ? found->second : nullptr;
+}
+
 void Store::Publish(ViewPtr view)
 {
     const std::lock_guard lock(m_viewMutex);
@@ -306,9 +321,7 @@ IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()>
 {
     if (m_mode == Mode::Write)
         return std::make_shared<const Ids>(compute());
-    Store::Memory& memory = basis == Basis::Directory   ? *m_view->ofDirectory
-                            : basis == Basis::Placement ? *m_view->ofPlacement
-                                                        : *m_view->ofAllObjects;
+    Store::Memory& memory = m_view->Of(basis);
     {
         const std::lock_guard lock(memory.mutex);
         if (const auto found = memory.answers.find(key); found != memory.answers.end())

@@ -79,6 +79,11 @@ public:
     const Secrets& Key() const noexcept { return m_secrets; }
     ShownForms& Forms() noexcept { return m_forms; }
 
+    /// What a reader of the last version of the store that this process has seen finds remembered under the key,
+    /// without beginning a transaction, which costs more than many such answers; nothing where it is not remembered.
+    /// A commit of another process is seen by the next transaction of this one.
+    IdsPtr Recall(Basis basis, const std::wstring& key);
+
 private:
     friend class Transaction;
 
@@ -110,6 +115,10 @@ private:
             return ofDirectory->bytes + ofPlacement->bytes + ofAllObjects->bytes + listings->bytes;
         }
         void Forget() const noexcept;
+        Memory& Of(Basis basis) const noexcept
+        {
+            return basis == Basis::Directory ? *ofDirectory : basis == Basis::Placement ? *ofPlacement : *ofAllObjects;
+        }
 
         const LONG stamp;
         std::shared_ptr<Memory> ofDirectory = std::make_shared<Memory>();

@@ -216,4 +216,39 @@ TEST_F(RightsTest, ChecksAnswerAsTheCommitWould)
     EXPECT_EQ(mayEdit(L"1901").hr, E_INVALIDARG);
 }
 
+TEST_F(RightsTest, ARememberedCheckIsAskedAgainAfterACommit)
+{
+    const auto checker = Read(m_platform.Session(EDITOR), &ISLogonSession::get_RightsChecker);
+    const auto mayEdit = [&](LONG object) {
+        // Twice, so that the second answer is the remembered one.
+        const CComBSTR key(L"#" + std::to_wstring(object));
+        const LONG first = Get(checker, &ISRightsChecker::Check, RIGHT_EDIT, key, CComBSTR()).OrThrow();
+        EXPECT_EQ(Get(checker, &ISRightsChecker::Check, RIGHT_EDIT, key, CComBSTR()).OrThrow(), first) << object;
+        return first;
+    };
+    const auto joins = [&](LONG group, bool joined) {
+        const auto editor = m_platform.Open(EDITOR);
+        const auto groups = Read(editor, &ISUserObject::get_Groups);
+        ThrowIfFailed(joined ? groups->Add(group)
+                             : groups->Delete(CComVariant((L"#" + std::to_wstring(group)).c_str())));
+        ThrowIfFailed(editor->Save());
+    };
+    const auto move = [&](LONG id, LONG parent) {
+        const auto object = m_platform.Open(id);
+        ThrowIfFailed(object->put_ParentID(parent));
+        ThrowIfFailed(object->Save());
+    };
+    EXPECT_EQ(mayEdit(1900), 1);
+    EXPECT_EQ(mayEdit(1901), 0);
+    move(1900, 1302);
+    EXPECT_EQ(mayEdit(1900), 0);
+    joins(SEC_ID_ADMINISTRATORS, true);
+    EXPECT_EQ(mayEdit(1900), 1);
+    EXPECT_EQ(mayEdit(1901), 1);
+    joins(SEC_ID_ADMINISTRATORS, false);
+    EXPECT_EQ(mayEdit(1901), 0);
+    move(1900, 1301);
+    EXPECT_EQ(mayEdit(1900), 1);
+}
+
 } // namespace
