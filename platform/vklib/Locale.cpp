@@ -10,6 +10,7 @@
 #include <unicode/smpdtfmt.h>
 
 #include <cmath>
+#include <map>
 
 inline namespace VKLib301 {
 
@@ -39,9 +40,15 @@ LCID LcidOfTag(std::wstring_view tag)
     return locale.getLCID() != 0 ? locale.getLCID() : uloc_getLCID(locale.getLanguage());
 }
 
-/// The locale's pattern for the fields of `skeleton`, without its quoted words.
-SWCharString FieldPattern(std::wstring_view skeleton, LCID locale)
+/// The locale's pattern for the fields of `skeleton`, without its quoted words. Working one out takes ICU about a
+/// millisecond, and a page asks for a few, so each thread keeps those that it has worked out.
+const SWCharString& FieldPattern(std::wstring_view skeleton, LCID locale)
 {
+    thread_local std::map<std::pair<SWCharString, LCID>, SWCharString, std::less<>> known;
+    const auto found = known.find(std::pair(SWCharString(skeleton), locale));
+    if (found != known.end())
+        return found->second;
+
     UErrorCode status = U_ZERO_ERROR;
     const auto generator = Owned(icu::DateTimePatternGenerator::createInstance(LocaleOf(locale), status));
     const SWCharString pattern = FromIcu(generator->getBestPattern(ToIcu(skeleton), status));
@@ -50,7 +57,7 @@ SWCharString FieldPattern(std::wstring_view skeleton, LCID locale)
     SWCharString fields;
     for (SStrTok pieces(pattern, L'\''); !pieces.AtEnd(); pieces.LeftStr())
         fields += pieces.LeftStr();
-    return fields;
+    return known.try_emplace(std::pair(SWCharString(skeleton), locale), std::move(fields)).first->second;
 }
 
 bool DateFieldPrecedes(wchar_t first, wchar_t second, LCID locale)
@@ -64,19 +71,27 @@ using NameList = const icu::UnicodeString* (icu::DateFormatSymbols::*)(int32_t&,
 
 SWCharString CalendarName(NameList list, std::int64_t index, LCID locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(LocaleOf(locale), status);
-    ThrowIfIcuFailed(status);
+    thread_local std::map<LCID, icu::DateFormatSymbols> known;
+    auto found = known.find(locale);
+    if (found == known.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateFormatSymbols symbols(LocaleOf(locale), status);
+        ThrowIfIcuFailed(status);
+        found = known.emplace(locale, std::move(symbols)).first;
+    }
     int32_t count = 0;
-    const auto* names = (symbols.*list)(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
+    const auto* names = (found->second.*list)(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE);
     return index >= 0 && index < count ? FromIcu(names[index]) : SWCharString();
 }
 
 SWCharString FormatWithStyle(icu::DateFormat::EStyle dateStyle, const SDateTime& time, LCID locale,
                              const STimeZone& zone)
 {
-    const auto format =
-        Owned(icu::DateFormat::createDateTimeInstance(dateStyle, icu::DateFormat::kMedium, LocaleOf(locale)));
+    // A format is costly to make and may not be shared by threads, so each thread keeps its own.
+    thread_local std::map<std::pair<icu::DateFormat::EStyle, LCID>, std::unique_ptr<icu::DateFormat>> known;
+    std::unique_ptr<icu::DateFormat>& format = known[std::pair(dateStyle, locale)];
+    if (!format)
+        format = Owned(icu::DateFormat::createDateTimeInstance(dateStyle, icu::DateFormat::kMedium, LocaleOf(locale)));
     format->setTimeZone(*ToIcu(zone));
     icu::UnicodeString text;
     return FromIcu(format->format(static_cast<UDate>(time.GetInstant().time_since_epoch().count()), text));
