@@ -6,9 +6,11 @@
 #pragma once
 
 #include "com/Boundary.h"
+#include "vklib/Markers.h"
 #include "vklib/Resources.h"
 #include "vklib/WebEncode.h"
 
+#include <array>
 #include <concepts>
 #include <optional>
 
@@ -67,19 +69,33 @@ private:
         return markup;
     }
 
-    /// `pattern` with its markers filled by the inserts in turn, whatever their places.
+    /// `pattern` with its markers filled by the inserts in turn, whatever their places. The inserts are not copied
+    /// on their way, since a page's whole text passes through the templates that hold it.
     template <Insert... Inserts>
     static Markup Filled(std::wstring_view pattern, const Inserts&... inserts)
     {
-        SResString text{SWCharString(pattern)};
+        std::array<SWCharString, sizeof...(Inserts)> numbers;
+        std::array<std::wstring_view, sizeof...(Inserts)> texts;
+        std::size_t length = pattern.size();
+        std::size_t next = 0;
         [[maybe_unused]] const auto add = [&]<class T>(const T& insert) {
+            if constexpr (std::same_as<T, LONG>)
+                numbers[next] = SWCharStringConv::ToString(insert);
+            else if constexpr (std::same_as<T, Count>)
+                numbers[next] = insert.Text();
             if constexpr (std::same_as<T, LONG> || std::same_as<T, Count>)
-                text << insert;
+                texts[next] = numbers[next];
             else
-                text << insert.Text();
+                texts[next] = insert.Text();
+            length += texts[next++].size();
         };
         (add(inserts), ...);
-        return Trusted(text.Text());
+        return Trusted(FillMarkers(
+            pattern,
+            [&](std::size_t number) {
+                return number <= texts.size() ? std::optional(texts[number - 1]) : std::nullopt;
+            },
+            length));
     }
 
     /// Set while the text is a literal, which outlives every page.

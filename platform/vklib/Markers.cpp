@@ -1,11 +1,13 @@
 #include "vklib/Markers.h"
 
+#include <algorithm>
+
 inline namespace VKLib301 {
 
-SWCharString FillMarkers(std::wstring_view pattern, MarkerFiller fill)
+SWCharString FillMarkers(std::wstring_view pattern, MarkerFiller fill, std::size_t expected)
 {
     SWCharString text;
-    text.reserve(pattern.size());
+    text.reserve(std::max(pattern.size(), expected));
     for (std::size_t start = pattern.find(L'%'); start != std::wstring_view::npos; start = pattern.find(L'%')) {
         text += pattern.substr(0, start);
         pattern.remove_prefix(start);

@@ -10,6 +10,7 @@ inline namespace VKLib301 {
 using MarkerFiller = FunctionRef<std::optional<std::wstring_view>(std::size_t number)>;
 
 /// Replaces the markers in one pass. A marker is "%" and all the digits that follow it, of which the first is not 0.
-SWCharString FillMarkers(std::wstring_view pattern, MarkerFiller fill);
+/// `expected` is the length that the text will mostly have, so that it is made once.
+SWCharString FillMarkers(std::wstring_view pattern, MarkerFiller fill, std::size_t expected = 0);
 
 } // namespace VKLib301
