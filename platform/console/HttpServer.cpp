@@ -148,15 +148,15 @@ bool YieldToPages() noexcept
     return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LOGON_NICENESS) == 0;
 }
 
-/// Whether the request, whose head has been checked as it arrived, asks the console to check a password.
-bool ChecksPassword(std::string_view bytes) noexcept
+/// The target of a posted request, whose head has been checked as it arrived; nothing for any other request.
+std::optional<std::string_view> PostedTo(std::string_view bytes) noexcept
 {
     const std::string_view line = bytes.substr(0, bytes.find("\r\n"));
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos || line.substr(0, space) != "POST")
-        return false;
+        return std::nullopt;
     const std::string_view target = line.substr(space + 1);
-    return Console::ChecksPassword(Method::Post, target.substr(0, target.find_first_of(" ?")));
+    return target.substr(0, target.find_first_of(" ?"));
 }
 
 /// Nothing, and a status in `sent`, for a body that is no plain form. Its length was checked as it arrived. The
@@ -206,7 +206,8 @@ BoundPort::BoundPort(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_N
 class HttpServer::Listener : private httplib::Server {
 public:
     Listener(Console& console, BoundPort port, std::ostream& log)
-        : m_console(console), m_log(log), m_port(std::move(port)), m_workers(WORKERS), m_logonWorkers(LOGON_WORKERS),
+        : m_console(console), m_log(log), m_port(std::move(port)), m_workers(WORKERS), m_formWorkers(FORM_WORKERS),
+          m_logonWorkers(LOGON_WORKERS),
           m_logonsBusy(Refusal(Status::Unavailable, LoadMessage(MSG_CONSOLE_LOGONS_BUSY)))
     {
         Configure();
@@ -228,6 +229,7 @@ public:
     {
         m_connections.reset();
         m_logonWorkers.shutdown();
+        m_formWorkers.shutdown();
         m_workers.shutdown();
     }
 
@@ -278,8 +280,13 @@ private:
     void Dispatch(std::unique_ptr<Arrival> arrival)
     {
         std::shared_ptr<Arrival> arrived(std::move(arrival));
-        if (!ChecksPassword(arrived->bytes.View())) {
+        const std::optional<std::string_view> posted = PostedTo(arrived->bytes.View());
+        if (!posted) {
             m_workers.enqueue([this, arrived] { Serve(*arrived); });
+            return;
+        }
+        if (!Console::ChecksPassword(Method::Post, *posted)) {
+            m_formWorkers.enqueue([this, arrived] { Serve(*arrived); });
             return;
         }
         if (++m_logonsInHand > MOST_LOGONS_IN_HAND) {
@@ -318,6 +325,7 @@ private:
     const BoundPort m_port;
     std::map<Status, std::string> m_refusals;
     httplib::ThreadPool m_workers;
+    httplib::ThreadPool m_formWorkers;
     httplib::ThreadPool m_logonWorkers;
     const std::string m_logonsBusy;
     std::atomic<int> m_logonsInHand = 0;

@@ -41,6 +41,9 @@ public:
     /// Logons have workers of their own, since each checks a password's hash, which is made to be costly: however many
     /// arrive, they take no worker that a page needs. As many as the repository works out hashes at once.
     static constexpr std::size_t LOGON_WORKERS = 4;
+    /// Posted forms have workers of their own too, so that a save waits for no page: the commits that most of them
+    /// make take turns, so a few keep up with any number of them.
+    static constexpr std::size_t FORM_WORKERS = 4;
     /// Logons that wait for one of their workers, or are served by one; one more is answered at once with 503.
     static constexpr int MOST_LOGONS_IN_HAND = 32;
 
