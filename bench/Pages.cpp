@@ -13,7 +13,6 @@
 #include <atomic>
 #include <mutex>
 #include <numeric>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -340,12 +339,10 @@ private:
     /// Adds the milliseconds of one save to the times, or answers why it failed.
     std::string TimeSave(std::vector<double>& times)
     {
-        const std::string page = Get(PageClient::Command(PUBLICATION, "recurr"), 0);
-        std::smatch version;
-        if (!std::regex_search(page, version, std::regex(R"re(name="pageversion" value="([0-9]+)")re")))
-            return "the Schedule tab's form carries no version";
-        const Fields form =
-            RecurrenceFields({{"retryCount", std::to_string(++m_saves % 9)}, {"pageversion", version.str(1)}});
+        const Fields shown = ConsoleFieldsOf(Get(PageClient::Command(PUBLICATION, "recurr"), 0));
+        if (!shown.contains("pageversion") || !shown.contains("formkey"))
+            return "the Schedule tab's form names no page";
+        const Fields form = With(RecurrenceFields({{"retryCount", std::to_string(++m_saves % 9)}}), shown);
         const Clock::time_point started = Clock::now();
         const std::string answer = Post(PageClient::Command(PUBLICATION, "set_recurr"), form, 0);
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
