@@ -323,8 +323,8 @@ TEST_F(QueryTest, AFolderIsPagedAlongItsKindsListingThroughTheCommits)
     const std::wstring pages[] = {
         L"PX_KIND = 'FullClient' AND @ ORDER BY PX_NAME",
         L"PX_KIND = 'FullClient' AND @ ORDER BY PX_NAME DESC, PX_ID DESC",
-        L"PX_KIND = 'FullClient' AND @ AND (PX_NAME > 'Report' OR (PX_NAME = 'Report' AND PX_ID > 1401)) ORDER BY "
-        L"PX_NAME, PX_ID",
+        (L"PX_KIND = 'FullClient' AND @ AND (PX_NAME > 'Report' OR (PX_NAME = 'Report' AND PX_ID > 1401)) ORDER BY "
+         L"PX_NAME, PX_ID"),
         L"PX_KIND = 'FullClient' AND @ AND PX_NAME < 'S' AND PX_ID NOT IN (1400) ORDER BY PX_NAME DESC",
         L"PX_OBTYPE = 301 AND @ AND PX_INSTANCE = 0 ORDER BY PX_KIND, PX_NAME",
     };
