@@ -88,8 +88,9 @@ void ForEachField(std::string_view html, Visit&& visit)
 {
     std::size_t formEnd = 0;
     std::wstring list;
-    for (std::optional<std::size_t> at = FindTag(html, 0); at; at = FindTag(html, AfterTag(html, ReadTag(html, *at)))) {
+    for (std::optional<std::size_t> at = FindTag(html, 0); at;) {
         const Tag tag = ReadTag(html, *at);
+        at = FindTag(html, AfterTag(html, tag));
         if (IsPostedForm(html, tag)) {
             formEnd = std::min(html.find("</form", tag.end), html.size());
             visit(tag, Field{});
