@@ -131,9 +131,10 @@ struct Word : Markup {
     }
 };
 
-/// A URL of our own, such as a path with its query, for an attribute that holds a URL.
+/// A URL of our own, such as a path with its query, for an attribute that holds a URL. Only an OwnUrl becomes one, so
+/// that no text from outside reaches such an attribute but through OwnUrl::Checked.
 struct Url : Markup {
-    explicit Url(std::wstring_view url) : Markup(Trusted(SWebEncode::HTMLEncode(url))) {}
+    explicit Url(const OwnUrl& url) : Markup(Trusted(SWebEncode::HTMLEncode(url.Text()))) {}
 };
 
 /// For one value in a URL's query.

@@ -2,6 +2,11 @@
 
 inline namespace VKLib301 {
 
+OwnUrl UrlQuery::After(const OwnUrl& path) const
+{
+    return OwnUrl::Made(Concat({path.Text(), L"?", m_text}));
+}
+
 Result<OwnUrl> OwnUrl::Checked(std::wstring_view text)
 {
     if (!IsSitePath(text))

@@ -14,6 +14,8 @@
 
 inline namespace VKLib301 {
 
+class OwnUrl;
+
 /// The query of a URL: parameters joined by "&", their values URL-encoded. The names are the caller's own.
 class UrlQuery {
 public:
@@ -46,8 +48,8 @@ public:
 
     const SWCharString& Text() const noexcept { return m_text; }
 
-    /// `path`, "?" and the query. In a page it is still to be inserted as Html or Script.
-    SWCharString After(std::wstring_view path) const { return Concat({path, L"?", m_text}); }
+    /// `path`, "?" and the query.
+    [[nodiscard]] OwnUrl After(const OwnUrl& path) const;
 
 private:
     SWCharString m_text;
@@ -109,6 +111,8 @@ public:
     bool IsEmpty() const noexcept { return Text().empty(); }
 
 private:
+    friend class UrlQuery;
+
     /// Whether Checked takes the text.
     static constexpr bool IsSitePath(std::wstring_view url) noexcept
     {

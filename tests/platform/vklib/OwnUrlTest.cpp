@@ -37,7 +37,7 @@ TEST(OwnUrl, ATextFromOutsideIsTakenOnlyAsAPathOfThisSite)
 
 TEST(OwnUrl, GrowsByParametersAFragmentAndWhatFollowsItsPath)
 {
-    const OwnUrl page = OwnUrl(L"infoobject.dkp").With(UrlQuery().With(L"id", 7));
+    const OwnUrl page = UrlQuery().With(L"id", 7).After(L"infoobject.dkp");
     EXPECT_EQ(page.Text(), L"infoobject.dkp?id=7");
     EXPECT_EQ(page.With(UrlQuery().With(L"tab", L"a&b")).Text(), L"infoobject.dkp?id=7&tab=a%26b");
     EXPECT_EQ(OwnUrl(L"home").With(UrlQuery().With(L"folder", 3)).Text(), L"home?folder=3");
