@@ -64,7 +64,7 @@ bool IsForeign(const Request& request)
     return request.fetchSite && request.fetchSite != "same-origin";
 }
 
-Response RedirectWithCookie(std::wstring_view url, std::wstring_view token)
+Response RedirectWithCookie(const OwnUrl& url, std::wstring_view token)
 {
     Response response = Redirect(url);
     response.headers.push_back(
@@ -77,36 +77,40 @@ Response RedirectWithCookie(std::wstring_view url, std::wstring_view token)
 constexpr wchar_t NEXT_PAGE[] = L"next";
 constexpr std::wstring_view CONSOLE_PAGES = L"/admin/";
 
-bool IsConsolePage(std::wstring_view target) noexcept
+/// The page of this console that `target` names, or nothing.
+std::optional<OwnUrl> ConsolePage(std::wstring_view target)
 {
-    return target.starts_with(CONSOLE_PAGES) &&
-           std::ranges::none_of(target, [](wchar_t c) { return c < L' ' || c == L'\\' || c == 0x7f; });
+    Result<OwnUrl> page = OwnUrl::Checked(target);
+    if (!page || !target.starts_with(CONSOLE_PAGES))
+        return std::nullopt;
+    return std::move(page).OrThrow();
 }
 
 Response GoToLogon(const Request& request)
 {
     const std::wstring target = FromUtf8(request.target);
-    const bool deepLink = request.method == Method::Get && IsConsolePage(target) && target != HOME_PATH;
-    return Redirect(deepLink ? UrlQuery().With(NEXT_PAGE, target).After(LOGON_PATH) : LOGON_PATH);
+    const bool deepLink = request.method == Method::Get && ConsolePage(target) && target != HOME_PATH;
+    return Redirect(deepLink ? UrlQuery().With(NEXT_PAGE, target).After(LOGON_PATH) : OwnUrl(LOGON_PATH));
 }
 
-/// Empty unless the logon form, or the address of its page, names a page of this console to lead to.
-std::wstring_view DeepLink(const Request& request)
+/// Nothing unless the logon form, or the address of its page, names a page of this console to lead to.
+std::optional<OwnUrl> DeepLink(const Request& request)
 {
-    const std::wstring_view next = (request.method == Method::Post ? request.form : request.query).Text(NEXT_PAGE);
-    return IsConsolePage(next) ? next : L"";
+    return ConsolePage((request.method == Method::Post ? request.form : request.query).Text(NEXT_PAGE));
 }
 
 /// The form, and why the last attempt was refused, if it was. The name stays, and the password is to be typed again.
-/// `next` is where the logon leads; the request names it when it is empty.
+/// `next` is where the logon leads; the request names it when there is none.
 Response LogonPage(const Request& request, std::wstring_view user, const std::optional<SWCharString>& refusal = {},
-                   Status status = Status::Forbidden, std::wstring_view next = {})
+                   Status status = Status::Forbidden, std::optional<OwnUrl> next = std::nullopt)
 {
+    if (!next)
+        next = DeepLink(request);
     const bool refused = refusal.has_value();
     // The focus is in the first field that is empty.
     return Page(FillTemplate(HTML_CONSOLE_LOGON, Html(user), Mark(!refused, L"hidden"),
                              Mark(user.empty(), L"autofocus"), Mark(!user.empty(), L"autofocus"),
-                             Html(next.empty() ? DeepLink(request) : next), Html(refusal.value_or(L"")),
+                             Html(next ? next->Text() : L""), Html(refusal.value_or(L"")),
                              Mark(status != Status::Ok, L"error")),
                 refused ? status : Status::Ok);
 }
@@ -287,7 +291,7 @@ Response Console::HandBackRefused(const Request& request, std::shared_ptr<WebSes
 Response Console::SessionEnded(const Request& request)
 {
     const std::optional<std::wstring> kept = m_forms.KeepTyped(request.form);
-    const SWCharString next =
+    const OwnUrl next =
         kept ? UrlQuery().With(L"typed", *kept).After(RESUME_PATH) : TabOf(request.referer.value_or(request.target));
     return LogonPage(request, L"", LoadMessage(MSG_CONSOLE_SESSION_ENDED), Status::Forbidden, next);
 }
@@ -308,8 +312,8 @@ Response Console::LogOn(const Request& request)
     const std::wstring token = m_sessions.Open(std::move(logon).OrThrow());
     m_throttle.Succeeded(user, client);
     m_sessions.Close(request.cookies.Text(SESSION_COOKIE));
-    const std::wstring_view next = DeepLink(request);
-    Response response = RedirectWithCookie(next.empty() ? HOME_PATH : next, token);
+    const std::optional<OwnUrl> next = DeepLink(request);
+    Response response = RedirectWithCookie(next.value_or(OwnUrl(HOME_PATH)), token);
     response.headers.push_back({"Set-Cookie", m_devices.CookieFor(user, client.device)});
     return response;
 }

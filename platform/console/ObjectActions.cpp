@@ -44,7 +44,7 @@ Response WizardEnded(const Visit& visit, LONG id)
     const UrlQuery again =
         visit.request.query.Has(L"reschedmod") ? UrlQuery().With(L"reschedmod", L"true") : UrlQuery();
     return Page(FillTemplate(HTML_CONSOLE_WIZARD_ENDED, Html(MSG_CONSOLE_WIZARD_ENDED),
-                             Url(L"/admin/" + CommandUrl(id, L"quickschedframe", again))),
+                             Url(OwnUrl(L"/admin/") + CommandUrl(id, L"quickschedframe", again))),
                 Status::Conflict);
 }
 

@@ -20,10 +20,10 @@ Response Page(const Markup& html, Status status)
     return {status, ToUtf8(html.Text())};
 }
 
-Response Redirect(std::wstring_view url)
+Response Redirect(const OwnUrl& url)
 {
     Response response{Status::SeeOther};
-    response.headers.push_back({"Location", ToUtf8(url)});
+    response.headers.push_back({"Location", ToUtf8(url.Text())});
     return response;
 }
 
@@ -39,7 +39,7 @@ Response FailurePage(HRESULT hr, const Request* request)
     const SWCharString reason = GetCOMError(hr);
     if (hr == E_OBJECT_CHANGED && request) {
         // The page that the plug-in wrote in its place may have taken the error's description with it.
-        const SWCharString tab = TabOf(request->referer.value_or(request->target));
+        const OwnUrl tab = TabOf(request->referer.value_or(request->target));
         Response response = Page(
             FillTemplate(HTML_OBJECT_CHANGED, Html(ADMIN_FOLDER), Html(MSG_OBJECT_CHANGED), Url(tab)), StatusOf(hr));
         response.result = hr;

@@ -7,7 +7,7 @@
 namespace console {
 
 Response Page(const Markup& html, Status status = Status::Ok);
-Response Redirect(std::wstring_view url);
+Response Redirect(const OwnUrl& url);
 
 Response ErrorPage(Status status, std::wstring_view reason);
 /// The error page of a failed call, with the text of the thread's error info. A change that was refused because

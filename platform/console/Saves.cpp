@@ -138,17 +138,17 @@ LONG HolderOf(const Visit& visit)
 }
 
 /// A publication's instances are on its History tab, and anything else is in its folder.
-SWCharString PageOf(const Visit& visit, LONG holder)
+OwnUrl PageOf(const Visit& visit, LONG holder)
 {
     CComPtr<ISInfoObject> object;
     if (holder == 0 || FAILED(CatchAll([&] { object = visit.Open(holder); })))
         return L"/admin/home";
-    return IsPublication(object) ? FramesetUrl(holder) + L"&seltab=History" : FolderUrl(holder);
+    return IsPublication(object) ? FramesetUrl(holder).With(UrlQuery().With(L"seltab", L"History")) : FolderUrl(holder);
 }
 
 Response ObjectDeleted(const Visit& visit, LONG shownHolder)
 {
-    const SWCharString holder = PageOf(visit, shownHolder);
+    const OwnUrl holder = PageOf(visit, shownHolder);
     Response response = Page(FillTemplate(HTML_CONSOLE_OBJECT_DELETED, Html(MSG_CONSOLE_OBJECT_DELETED), Url(holder)),
                              Status::Conflict);
     response.result = E_OBJECT_CHANGED;

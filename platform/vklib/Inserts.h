@@ -7,6 +7,7 @@
 
 #include "com/Boundary.h"
 #include "vklib/Markers.h"
+#include "vklib/OwnUrl.h"
 #include "vklib/Resources.h"
 #include "vklib/WebEncode.h"
 
@@ -146,9 +147,10 @@ struct Word : Markup {
     }
 };
 
-/// A URL of our own, such as a path with its query, for an attribute that holds a URL.
+/// A URL of our own, such as a path with its query, for an attribute that holds a URL. Only an OwnUrl becomes one, so
+/// that no text from outside reaches such an attribute but through OwnUrl::Checked.
 struct Url : Markup {
-    explicit Url(std::wstring_view url) : Markup(Trusted(SWebEncode::HTMLEncode(url))) {}
+    explicit Url(const OwnUrl& url) : Markup(Trusted(SWebEncode::HTMLEncode(url.Text()))) {}
 };
 
 /// For one value in a URL's query.
@@ -251,44 +253,5 @@ Html FillText(HtmlTemplate<Places> text, const Inserts&... inserts)
         throw ComError(E_UNEXPECTED);
     return Html(Html::Encoded{}, FillPattern(pattern, inserts...).Text());
 }
-
-/// The query of a URL: parameters joined by "&", their values URL-encoded. The names are the caller's own.
-class UrlQuery {
-public:
-    [[nodiscard]] UrlQuery With(std::wstring_view name, std::wstring_view value) const
-    {
-        return WithText(Concat({name, L"=", SWebEncode::URLEncodeSimple(value)}));
-    }
-
-    [[nodiscard]] UrlQuery With(std::wstring_view name, LONG value) const
-    {
-        return With(name, SWCharStringConv::ToString(value));
-    }
-
-    /// Unchanged when there is no value.
-    [[nodiscard]] UrlQuery WithOptional(std::wstring_view name, const std::optional<SWCharString>& value) const
-    {
-        return value ? With(name, *value) : *this;
-    }
-
-    /// Appends a parameter without a value, or parameters that are encoded already. An empty text adds nothing.
-    [[nodiscard]] UrlQuery WithText(std::wstring_view encoded) const
-    {
-        UrlQuery longer = *this;
-        if (!encoded.empty())
-            AppendSeparated(longer.m_text, L"&", encoded);
-        return longer;
-    }
-
-    [[nodiscard]] UrlQuery With(const UrlQuery& other) const { return WithText(other.m_text); }
-
-    const SWCharString& Text() const noexcept { return m_text; }
-
-    /// `path`, "?" and the query. In a page it is still to be inserted as Html or Script.
-    SWCharString After(std::wstring_view path) const { return Concat({path, L"?", m_text}); }
-
-private:
-    SWCharString m_text;
-};
 
 } // namespace VKLib301

@@ -16,7 +16,7 @@ struct Tab {
     Message<> label;
     /// The plug-in's command for the content, or else the console's own page.
     std::wstring_view command;
-    std::wstring_view page;
+    OwnUrl page;
     std::span<const Tab> subTabs;
 };
 
@@ -61,7 +61,7 @@ Markup Links(std::span<const Tab> tabs, const Tab* current, const UrlQuery& base
 
 constexpr wchar_t HOME_PAGE[] = L"/admin/home";
 
-SWCharString ContentUrl(const Tab& tab, LONG id)
+OwnUrl ContentUrl(const Tab& tab, LONG id)
 {
     return tab.command.empty() ? UrlQuery().With(L"id", id).After(tab.page) : CommandUrl(id, tab.command);
 }
@@ -104,7 +104,7 @@ Response ServeFrameset(const Visit& visit)
         return ServeOtherObject(object);
     const LONG parent = Get(object, &ISInfoObject::get_ParentID).OrThrow();
     if (IsInstance(object))
-        return Redirect(FramesetUrl(parent) + L"&seltab=History");
+        return Redirect(FramesetUrl(parent).With(UrlQuery().With(L"seltab", L"History")));
 
     const Tab& tab = Choose(TABS, query.Text(L"tabid"), query.Text(L"seltab"));
     const Tab& content =
@@ -120,7 +120,7 @@ Response ServeFrameset(const Visit& visit)
                              Html(content.label), Url(ContentUrl(content, id))));
 }
 
-SWCharString TabOf(std::string_view page)
+OwnUrl TabOf(std::string_view page)
 {
     const std::size_t path = page.find("/admin/");
     const Request shown(Method::Get,
@@ -131,7 +131,8 @@ SWCharString TabOf(std::string_view page)
 
     const std::wstring_view command = shown.query.Text(L"cmd");
     const auto shows = [&](const Tab& tab) {
-        return shown.path == "/admin/history" ? tab.page == L"history" : !command.empty() && tab.command == command;
+        return shown.path == "/admin/history" ? tab.page.Text() == L"history"
+                                              : !command.empty() && tab.command == command;
     };
     UrlQuery selection = UrlQuery().With(L"id", *id);
     for (const Tab& tab : TABS) {

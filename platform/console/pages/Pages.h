@@ -16,7 +16,7 @@ Response ServeTabStrip(LONG id, std::wstring_view command);
 /// The address of the frame set that shows the console page at `page` (a URL of this console, with or without its
 /// origin) as its tab, such as "/admin/AdminFrameset.jsp?id=1900&seltab=Schedule". The home page when it names no
 /// object.
-SWCharString TabOf(std::string_view page);
+OwnUrl TabOf(std::string_view page);
 
 /// Where a link to anything but a publication leads: for a folder, to its publications.
 Response ServeOtherObject(ISInfoObject* object);

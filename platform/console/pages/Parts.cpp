@@ -91,20 +91,20 @@ SWCharString Titles::Of(LONG id) const
     return found == m_titles.end() ? LoadMessage(MSG_CONSOLE_UNKNOWN_OBJECT, id) : found->second;
 }
 
-SWCharString CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extra)
+OwnUrl CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extra)
 {
     const UrlQuery query = UrlQuery().With(L"action", ACTION_COMMAND).With(L"cmd", command).With(L"id", id);
     return query.With(extra).After(L"infoobject.dkp");
 }
 
-SWCharString FramesetUrl(LONG id)
+OwnUrl FramesetUrl(LONG id)
 {
     return UrlQuery().With(L"id", id).After(L"AdminFrameset.jsp");
 }
 
-SWCharString FolderUrl(LONG id)
+OwnUrl FolderUrl(LONG id)
 {
-    return IsRootFolder(id) ? L"home" : UrlQuery().With(L"folder", id).After(L"home");
+    return IsRootFolder(id) ? OwnUrl(L"home") : UrlQuery().With(L"folder", id).After(L"home");
 }
 
 Markup SavedNote(const Visit& visit, std::wstring_view card)
@@ -147,7 +147,7 @@ PagePosition PositionOf(const Values& query)
     return {before, title, before.has_value()};
 }
 
-Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown,
+Markup Pager(const UrlQuery& same, const OwnUrl& page, const PagePosition& position, const Excerpt& shown,
              TableOrder order)
 {
     const auto at = [&](std::wstring_view direction, ISInfoObject* row) {

@@ -67,9 +67,9 @@ constexpr bool IsRootFolder(LONG id) noexcept
     return id == 0 || id == SEC_ID_ROOT_FOLDER;
 }
 
-SWCharString CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extra = {});
-SWCharString FramesetUrl(LONG id);
-SWCharString FolderUrl(LONG id);
+OwnUrl CommandUrl(LONG id, std::wstring_view command, const UrlQuery& extra = {});
+OwnUrl FramesetUrl(LONG id);
+OwnUrl FolderUrl(LONG id);
 
 /// The confirmation on the card `card` of a page to which a save has led back with "saved=" and that card's key.
 Markup SavedNote(const Visit& visit, std::wstring_view card);
@@ -95,7 +95,7 @@ enum class TableOrder { ById, ByTitle };
 /// The links below a page of such a table: to the first page, the page before and the page after. `same` is the
 /// address of the table without its position, and `shown` the page in the table's order, `more` meaning that the
 /// query found more rows past it in the direction that it read.
-Markup Pager(const UrlQuery& same, std::wstring_view page, const PagePosition& position, const Excerpt& shown,
+Markup Pager(const UrlQuery& same, const OwnUrl& page, const PagePosition& position, const Excerpt& shown,
              TableOrder order = TableOrder::ById);
 
 } // namespace console

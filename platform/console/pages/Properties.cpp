@@ -74,8 +74,7 @@ Response Save(const Visit& visit, ISPublication* publication)
     if (card.empty())
         card = GENERAL_CARD;
 
-    Response shownAgain =
-        Redirect(Concat({CommandUrl(IdOf(publication), L"prop", UrlQuery().With(L"saved", card)), L"#", card}));
+    Response shownAgain = Redirect(CommandUrl(IdOf(publication), L"prop", UrlQuery().With(L"saved", card)).At(card));
     const HRESULT hr = publication->Save();
     if (hr == E_COMMIT_SPECIAL)
         throw ComError(hr, LoadMessage(MSG_CONSOLE_READ_ONLY));

@@ -14,15 +14,19 @@ constexpr LCID GERMAN = 0x0407;
 /// A request that came through a web adapter with that session cookie and path prefix.
 class AdapterRequest : public Implements<IWASRequest, IWASSessionData, IWASServerVariables> {
 public:
-    explicit AdapterRequest(std::wstring_view cookie) : m_cookie(cookie) {}
+    explicit AdapterRequest(std::wstring_view cookie, std::wstring_view path = L"custom/")
+        : m_cookie(cookie), m_path(path)
+    {
+    }
 
     HRESULT SetValue(BSTR /*name*/, VARIANT /*value*/) noexcept override { return E_NOTIMPL; }
     HRESULT GetValue(BSTR /*name*/, VARIANT* /*value*/) noexcept override { return E_NOTIMPL; }
     HRESULT GetCookieText(BSTR* text) noexcept override { return CopyToBstr(m_cookie, text); }
-    HRESULT GetVariable(BSTR /*name*/, BSTR* value) noexcept override { return CopyToBstr(L"custom/", value); }
+    HRESULT GetVariable(BSTR /*name*/, BSTR* value) noexcept override { return CopyToBstr(m_path, value); }
 
 private:
     std::wstring_view m_cookie;
+    std::wstring_view m_path;
 };
 
 TEST(AdminBasics, TheFramesetIsOnThePageOfTheRequestsAdapter)
@@ -35,7 +39,14 @@ TEST(AdminBasics, TheFramesetIsOnThePageOfTheRequestsAdapter)
         {L"jsessionid=1", PROGID_REPORT_W, 7, L""},
     };
     for (const auto& [cookie, kind, id, url] : cases)
-        EXPECT_EQ(GetAdminFramesetURL(MakeObject<AdapterRequest>(cookie), kind, L"/app/admin/en/", id).OrThrow(), url);
+        EXPECT_EQ(GetAdminFramesetURL(MakeObject<AdapterRequest>(cookie), kind, L"/app/admin/en/", id).OrThrow().Text(),
+                  url);
+}
+
+TEST(AdminBasics, TheFramesetOfAnAdapterWhosePathLeadsElsewhereIsRefused)
+{
+    const auto request = MakeObject<AdapterRequest>(L"JSESSIONID=1", L"//elsewhere.test/");
+    EXPECT_EQ(GetAdminFramesetURL(request, PROGID_PUBLICATION_T, L"/app/admin/en/", 7).hr, E_INVALIDARG);
 }
 
 TEST(AdminBasics, NumbersAndTexts)

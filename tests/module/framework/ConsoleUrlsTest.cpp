@@ -18,7 +18,7 @@ protected:
 
 TEST_F(ConsoleUrls, LeadToTheConsolesPagesWithTheirValuesEncoded)
 {
-    const std::pair<SWCharString, SWCharString> cases[] = {
+    const std::pair<OwnUrl, SWCharString> cases[] = {
         {BuildRightsURL(page, 7), admin + L"report&cmd=rights&id=7"},
         {BuildRightsFramesetURL(page, 7), admin + L"report&cmd=rights_frmset&id=7"},
         {BuildCorporateAcfrmURL(page, 7), admin + L"report&cmd=acfrm&id=7&accorp=true"},
@@ -34,7 +34,7 @@ TEST_F(ConsoleUrls, LeadToTheConsolesPagesWithTheirValuesEncoded)
         {CBasicPage::BuildHomeFolderURL(page, 7), L"infoobject.dkp?action=-10005&id=7"},
     };
     for (const auto& [built, expected] : cases)
-        EXPECT_EQ(built, expected);
+        EXPECT_EQ(built.Text(), expected);
 }
 
 TEST_F(ConsoleUrls, AReturnToValueIsTakenApart)
@@ -51,7 +51,7 @@ TEST_F(ConsoleUrls, AReturnToValueIsTakenApart)
     for (const auto& [value, section, url] : cases) {
         const ReturnTo found = CBasicPage::BuildReturnToURL(page, value).value();
         EXPECT_EQ(found.section, section);
-        EXPECT_EQ(found.url, url);
+        EXPECT_EQ(found.url.Text(), url);
     }
     EXPECT_FALSE(CBasicPage::BuildReturnToURL(page, L"returnto-Server-x"));
     EXPECT_THAT(call.Answer().errorLog, testing::ElementsAre(testing::HasSubstr("\"returnto\"")));
@@ -63,7 +63,8 @@ TEST_F(ConsoleUrls, AReturnToValueNeverLeadsOffTheConsole)
                                  L"returnto-webapps-javascript:alert(1)", L"returnto-server-\\\\elsewhere.test",
                                  L"returnto-server- //x", L"returnto-javascript:alert(1)", L"https://elsewhere.test"})
         EXPECT_FALSE(CBasicPage::BuildReturnToURL(page, value)) << ToUtf8(value);
-    EXPECT_EQ(CBasicPage::BuildReturnToURL(page, L"returnto-server-admin.dkp?page=a:b")->url, L"admin.dkp?page=a:b");
+    EXPECT_EQ(CBasicPage::BuildReturnToURL(page, L"returnto-server-admin.dkp?page=a:b")->url.Text(),
+              L"admin.dkp?page=a:b");
 }
 
 } // namespace

@@ -40,7 +40,7 @@ protected:
     FolderBrowser Browse(FolderBrowserRequest request, LONG user = SEC_ID_ADMINISTRATOR,
                          const PageCall* through = nullptr)
     {
-        request.folderUrlBase = L"here?id=";
+        request.folderUrl = L"here";
         return CBasicPage::DisplayHTMLDestination((through ? *through : call).page, platform.InfoStore(user), request);
     }
 
@@ -94,7 +94,7 @@ TEST_F(Folders, FavouritesAreFoundOnlyForAUserWhoCannotSeeTheirParent)
     };
     const FavouriteFolder own = find(ANNA).OrThrow();
     EXPECT_EQ(std::tie(own.found, own.id, own.name, own.description), std::tuple(true, 1320, L"<Anna>", L"Hers"));
-    EXPECT_TRUE(own.iconUrl.ends_with(PROGID_FAVORITES_FOLDER_W));
+    EXPECT_TRUE(own.iconUrl.Text().ends_with(PROGID_FAVORITES_FOLDER_W));
     EXPECT_FALSE(find(SEC_ID_ADMINISTRATOR).OrThrow().found);
     EXPECT_EQ(find(NOBODY).hr, E_FAIL);
     EXPECT_EQ(find(NOBODY).Or({}).id, -1);

@@ -51,13 +51,13 @@ TEST_F(ObjectKinds, TheMaskCoversMoreObjectsThanOneAnswerHolds)
 TEST_F(ObjectKinds, AnIconIsServedOnceTheSessionHoldsIt)
 {
     const PageCall call(client);
-    EXPECT_THAT(BuildObjectGIFURL(call.page, PROGID_CATEGORY_W), IsEmpty());
+    EXPECT_THAT(BuildObjectGIFURL(call.page, PROGID_CATEGORY_W).Text(), IsEmpty());
     EXPECT_THAT(ServeIcon("obtype=QuarlinVantor.Category", FALSE).body, IsEmpty());
 
     const auto [url, stored] = CBasicPage::GetObjectGIFURL(call.page, platform.InfoStore(), PROGID_CATEGORY_W);
     EXPECT_OK(stored);
-    EXPECT_TRUE(url.ends_with(L"&page=report&cmd=getgif&obtype=QuarlinVantor.Category"));
-    EXPECT_EQ(BuildObjectGIFURL(call.page, PROGID_CATEGORY_W), url);
+    EXPECT_TRUE(url.Text().ends_with(L"&page=report&cmd=getgif&obtype=QuarlinVantor.Category"));
+    EXPECT_EQ(BuildObjectGIFURL(call.page, PROGID_CATEGORY_W).Text(), url.Text());
     const PageAnswer icon = ServeIcon("obtype=QuarlinVantor.Category", TRUE);
     EXPECT_THAT(icon.body, testing::StartsWith("GIF8"));
     EXPECT_THAT(icon.headers, testing::ElementsAre("Content-Type: image/gif"));

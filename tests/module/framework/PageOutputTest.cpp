@@ -9,6 +9,7 @@
 
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -87,6 +88,16 @@ TEST_F(PageOutput, AMissingPathIsNamedInPlaceOfThePage)
     EXPECT_EQ(call.Answer().Page(), "missing-parameter");
     EXPECT_THAT(call.Answer().body, HasSubstr("PATH_INFO"));
     EXPECT_THAT(call.Answer().errorLog, ElementsAre(testing::EndsWith("PATH_INFO")));
+}
+
+TEST_F(PageOutput, APathThatLeadsOffTheSiteIsNoPageDirectory)
+{
+    const PageCall call(client, "//elsewhere.test/admin/infoobject.dkp");
+    EXPECT_EQ(WriteErrorPage(call.page.Writer(), L"text"), E_FAIL);
+
+    EXPECT_THAT(call.Answer().body, IsEmpty());
+    EXPECT_THAT(call.Answer().errorLog, testing::AllOf(testing::Not(IsEmpty()),
+                                                       Each(HasSubstr("\"PATH_INFO\" has a value that is not valid"))));
 }
 
 TEST_F(PageOutput, AFailureIsReportedWithItsPlaceAndEndsWithTheChosenPage)

@@ -176,7 +176,7 @@ TEST_F(Servers, HaveAFramesetUrlWithTheirNameAndService)
         L"m.jxd", {{L"PX_FRIENDLY_NAME", CComVariant(L"A&B")}, {L"PX_SERVER_KIND", CComVariant(L"JXD")}}, {L"S"});
     const SWCharString id = std::to_wstring(IdOf(server));
 
-    EXPECT_EQ(BuildServerUrl(call.page, server).OrThrow(),
+    EXPECT_EQ(BuildServerUrl(call.page, server).OrThrow().Text(),
               L"/admin/admin.dkp?server=&service=KPQAdmin&page=server&display=frameset&contentsrc=singleserver"
               L"&serverurl=%2Fadmin%2Fadmin.dkp%3Fserver%3Dm.jxd%26service%3DS%26id%3D" +
                   id + L"&servername=A%26B%20-%20Document%20server&id=" + id);

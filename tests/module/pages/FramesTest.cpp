@@ -158,7 +158,7 @@ TEST_F(Frames, TheNewObjectsBreadcrumbLeadsHome)
     const PageCall call(client);
     EXPECT_TRUE(GenericPage()->HandleGetNewObjectBreadCrumb(call.request, call.log));
     EXPECT_EQ(call.Answer().Page(), "new-object-breadcrumb");
-    EXPECT_THAT(Links(call.Answer()), ElementsAre(ToUtf8(LINK_TO_OBJECT_LIST)));
+    EXPECT_THAT(Links(call.Answer()), ElementsAre(ToUtf8(LINK_TO_OBJECT_LIST.Text())));
 }
 
 TEST_F(Frames, TheTabFramesetShowsTheTabsStripAboveItsContent)

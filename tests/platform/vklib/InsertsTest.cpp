@@ -53,6 +53,21 @@ static_assert(!TakenAsItIs<SWCharString>, "markup as it is comes only from the e
 [[maybe_unused]] const Word quoted = L"a\" onclick=\"go()";
 #endif
 
+// A URL insert takes only a URL of our own: a text, such as one that a request holds, is no such URL.
+static_assert(!std::is_constructible_v<OwnUrl, std::wstring> && !std::is_constructible_v<OwnUrl, std::wstring_view> &&
+              !std::is_constructible_v<OwnUrl, const wchar_t*> && !std::is_constructible_v<Url, std::wstring_view>);
+
+#ifdef URL_FROM_RUNTIME_TEXT
+[[maybe_unused]] Url FromText(const std::wstring& text)
+{
+    return Url(text + L"?id=7");
+}
+#endif
+
+#ifdef URL_LITERAL_TO_ANOTHER_SITE
+[[maybe_unused]] const OwnUrl elsewhere = L"//elsewhere.test/admin/";
+#endif
+
 TEST(Markup, KeepsALiteralAndWhatIsAddedToIt)
 {
     const Markup bold = L"<b>";

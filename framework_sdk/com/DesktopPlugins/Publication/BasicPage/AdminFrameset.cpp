@@ -2,7 +2,6 @@
 
 #include "api/Access.h"
 #include "api/Constants.h"
-#include "vklib/Inserts.h"
 #include "vklib/Locale.h"
 #include "vklib/Trace.h"
 
@@ -83,8 +82,8 @@ Result<SWCharString> GetSessionCookieText(IWASRequest* request)
     return Then(GetInterface<IWASSessionData>(request), &IWASSessionData::GetCookieText);
 }
 
-Result<SWCharString> BuildAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
-                                           LONG id, std::wstring_view javaPage, std::wstring_view dotNetPage)
+Result<OwnUrl> BuildAdminFramesetURL(IWASRequest* request, std::wstring_view progId, const OwnUrl& basePath, LONG id,
+                                     std::wstring_view javaPage, std::wstring_view dotNetPage)
 {
     if (!IsPluginObjectKind(progId))
         return {S_OK};
@@ -95,15 +94,17 @@ Result<SWCharString> BuildAdminFramesetURL(IWASRequest* request, std::wstring_vi
     if (!customPath)
         return {customPath.hr};
 
-    const SWCharString path = IsJavaHost(cookie.Value())
-                                  ? Concat({customPath.Value(), javaPage})
-                                  : Concat({ApplicationRoot(basePath), customPath.Value(), dotNetPage});
-    const UrlQuery query = UrlQuery().With(L"parenturl", basePath);
-    return Success((id > 0 ? query.With(L"id", id) : query).After(path));
+    // The adapter's path comes from the platform.
+    const Result<OwnUrl> path = OwnUrl::Checked(
+        IsJavaHost(cookie.Value()) ? Concat({customPath.Value(), javaPage})
+                                   : Concat({ApplicationRoot(basePath.Text()), customPath.Value(), dotNetPage}));
+    if (!path)
+        return {path.hr};
+    const UrlQuery query = UrlQuery().With(L"parenturl", basePath.Text());
+    return Success((id > 0 ? query.With(L"id", id) : query).After(path.Value()));
 }
 
-Result<SWCharString> GetAdminFramesetURL(IWASRequest* request, std::wstring_view progId, std::wstring_view basePath,
-                                         LONG id)
+Result<OwnUrl> GetAdminFramesetURL(IWASRequest* request, std::wstring_view progId, const OwnUrl& basePath, LONG id)
 {
     return BuildAdminFramesetURL(request, progId, basePath, id, L"AdminFrameset.jsp", L"Common/admin.aspx");
 }

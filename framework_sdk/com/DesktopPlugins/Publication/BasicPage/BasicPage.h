@@ -17,14 +17,14 @@ inline constexpr LONG KIND_MASK_REPORT = 8;
 inline constexpr LONG KIND_MASK_OTHER = 16;
 
 /// The link that leaves a page for the console's list of objects.
-inline constexpr wchar_t LINK_TO_OBJECT_LIST[] = L"javascript:window.top.goReports()";
+inline constexpr OwnUrl LINK_TO_OBJECT_LIST = OwnUrl::Call(L"javascript:window.top.goReports()");
 
 struct FavouriteFolder {
     bool found = false;
     LONG id = -1;
     SWCharString name;
     SWCharString description;
-    SWCharString iconUrl;
+    OwnUrl iconUrl;
 };
 
 /// The object whose own link ends a folder path.
@@ -36,12 +36,12 @@ struct PathEnd {
 struct ReturnTo {
     /// Empty when the value names none.
     SWCharString section;
-    SWCharString url;
+    OwnUrl url;
 };
 
 /// The link that ends the path of an object outside the folder tree.
 struct SelfLink {
-    SWCharString url;
+    OwnUrl url;
     SWCharString title;
 };
 
@@ -86,8 +86,8 @@ public:
     static Result<CComVariant> RetrieveObjectGIF(const PageContext& page, std::wstring_view progId);
     /// Stores the icon first when the session lacks it. A failure of that still comes with the URL, which the page
     /// goes on with; without the web session there is no URL.
-    static Tolerated<SWCharString> GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
-                                                   std::wstring_view progId);
+    static Tolerated<OwnUrl> GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
+                                             std::wstring_view progId);
     /// Serves the stored icon of the kind "obtype". Nonzero exactly when something was written.
     static BOOL HandleGetGIF(IWASRequest* request, IWASErrorLog* log);
 
@@ -129,7 +129,7 @@ public:
 
     // Folders and paths
 
-    static SWCharString BuildHomeFolderURL(const PageContext& page, LONG folderId);
+    static OwnUrl BuildHomeFolderURL(const PageContext& page, LONG folderId);
     /// Where a value of the form "returnto-section-rest" leads. Nothing, after a report, for an unknown section or
     /// for a text of the request that would lead off the console.
     static std::optional<ReturnTo> BuildReturnToURL(const PageContext& page, std::wstring_view value);
@@ -143,7 +143,7 @@ public:
     static Markup BuildFolderPathLink(ISPropertyCollection* path, LONG level, bool appObject);
     /// How many of the levels from `level` down a path shows.
     static LONG CountFolderPathLevels(ISPropertyCollection* path, LONG level);
-    static Markup BuildPathLink(std::wstring_view url, std::wstring_view name);
+    static Markup BuildPathLink(const OwnUrl& url, std::wstring_view name);
     /// A name as a path shows it, with its runs of blanks kept.
     static Markup BuildPathName(std::wstring_view name);
     /// Stands for the levels that a path leaves out.
@@ -158,8 +158,8 @@ public:
 
     /// Reads the submitted search and builds its form, which posts to `formAction` and is headed by `label` and
     /// `subject` in the order of the visitor's language.
-    static SearchTable BuildSearchTable(const PageContext& page, std::wstring_view subject,
-                                        std::wstring_view formAction, const Markup& extraFields, Message<> label);
+    static SearchTable BuildSearchTable(const PageContext& page, std::wstring_view subject, const OwnUrl& formAction,
+                                        const Markup& extraFields, Message<> label);
     /// Read from the repository once per web session. A failure has been reported.
     static Result<LONG> GetSearchThresholdSize(IWASRequest* request, IWASErrorLog* log, ISObjectRepository* repository);
 

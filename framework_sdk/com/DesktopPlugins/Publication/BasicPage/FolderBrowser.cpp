@@ -85,7 +85,7 @@ public:
     {
         for (const wchar_t* option : {L"canCopy", L"canMove"}) {
             if (page.Parameter(option))
-                m_options += Concat({L"&", option});
+                m_options = m_options.WithText(option);
         }
     }
 
@@ -149,7 +149,7 @@ private:
         return m_session && CBasicPage::CheckSecurity(m_page, m_session, RIGHT_ADD, folder.id, folder.progId).Or({});
     }
 
-    SWCharString FolderURL(LONG id) const { return m_request.folderUrlBase + SWCharStringConv::ToString(id); }
+    OwnUrl FolderURL(LONG id) const { return m_request.folderUrl.With(UrlQuery().With(L"id", id)); }
 
     void AddTree(FolderBrowser& result, const Folder& shown) const
     {
@@ -167,7 +167,7 @@ private:
             add({level.id, level.name});
         add(shown);
         result.upLink =
-            FillTemplate(HTML_FOLDER_UP_LINK, Url(FolderURL(ParentOf(shown)) + m_options), Url(m_page.Directory()));
+            FillTemplate(HTML_FOLDER_UP_LINK, Url(FolderURL(ParentOf(shown)).With(m_options)), Url(m_page.Directory()));
     }
 
     Listing List(LONG parent) const
@@ -210,10 +210,12 @@ private:
     {
         const ExplicitCodeSet codeSet = GetClientCodeSet(m_page.Request());
         const auto encoded = [&](std::wstring_view text) { return URLEncodeBytewise(text, codeSet, false); };
-        const SWCharString base = Concat({FolderURL(shown.id), L"&filter=", encoded(m_request.filter), m_options});
+        const UrlQuery filter = UrlQuery().WithText(L"filter=" + encoded(m_request.filter)).With(m_options);
+        const OwnUrl base = FolderURL(shown.id).With(filter);
         const auto link = [&](std::wstring_view parameter, const Folder* folder) {
-            SWCharString url = Concat({base, L"&", parameter, L"=", encoded(folder ? folder->title : L"")});
-            return folder ? Concat({url, L"&", parameter, L"_id=", SWCharStringConv::ToString(folder->id)}) : url;
+            const UrlQuery place =
+                UrlQuery().WithText(Concat({parameter, L"=", encoded(folder ? folder->title : L"")}));
+            return base.With(folder ? place.With(Concat({parameter, L"_id"}), folder->id) : place);
         };
         const bool empty = listing.folders.empty();
         return BuildPrevNextNavigation(m_page.Directory(), listing.neighbours.noPrevious, listing.neighbours.noNext,
@@ -227,7 +229,7 @@ private:
     /// Null when it could not be had; then no right is granted.
     CComPtr<ISLogonSession> m_session;
     /// What the request says about copying and moving, to be carried along by every link.
-    SWCharString m_options;
+    UrlQuery m_options;
 };
 
 } // namespace

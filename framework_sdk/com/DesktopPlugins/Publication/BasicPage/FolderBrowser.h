@@ -8,8 +8,8 @@
 struct FolderBrowserRequest {
     /// The folder to show. A text that is no number means the top of the tree, as 0 does.
     SWCharString folderId;
-    /// The caller's URL of this page, ending in "id=".
-    SWCharString folderUrlBase;
+    /// The caller's URL of this page, which a link completes with the folder's "id".
+    OwnUrl folderUrl;
     /// The kinds of the objects to be placed.
     LONG kindMask = 0;
     /// Folders that are being moved, and so are not listed.

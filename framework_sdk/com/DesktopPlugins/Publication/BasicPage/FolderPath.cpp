@@ -7,14 +7,14 @@ namespace {
 /// A long path shows this many of its upper levels, and the lowest.
 constexpr int UPPER_LINKS = 2;
 
-SWCharString ObjectURL(LONG id, bool appObject)
+OwnUrl ObjectURL(LONG id, bool appObject)
 {
     return BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", id).WithText(appObject ? L"appobj" : L""));
 }
 
 } // namespace
 
-Markup CBasicPage::BuildPathLink(std::wstring_view url, std::wstring_view name)
+Markup CBasicPage::BuildPathLink(const OwnUrl& url, std::wstring_view name)
 {
     return FillTemplate(HTML_PATH_LINK, Url(url), BuildPathName(name));
 }

@@ -29,7 +29,7 @@ Result<CComPtr<IWASSessionData>> SessionData(const PageContext& page)
     return session;
 }
 
-SWCharString IconURL(const PageContext& page, std::wstring_view progId)
+OwnUrl IconURL(const PageContext& page, std::wstring_view progId)
 {
     return BuildAdminPageURL(page, L"report", UrlQuery().With(L"cmd", L"getgif").With(L"obtype", progId));
 }
@@ -84,8 +84,8 @@ HRESULT CBasicPage::StoreKindGIF(const PageContext& page, ISObjectRepository* re
     return StoreObjectGIF(page, object.Value());
 }
 
-Tolerated<SWCharString> CBasicPage::GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
-                                                    std::wstring_view progId)
+Tolerated<OwnUrl> CBasicPage::GetObjectGIFURL(const PageContext& page, ISObjectRepository* repository,
+                                              std::wstring_view progId)
 {
     const auto session = GetInterface<IWASSessionData>(page.Request());
     if (!session)
@@ -96,10 +96,10 @@ Tolerated<SWCharString> CBasicPage::GetObjectGIFURL(const PageContext& page, ISO
     return {IconURL(page, progId), hr};
 }
 
-SWCharString BuildObjectGIFURL(const PageContext& page, std::wstring_view progId)
+OwnUrl BuildObjectGIFURL(const PageContext& page, std::wstring_view progId)
 {
     const auto icon = Then(GetInterface<IWASSessionData>(page.Request()), &IWASSessionData::GetValue, CComBSTR(progId));
-    return icon ? IconURL(page, progId) : SWCharString();
+    return icon ? IconURL(page, progId) : OwnUrl();
 }
 
 BOOL CBasicPage::HandleGetGIF(IWASRequest* request, IWASErrorLog* log)

@@ -108,13 +108,11 @@ Markup SelfCell(const std::optional<SelfLink>& self)
 }
 
 /// The folders between the universes' own and the object, given from the nearest: the outermost and the nearest.
-Markup UniverseFolders(ISObjectRepository* repository, const std::vector<Step>& passed, std::wstring_view selfUrl)
+/// Each links to `page` with its ID.
+Markup UniverseFolders(ISObjectRepository* repository, const std::vector<Step>& passed, const OwnUrl& page)
 {
-    const std::size_t query = selfUrl.find(L'?');
-    const std::wstring_view page = query == std::wstring_view::npos ? selfUrl : selfUrl.substr(0, query + 1);
     const auto link = [&](const Step& step) {
-        return CBasicPage::BuildPathLink(Concat({page, L"id=", SWCharStringConv::ToString(step.id)}),
-                                         NameOf(repository, step));
+        return CBasicPage::BuildPathLink(page.With(UrlQuery().With(L"id", step.id)), NameOf(repository, step));
     };
 
     Markup cells;
@@ -134,7 +132,7 @@ Markup CBasicPage::BuildSystemObjectPath(const PageContext& caller, ISObjectRepo
 {
     const PageContext page = caller.For("CBasicPage::BuildSystemObjectPath");
     ParentWalk walk(page, repository, SYSTEM_QUERIES, object, self.has_value());
-    std::optional<SWCharString> categoryPage;
+    std::optional<OwnUrl> categoryPage;
     if (Described(Get(object, &ISInfoObject::get_Kind)) == KIND_CATEGORY)
         categoryPage = page.Require(GetAdminFramesetURL(page.Request(), PROGID_CATEGORY_W, page.Directory(), -1));
 
@@ -149,8 +147,7 @@ Markup CBasicPage::BuildSystemObjectPath(const PageContext& caller, ISObjectRepo
         if (IsAmong(step->id, SYSTEM_ROOTS))
             return endAtRoot(step->id, NameOf(repository, *step));
         if (categoryPage && step->id != walk.ObjectID())
-            categories =
-                BuildPathLink(ExtendURL(*categoryPage, UrlQuery().With(L"id", step->id)), step->title) + categories;
+            categories = BuildPathLink(categoryPage->With(UrlQuery().With(L"id", step->id)), step->title) + categories;
     }
     return endAtRoot(SEC_ID_INBOXES_FOLDER, LoadMessage(MSG_INBOXES));
 }
@@ -167,16 +164,18 @@ Markup CBasicPage::BuildAppObjectPath(const PageContext& caller, ISObjectReposit
         if (IsAmong(step->id, APP_ROOTS) || (step->id == OLAP_CONNECTIONS_FOLDER && !isOlapConnection))
             break;
         if (isOlapConnection) {
-            return BuildPathLink(L"javascript:window.top.goOLAPConnections()", LoadMessage(MSG_OLAP_CONNECTIONS)) +
+            return BuildPathLink(OwnUrl::Call(L"javascript:window.top.goOLAPConnections()"),
+                                 LoadMessage(MSG_OLAP_CONNECTIONS)) +
                    SelfCell(self);
         }
 
         const Markup end = step->id == walk.ObjectID() ? Markup() : SelfCell(self);
         if (step->cuid == CUID_CONNECTIONS_FOLDER)
-            return BuildPathLink(L"javascript:window.top.goConnections()", NameOf(repository, *step)) + end;
+            return BuildPathLink(OwnUrl::Call(L"javascript:window.top.goConnections()"), NameOf(repository, *step)) +
+                   end;
         if (step->cuid == CUID_UNIVERSES_FOLDER) {
-            return BuildPathLink(L"javascript:window.top.goUniverses()", NameOf(repository, *step)) +
-                   UniverseFolders(repository, passed, self ? self->url : L"?") + end;
+            return BuildPathLink(OwnUrl::Call(L"javascript:window.top.goUniverses()"), NameOf(repository, *step)) +
+                   UniverseFolders(repository, passed, self ? self->url.Path() : OwnUrl()) + end;
         }
         if (step->id != walk.ObjectID())
             passed.push_back(std::move(*step));

@@ -105,11 +105,11 @@ UrlInfo PageContext::Url() const
     return std::move(*info);
 }
 
-SWCharString PageContext::Directory() const
+OwnUrl PageContext::Directory() const
 {
     EndedAlready();
     SWCharString missingName;
-    std::optional<SWCharString> directory = GetDirectoryFromURL(m_request, missingName);
+    std::optional<OwnUrl> directory = GetDirectoryFromURL(m_request, missingName);
     if (!directory)
         FailMissingParameter(missingName);
     return std::move(*directory);
@@ -132,7 +132,7 @@ BOOL PageContext::WriteNotice(PageStatus status, const Markup& html, Where where
     return Write(html, where);
 }
 
-BOOL PageContext::Redirect(std::wstring_view url, Where where) const
+BOOL PageContext::Redirect(const OwnUrl& url, Where where) const
 {
     return SUCCEEDED(WriteRedirect(Writer(where), url, m_log, m_function, where));
 }
@@ -163,7 +163,7 @@ void PageContext::Fail(HRESULT hr, OnFailure how, Where where) const
         if (hr == E_COMMIT_SPECIAL)
             End(WriteSaveRejectedPage(Writer(where)), hr);
         if (const std::optional<SWCharString> id = Parameter(L"id", where); id && hr == E_OBJECT_CHANGED) {
-            const SWCharString reopen = BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", *id));
+            const OwnUrl reopen = BuildInfoObjectActionURL(ACTION_COMMAND, UrlQuery().With(L"id", *id));
             End(WriteObjectChangedPage(Writer(where), ReportResult(hr, where), reopen), hr);
         }
         End(WriteCOMErrorPage(Writer(where), ReportResult(hr, where)), hr);

@@ -94,7 +94,7 @@ public:
     /// Whether another application shows the console inside itself.
     bool IsEmbedded(Where where = Where::Current()) const;
     UrlInfo Url() const;
-    SWCharString Directory() const;
+    OwnUrl Directory() const;
 
     // Answering it. Write and Redirect answer whether the page was written, and report when it was not.
 
@@ -102,7 +102,7 @@ public:
     BOOL Write(const Markup& html, Where where = Where::Current()) const;
     /// For a whole page that tells that the request was refused or failed, or did only a part of what it asked.
     BOOL WriteNotice(PageStatus status, const Markup& html, Where where = Where::Current()) const;
-    BOOL Redirect(std::wstring_view url, Where where = Where::Current()) const;
+    BOOL Redirect(const OwnUrl& url, Where where = Where::Current()) const;
 
     // Failures.
 

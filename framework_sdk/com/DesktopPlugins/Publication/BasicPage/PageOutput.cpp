@@ -24,7 +24,7 @@ HRESULT WriteUncachedPage(IWASResponseWriter* writer, PageStatus status, PageMak
     SetNoCacheHeaders(header.Value(), true);
 
     SWCharString missingName;
-    const std::optional<SWCharString> directory = GetPageDirectory(writer, missingName);
+    const std::optional<OwnUrl> directory = GetPageDirectory(writer, missingName);
     if (!directory)
         return withoutDirectory == WithoutDirectory::NameIt ? WriteMissingParameterPage(writer, missingName) : E_FAIL;
     SetPageStatus(header.Value(), status);
@@ -80,30 +80,35 @@ std::optional<UrlInfo> GetInfoFromURL(IWASRequest* request, SWCharString& missin
         return std::nullopt;
     }
 
-    const auto missing = [&](std::wstring_view name) {
+    const auto missing = [&](std::wstring_view name, const Result<SWCharString>& read) {
         missingName = name;
-        ReportPageError(log, "GetInfoFromURL()", LoadMessage(MSG_MISSING_VARIABLE) + missingName);
+        ReportPageError(log, "GetInfoFromURL()",
+                        read ? LoadMessage(MSG_INVALID_PARAMETER, name)
+                             : LoadMessage(MSG_MISSING_VARIABLE) + missingName);
         return std::nullopt;
     };
-    auto pathInfo = Get(urlData, &IWASUrlData::GetPathInfo);
-    if (!pathInfo)
-        return missing(L"PATH_INFO");
-    auto scriptName = Get(urlData, &IWASUrlData::GetScriptName);
-    if (!scriptName)
-        return missing(L"SCRIPT_NAME");
-    return UrlInfo{std::move(scriptName.Value()), std::move(pathInfo.Value()),
+    const auto pathInfo = Get(urlData, &IWASUrlData::GetPathInfo);
+    Result<OwnUrl> path = pathInfo ? OwnUrl::Checked(pathInfo.Value()) : Result<OwnUrl>(pathInfo.hr);
+    if (!path)
+        return missing(L"PATH_INFO", pathInfo);
+    const auto scriptName = Get(urlData, &IWASUrlData::GetScriptName);
+    Result<OwnUrl> script = scriptName ? OwnUrl::Checked(scriptName.Value()) : Result<OwnUrl>(scriptName.hr);
+    if (!script)
+        return missing(L"SCRIPT_NAME", scriptName);
+    return UrlInfo{std::move(script).OrThrow(), std::move(path).OrThrow(),
                    Get(urlData, &IWASUrlData::GetParameter, CComBSTR(L"server")).Or({})};
 }
 
-std::optional<SWCharString> GetDirectoryFromURL(IWASRequest* request, SWCharString& missingName)
+std::optional<OwnUrl> GetDirectoryFromURL(IWASRequest* request, SWCharString& missingName)
 {
     const std::optional<UrlInfo> info = GetInfoFromURL(request, missingName);
     if (!info)
         return std::nullopt;
-    return SWCharString(SplitPath(info->pathInfo).directory);
+    // The start of a path of this site is one too.
+    return OwnUrl::Checked(SplitPath(info->pathInfo.Text()).directory).OrThrow();
 }
 
-std::optional<SWCharString> GetPageDirectory(IWASResponseWriter* writer, SWCharString& missingName)
+std::optional<OwnUrl> GetPageDirectory(IWASResponseWriter* writer, SWCharString& missingName)
 {
     return GetDirectoryFromURL(InterfaceOf<IWASRequest>(writer), missingName);
 }
@@ -133,7 +138,7 @@ HRESULT WritePage(IWASResponseWriter* writer, const Markup& html, IWASErrorLog* 
     return hr;
 }
 
-HRESULT WriteRedirect(IWASResponseWriter* writer, std::wstring_view url, IWASErrorLog* log, std::string_view function,
+HRESULT WriteRedirect(IWASResponseWriter* writer, const OwnUrl& url, IWASErrorLog* log, std::string_view function,
                       SourceLocation where)
 {
     return WritePage(writer, FillTemplate(HTML_REDIRECT, Url(url)), log, function, where);
@@ -200,7 +205,7 @@ HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer)
     return WriteTemplatePage(writer, HTML_SAVE_REJECTED, PageStatus::Refused);
 }
 
-HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl)
+HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, const OwnUrl& reopenUrl)
 {
     return WriteUncachedPage(writer, PageStatus::Changed, [&](const Url& directory) {
         return FillTemplate(HTML_OBJECT_CHANGED, directory, Html(reason), Url(reopenUrl));
@@ -212,7 +217,7 @@ HRESULT WriteRefusedPage(IWASResponseWriter* writer, std::wstring_view reason)
     return WriteTextSecond(writer, PageStatus::Refused, HTML_REFUSED, reason);
 }
 
-HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, std::wstring_view historyUrl)
+HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, const OwnUrl& historyUrl)
 {
     return WriteUncachedPage(writer, PageStatus::Conflict, [&](const Url& directory) {
         return FillTemplate(HTML_INSTANCE_HAS_RUN, directory, Html(MSG_INSTANCE_HAS_RUN), Url(historyUrl));

@@ -15,19 +15,21 @@ Markup LoadHTMLTemplate(HtmlTemplate<Places> html)
     return LoadTemplate(html);
 }
 
+/// What the platform says of the request's own URL, each part checked to be a path of this site.
 struct UrlInfo {
-    SWCharString scriptName;
-    SWCharString pathInfo;
+    OwnUrl scriptName;
+    OwnUrl pathInfo;
     /// The parameter "server"; empty when there is none.
     SWCharString server;
 };
 
-// These three report what the request lacks, and name a missing variable in `missingName`.
+// These three report what the request lacks, and name a missing variable in `missingName`. A variable that is no
+// path of this site (see OwnUrl::Checked) is reported as not valid, and named as missing.
 
 std::optional<UrlInfo> GetInfoFromURL(IWASRequest* request, SWCharString& missingName);
 /// The page directory: PATH_INFO up to and including its last separator.
-std::optional<SWCharString> GetDirectoryFromURL(IWASRequest* request, SWCharString& missingName);
-std::optional<SWCharString> GetPageDirectory(IWASResponseWriter* writer, SWCharString& missingName);
+std::optional<OwnUrl> GetDirectoryFromURL(IWASRequest* request, SWCharString& missingName);
+std::optional<OwnUrl> GetPageDirectory(IWASResponseWriter* writer, SWCharString& missingName);
 
 void SetNoCacheHeaders(IWASResponseHeader* header, bool setDate);
 
@@ -60,7 +62,7 @@ void SetPageStatus(IWASResponseHeader* header, PageStatus status);
 HRESULT WritePage(IWASResponseWriter* writer, const Markup& html, IWASErrorLog* log, std::string_view function,
                   SourceLocation where = SourceLocation::Current());
 /// The same for the page that sends the browser to `url`.
-HRESULT WriteRedirect(IWASResponseWriter* writer, std::wstring_view url, IWASErrorLog* log, std::string_view function,
+HRESULT WriteRedirect(IWASResponseWriter* writer, const OwnUrl& url, IWASErrorLog* log, std::string_view function,
                       SourceLocation where = SourceLocation::Current());
 
 // Each of these writes a whole page that is not to be cached, and answers the write's HRESULT. Texts are plain.
@@ -79,11 +81,11 @@ HRESULT WriteInvalidValuePage(IWASResponseWriter* writer, std::wstring_view mess
 HRESULT WriteTemplatePage(IWASResponseWriter* writer, HtmlTemplate<"url"> page, PageStatus status);
 HRESULT WriteSaveRejectedPage(IWASResponseWriter* writer);
 /// A save that would have overwritten another's change, with a link that opens the object anew.
-HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, std::wstring_view reopenUrl);
+HRESULT WriteObjectChangedPage(IWASResponseWriter* writer, std::wstring_view reason, const OwnUrl& reopenUrl);
 /// For a change that the user lacks the right to make.
 HRESULT WriteRefusedPage(IWASResponseWriter* writer, std::wstring_view reason);
 /// For a change to the schedule of an instance that is running or has ended.
-HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, std::wstring_view historyUrl);
+HRESULT WriteInstanceHasRunPage(IWASResponseWriter* writer, const OwnUrl& historyUrl);
 HRESULT WriteTemplatePage11649(IWASResponseWriter* writer);
 HRESULT WriteTemplatePage11650(IWASResponseWriter* writer);
 

@@ -57,8 +57,8 @@ LONG GetPageCount(ISLogonSession* session, LONG rows)
     return rows <= perPage ? 1 : (rows - 1) / perPage + 1;
 }
 
-Markup BuildPrevNextNavigation(std::wstring_view base, bool noPrevious, bool noNext, std::wstring_view nextLink,
-                               std::wstring_view previousLink)
+Markup BuildPrevNextNavigation(const OwnUrl& base, bool noPrevious, bool noNext, const OwnUrl& nextLink,
+                               const OwnUrl& previousLink)
 {
     if (noPrevious && noNext)
         return {};

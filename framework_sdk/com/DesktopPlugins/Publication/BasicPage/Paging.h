@@ -32,9 +32,9 @@ inline PageNeighbours NeighboursAfter(PageMove move, bool exhausted)
     return {move == PageMove::None, exhausted};
 }
 
-/// The links are URLs that are not HTML-encoded yet. Empty when there is neither a previous nor a next page.
-Markup BuildPrevNextNavigation(std::wstring_view base, bool noPrevious, bool noNext, std::wstring_view nextLink,
-                               std::wstring_view previousLink);
+/// Empty when there is neither a previous nor a next page.
+Markup BuildPrevNextNavigation(const OwnUrl& base, bool noPrevious, bool noNext, const OwnUrl& nextLink,
+                               const OwnUrl& previousLink);
 
 /// A link for each page of the index but the one whose first row is `selectedId`. The pages are numbered from
 /// `pageOffset` + 1, or for a negative offset labelled by their first keys. Nothing without a session, or when the

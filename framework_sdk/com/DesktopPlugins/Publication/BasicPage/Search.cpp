@@ -23,8 +23,8 @@ Result<LONG> ReadStoredThreshold(ISObjectRepository* repository)
 
 } // namespace
 
-SearchTable CBasicPage::BuildSearchTable(const PageContext& caller, std::wstring_view subject,
-                                         std::wstring_view formAction, const Markup& extraFields, Message<> label)
+SearchTable CBasicPage::BuildSearchTable(const PageContext& caller, std::wstring_view subject, const OwnUrl& formAction,
+                                         const Markup& extraFields, Message<> label)
 {
     const PageContext page = caller.For("CBasicPage::BuildSearchTable");
     const auto client = page.Facet<IWASClientData>();

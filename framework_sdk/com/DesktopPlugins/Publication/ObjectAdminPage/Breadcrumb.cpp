@@ -30,10 +30,10 @@ Markup FolderCrumbs(const PageContext& page, ISInfoObject* folder, LONG folderId
 {
     const Markup crumbs = page.Unanswered([&] { return CBasicPage::BuildFolderPath(page, folder); });
     const UrlQuery query = UrlQuery().With(L"id", folderId);
-    const SWCharString url =
-        quickSchedule ? CObjectAdminPage::BuildCommandURL(page, L"quickschedframe",
-                                                          query.With(L"qsched", L"true").With(L"item", L"objects"))
-                      : BuildInfoObjectActionURL(ACTION_COMMAND, query.With(L"cmd", L"rpttp"));
+    const OwnUrl url = quickSchedule
+                           ? CObjectAdminPage::BuildCommandURL(page, L"quickschedframe",
+                                                               query.With(L"qsched", L"true").With(L"item", L"objects"))
+                           : BuildInfoObjectActionURL(ACTION_COMMAND, query.With(L"cmd", L"rpttp"));
     const SWCharString title = Described(Get(folder, &ISInfoObject::get_Title));
     return crumbs + CBasicPage::BuildPathLink(url, BuildObjectDisplayName(folder, title));
 }

@@ -93,7 +93,7 @@ Markup CategoryRow(const PageContext& page, const CategoryList& list, ISInfoObje
         page.ReportResult(path.hr);
         page.EndUnanswered(path.hr);
     }
-    const Tolerated<SWCharString> icon =
+    const Tolerated<OwnUrl> icon =
         CBasicPage::GetObjectGIFURL(page, list.repository, Described(Get(category, &ISInfoObject::get_ProgID)));
     if (FAILED(icon.failure))
         page.ReportResult(icon.failure);
@@ -160,10 +160,11 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
         const ListPosition at = ReadPosition(page);
         const bool embedded = page.IsEmbedded();
         page.PreventCaching();
-        const SWCharString directory = page.Directory();
+        const OwnUrl directory = page.Directory();
         const LONG id = ReadObjectID(page);
         const Url filingUrl(personal ? BuildPersonalAcfrmURL(page, id) : BuildCorporateAcfrmURL(page, id));
-        const Url linkBase(page.Require(GetAdminFramesetURL(request, PROGID_CATEGORY_W, directory, -1)) + L"&id=");
+        const Url linkBase(page.Require(GetAdminFramesetURL(request, PROGID_CATEGORY_W, directory, -1))
+                               .With(UrlQuery().With(L"id", L"")));
         const Url ownUrl(BuildCommandURL(page, personal ? L"perscat" : L"corpcat", UrlQuery().With(L"id", id)));
 
         const auto session = GetVantorSession();
@@ -191,8 +192,8 @@ BOOL CObjectAdminPage::GetCategories(IWASRequest* request, IWASErrorLog* log, st
         Markup rows;
         for (const CComPtr<ISInfoObject>& category : categories.Value())
             rows += CategoryRow(page, list, category, embedded);
-        const Markup header =
-            FillTemplate(at.descending ? HTML_NAME_COLUMN_DESCENDING : HTML_NAME_COLUMN_ASCENDING, Html(directory));
+        const Markup header = FillTemplate(at.descending ? HTML_NAME_COLUMN_DESCENDING : HTML_NAME_COLUMN_ASCENDING,
+                                           Html(directory.Text()));
         if (matches <= list.pageSize && at.page.name.empty() && at.index.name.empty())
             return page.Write(
                 FillTemplate(HTML_CATEGORY_LIST, Url(directory), count, filingUrl, linkBase, ownUrl, header, rows));

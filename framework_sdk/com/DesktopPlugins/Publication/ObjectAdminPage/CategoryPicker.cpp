@@ -163,7 +163,7 @@ Place PlaceOf(const PageContext& page, LONG browsed, ISInfoObject* object)
 
 BOOL WritePicker(const PageContext& page, ISObjectRepository* repository, const PickerForm& form)
 {
-    const SWCharString directory = page.Directory();
+    const OwnUrl directory = page.Directory();
 
     Rows chosen;
     CComPtr<ISInfoObject> browsed;
@@ -189,15 +189,16 @@ BOOL WritePicker(const PageContext& page, ISObjectRepository* repository, const 
     const Rows found = FoundRows(page, search.Value(), PageOf(form).reversed);
     const LONG matches = page.Require(Get(search.Value(), &ISObjectCollection::get_ResultCount));
     const PageNeighbours neighbours = NeighboursAfter(form.move, found.count == matches);
-    const Markup navigation = BuildPrevNextNavigation(directory, neighbours.noPrevious, neighbours.noNext,
-                                                      L"javascript:getNextPage()", L"javascript:getPrevPage()");
+    const Markup navigation =
+        BuildPrevNextNavigation(directory, neighbours.noPrevious, neighbours.noNext,
+                                OwnUrl::Call(L"javascript:getNextPage()"), OwnUrl::Call(L"javascript:getPrevPage()"));
 
     const Place place = PlaceOf(page, form.browsed, browsed);
     const UrlQuery self =
         UrlQuery().With(L"obtype", page.RequiredParameter(L"obtype")).With(L"id", 0).With(L"cmd", L"newc");
     return page.Write(FillTemplate(HTML_CATEGORY_PICKER, Url(directory), found.count, found.html,
                                    Url(BuildInfoObjectActionURL(ACTION_NEW_OBJECT, self)), navigation,
-                                   FillTemplate(HTML_CATEGORY_UP_BUTTON, place.parent, Html(directory)),
+                                   FillTemplate(HTML_CATEGORY_UP_BUTTON, place.parent, Html(directory.Text())),
                                    place.crumbs.count, place.crumbs.html, chosen.html, chosen.count, form.browsed,
                                    Html(place.kind), Html(page.Posted(L"expmain").value_or(L"false")),
                                    Html(page.Posted(L"filset").value_or(L"false")), Html(form.search)));

@@ -146,9 +146,9 @@ BOOL CObjectAdminPage::HandleSendToFrmset(IWASRequest* request, IWASErrorLog* lo
             page, page.RequiredParameter(L"checkedItems", LoadMessage(MSG_MISSING_VARIABLE) + L"checkedItems"));
 
         const UrlQuery crumb = object.With(L"bcreturn", L"inst").With(L"bc", static_cast<LONG>(MSG_SEND_TO.number));
-        const SWCharString back = BuildInfoObjectActionURL(ACTION_COMMAND, object.With(L"tab", L"inst"));
-        const SWCharString send =
-            BuildSendCommandURL(page, instances, object.With(L"sreturn", back).With(L"inst", L"true"));
+        const OwnUrl back = BuildInfoObjectActionURL(ACTION_COMMAND, object.With(L"tab", L"inst"));
+        const OwnUrl send =
+            BuildSendCommandURL(page, instances, object.With(L"sreturn", back.Text()).With(L"inst", L"true"));
         const Markup frames =
             FillTemplate(HTML_OBJECT_FRAMESET, Url(BuildCommandURL(page, L"path2", crumb)), Url(send));
         return SUCCEEDED(page.Writer()->Write(CComBSTR(frames.Text())));

@@ -1,11 +1,8 @@
 #include "ObjectAdminPage/ObjectAdminPage.h"
 
-#include "BasicPage/ConsoleUrls.h"
-
-SWCharString CObjectAdminPage::BuildCommandURL(const PageContext& page, std::wstring_view command,
-                                               const UrlQuery& extra)
+OwnUrl CObjectAdminPage::BuildCommandURL(const PageContext& page, std::wstring_view command, const UrlQuery& extra)
 {
-    return ExtendURL(BuildBasicURL(page), UrlQuery().With(L"cmd", command).With(extra));
+    return BuildBasicURL(page).With(UrlQuery().With(L"cmd", command).With(extra));
 }
 
 Markup CObjectAdminPage::BuildOptionHTML(std::wstring_view text, std::wstring_view value, bool selected)

@@ -47,7 +47,7 @@ public:
     /// Whether a delivered file's name may hold the object's ID.
     virtual bool SupportsUniqueFileName() const { return false; }
 
-    static SWCharString BuildCommandURL(const PageContext& page, std::wstring_view command, const UrlQuery& extra = {});
+    static OwnUrl BuildCommandURL(const PageContext& page, std::wstring_view command, const UrlQuery& extra = {});
     static Markup BuildOptionHTML(std::wstring_view text, std::wstring_view value, bool selected);
 
     // Opening the object, and its frames

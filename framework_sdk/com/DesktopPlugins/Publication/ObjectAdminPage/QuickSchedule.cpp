@@ -80,7 +80,7 @@ BOOL CObjectAdminPage::HandleGetQuickScheduleMenu(IWASRequest* request, IWASErro
         const UrlQuery query =
             quick.Object().WithOptional(L"reschedmod", quick.reschedule).WithOptional(L"objpkgid", quick.packageId);
         const auto step = [&](Message<> name, std::wstring_view command) {
-            return BuildOptionHTML(LoadMessage(name), BuildCommandURL(page, command, query),
+            return BuildOptionHTML(LoadMessage(name), BuildCommandURL(page, command, query).Text(),
                                    EqualsNoCase(quick.Step(), command));
         };
         return page.Write(

@@ -7,7 +7,7 @@ namespace {
 
 [[noreturn]] void RefuseChange(const PageContext& page, LONG publication)
 {
-    const SWCharString history = BuildInfoObjectActionURL(ACTION_INSTANCES, UrlQuery().With(L"id", publication));
+    const OwnUrl history = BuildInfoObjectActionURL(ACTION_INSTANCES, UrlQuery().With(L"id", publication));
     page.End(WriteInstanceHasRunPage(page.Writer(), history), E_ACCESSDENIED);
 }
 

@@ -81,9 +81,10 @@ BOOL CObjectAdminPage::FinishSchedulingSubmit(const PageContext& page, FunctionR
         return GoToInstancePageHelper(page);
     }
     if (!nextPage.empty()) {
-        if (!IsRelativeURL(nextPage))
+        const Result<OwnUrl> next = OwnUrl::Checked(nextPage);
+        if (!next)
             page.FailInvalidValue(LoadMessage(MSG_INVALID_PARAMETER, L"qschedulenextpage"));
-        return page.Redirect(nextPage);
+        return page.Redirect(next.Value());
     }
     if (page.Parameter(L"reschedmod")) {
         // An instance that ran, or is running, stays in the history with the schedule that it ran with.

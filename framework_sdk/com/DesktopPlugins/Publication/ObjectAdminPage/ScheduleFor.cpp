@@ -38,9 +38,9 @@ BOOL CObjectAdminPage::HandleGetScheduleFor(IWASRequest* request, IWASErrorLog* 
         const RecipientPages pages = BuildRecipientPages(page, RecipientMode::ScheduleFor, mode.FullQuery());
         return page.Write(FillTemplate(
             HTML_SCHEDULE_FOR_PAGE, directory, LoadDestManagedPropertiesHTML(page, repository, pages, nullptr, stored),
-            Html(pages.form), Url(BuildCommandURL(page, L"set_schedulefor", mode.FullQuery())), Flag(mode.editable),
-            mode.Access().Disabled(), Flag(forOthers), buttons.schedule, buttons.update, buttons.reset, buttons.cancel,
-            Flag(mode.reschedule)));
+            Html(pages.form.Text()), Url(BuildCommandURL(page, L"set_schedulefor", mode.FullQuery())),
+            Flag(mode.editable), mode.Access().Disabled(), Flag(forOthers), buttons.schedule, buttons.update,
+            buttons.reset, buttons.cancel, Flag(mode.reschedule)));
     });
 }
 

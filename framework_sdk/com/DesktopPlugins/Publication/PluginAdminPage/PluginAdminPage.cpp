@@ -10,7 +10,7 @@ HRESULT CPluginAdminPage::HandleRequest(IWASRequest* request, IWASErrorLog* log)
     });
 }
 
-HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, std::wstring_view url)
+HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, const OwnUrl& url)
 {
     const char* function = "CPluginAdminPage::SendRedirect";
     const auto writer = GetInterface<IWASResponseWriter>(request);
@@ -21,13 +21,13 @@ HRESULT CPluginAdminPage::SendRedirect(IWASRequest* request, IWASErrorLog* log, 
     return WriteRedirect(writer.Value(), url, log, function);
 }
 
-SWCharString CPluginAdminPage::BuildBasicURL(const PageContext& page)
+OwnUrl CPluginAdminPage::BuildBasicURL(const PageContext& page)
 {
     const UrlInfo url = page.Url();
     return UrlQuery().With(L"action", ACTION_COMMAND).After(url.scriptName + url.pathInfo);
 }
 
-SWCharString CPluginAdminPage::BuildNewURL(const PageContext& page, std::wstring_view progId)
+OwnUrl CPluginAdminPage::BuildNewURL(const PageContext& page, std::wstring_view progId)
 {
     const UrlInfo url = page.Url();
     return UrlQuery().With(L"action", ACTION_NEW_OBJECT).With(L"obtype", progId).After(url.scriptName + url.pathInfo);

@@ -13,12 +13,12 @@ public:
     /// For a request that no derived page handles: E_FAIL for a command, the missing-parameter page without one.
     HRESULT HandleRequest(IWASRequest* request, IWASErrorLog* log) override;
 
-    static HRESULT SendRedirect(IWASRequest* request, IWASErrorLog* log, std::wstring_view url);
+    static HRESULT SendRedirect(IWASRequest* request, IWASErrorLog* log, const OwnUrl& url);
 
     /// The URL of the request's own page with the command action.
-    static SWCharString BuildBasicURL(const PageContext& page);
+    static OwnUrl BuildBasicURL(const PageContext& page);
     /// The same with the action that makes a new object of the kind.
-    static SWCharString BuildNewURL(const PageContext& page, std::wstring_view progId);
+    static OwnUrl BuildNewURL(const PageContext& page, std::wstring_view progId);
 
     /// The console user's logon session.
     Result<CComPtr<ISLogonSession>> GetVantorSession() const;

@@ -1,4 +1,3 @@
-#include "BasicPage/ConsoleUrls.h"
 #include "PluginAdminPage/PluginAdminPage.h"
 
 void CPluginAdminPage::AppendTabHTML(const PageContext& page, std::wstring_view label, TabStatus status,
@@ -19,7 +18,7 @@ void CPluginAdminPage::AppendTabHTML(const PageContext& page, std::wstring_view 
         html += FillTemplate(subTab ? HTML_SUB_TAB : HTML_TAB, directory, Html(label), state, Markup());
         return;
     }
-    const Url url(ExtendURL(BuildBasicURL(page), UrlQuery().With(L"cmd", L"tabf").With(tabQuery)));
+    const Url url(BuildBasicURL(page).With(UrlQuery().With(L"cmd", L"tabf").With(tabQuery)));
     html += FillTemplate(subTab ? HTML_SUB_TAB_LINK : HTML_TAB_LINK, directory, Html(label), state,
                          Mark(linked, Href(url)));
 }

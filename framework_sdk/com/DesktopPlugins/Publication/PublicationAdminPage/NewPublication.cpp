@@ -58,10 +58,10 @@ void RequireFilingCategories(const PageContext& page, ISObjectRepository* reposi
 
 } // namespace
 
-SWCharString CPublicationAdminPage::BuildNewCommandURL(const PageContext& page, std::wstring_view command,
-                                                       const UrlQuery& extra)
+OwnUrl CPublicationAdminPage::BuildNewCommandURL(const PageContext& page, std::wstring_view command,
+                                                 const UrlQuery& extra)
 {
-    return ExtendURL(BuildNewURL(page, PROGID_PUBLICATION_T), UrlQuery().With(L"cmd", command).With(extra));
+    return BuildNewURL(page, PROGID_PUBLICATION_T).With(UrlQuery().With(L"cmd", command).With(extra));
 }
 
 BOOL CPublicationAdminPage::HandleGetNewPublicationFrameset(IWASRequest* request, IWASErrorLog* log)
@@ -95,17 +95,17 @@ BOOL CPublicationAdminPage::HandleGetNewObjectFolder(IWASRequest* request, IWASE
         page.PreventCaching();
         const Url directory(page.Directory());
         const FolderBrowserRequest wanted{.folderId = page.RequiredParameter(L"id"),
-                                          .folderUrlBase =
-                                              BuildNewCommandURL(page, L"newl", UrlQuery().With(L"id", L"")),
+                                          .folderUrl = BuildNewCommandURL(page, L"newl"),
                                           .kindMask = KIND_MASK_OTHER,
                                           .filter = page.ParameterOr(L"filter", L""),
                                           .previousEnd = LinkedPlace(page, L"previous_end"),
                                           .nextStart = LinkedPlace(page, L"next_start")};
         const FolderBrowser shown = DisplayHTMLDestination(page, page.Require(GetRepository(m_pInfoObj)), wanted);
 
-        const Markup html = FillTemplate(HTML_NEW_OBJECT_FOLDER, directory, Url(wanted.folderUrlBase), shown.tree,
-                                         shown.upLink, shown.rows, shown.rowCount, shown.filter, shown.navigation,
-                                         Html(MSG_PUBLICATION), Flag(shown.mayAddHere));
+        const Url folderUrlBase(wanted.folderUrl.With(UrlQuery().With(L"id", L"")));
+        const Markup html =
+            FillTemplate(HTML_NEW_OBJECT_FOLDER, directory, folderUrlBase, shown.tree, shown.upLink, shown.rows,
+                         shown.rowCount, shown.filter, shown.navigation, Html(MSG_PUBLICATION), Flag(shown.mayAddHere));
         const HRESULT written = page.Writer()->Write(CComBSTR(html.Text()));
         if (FAILED(written))
             page.ReportResult(written);

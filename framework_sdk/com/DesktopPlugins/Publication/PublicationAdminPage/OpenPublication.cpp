@@ -46,11 +46,10 @@ UrlQuery TabSelection(const PageContext& page, const wchar_t* tab)
 BOOL CPublicationAdminPage::HandleOpenObject(IWASRequest* request, IWASErrorLog* log, LONG id, const wchar_t* tab)
 {
     return ServePage(request, log, "CPublicationAdminPage::HandleOpenObject", [&](const PageContext& page) {
-        const SWCharString directory = page.Directory();
+        const OwnUrl directory = page.Directory();
         const LONG shown = id == ID_FROM_REQUEST ? page.RequiredNumber(L"id") : id;
-        const SWCharString frameset =
-            page.Require(GetAdminFramesetURL(request, PROGID_PUBLICATION_T, directory, shown));
-        return page.Redirect(ExtendURL(frameset, TabSelection(page, tab)));
+        const OwnUrl frameset = page.Require(GetAdminFramesetURL(request, PROGID_PUBLICATION_T, directory, shown));
+        return page.Redirect(frameset.With(TabSelection(page, tab)));
     });
 }
 

@@ -21,8 +21,7 @@ public:
 
     // The new-publication wizard. The page's object is the new publication, which only "new" commits.
 
-    static SWCharString BuildNewCommandURL(const PageContext& page, std::wstring_view command,
-                                           const UrlQuery& extra = {});
+    static OwnUrl BuildNewCommandURL(const PageContext& page, std::wstring_view command, const UrlQuery& extra = {});
     BOOL HandleGetNewPublicationFrameset(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetNewPublicationProperties(IWASRequest* request, IWASErrorLog* log);
     BOOL HandleGetNewObjectFolder(IWASRequest* request, IWASErrorLog* log);

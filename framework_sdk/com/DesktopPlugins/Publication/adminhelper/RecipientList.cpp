@@ -43,8 +43,8 @@ SWCharString PostedIDText(const PageContext& page, std::wstring_view name)
 
 Markup BuildRecipientPager(const PageContext& page, std::wstring_view firstName, std::wstring_view lastName)
 {
-    return BuildPrevNextNavigation(page.Directory(), firstName.empty(), lastName.empty(), L"javascript:onNext()",
-                                   L"javascript:onPrevious()");
+    return BuildPrevNextNavigation(page.Directory(), firstName.empty(), lastName.empty(),
+                                   OwnUrl::Call(L"javascript:onNext()"), OwnUrl::Call(L"javascript:onPrevious()"));
 }
 
 Markup LoadDestManagedPropertiesHTML(const PageContext& caller, ISObjectRepository* repository,

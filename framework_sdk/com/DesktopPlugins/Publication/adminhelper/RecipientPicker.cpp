@@ -86,6 +86,6 @@ Markup LoadDestManagedAddRemoveHTML(const PageContext& page, ISObjectRepository*
     return FillTemplate(HTML_RECIPIENT_PICKER_PAGE, directory, section, Html(groups), Html(users),
                         page.Posted(L"send_as") == L"shortcut" ? Word(L"shortcut") : Word(L"copy"),
                         Mark(page.Posted(L"commit_newdest") == L"1", L"1"), Html(page.Posted(L"cleanup").value_or(L"")),
-                        Url(pages.picker), Html(pages.form), Html(title),
+                        Url(pages.picker), Html(pages.form.Text()), Html(title),
                         Html(inbox ? MSG_INBOX_PICKER_HINT : MSG_SCHEDULE_FOR_PICKER_HINT));
 }

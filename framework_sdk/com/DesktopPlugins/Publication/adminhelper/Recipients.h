@@ -13,9 +13,9 @@ enum class RecipientMode { Inbox, ScheduleFor };
 struct RecipientPages {
     RecipientMode mode;
     /// The URL of the form that shows the chosen users and groups.
-    SWCharString form;
+    OwnUrl form;
     /// The URL of the page that adds and removes them.
-    SWCharString picker;
+    OwnUrl picker;
 };
 
 /// The IDs in a posted ID text, in order. The first empty piece ends it, and a piece that is no ID is skipped.

@@ -133,7 +133,7 @@ Result<SWCharString> GetAdminServiceNameForServer(IWASErrorLog* log, ISLogonSess
     return Success(*service);
 }
 
-SWCharString BuildKPQAdminPageURL(const PageContext& page, std::wstring_view name)
+OwnUrl BuildKPQAdminPageURL(const PageContext& page, std::wstring_view name)
 {
     return AdminPageURL(page.Directory(), name);
 }
@@ -143,13 +143,13 @@ HRESULT RedirectToRightsFrameset(const PageContext& caller, std::wstring_view na
     const char* function = "RedirectToRightsFrameset";
     const PageContext page = caller.For(function);
     const auto writer = page.Writer();
-    const SWCharString back = ExtendURL(BuildKPQAdminPageURL(page, name), extra);
-    const SWCharString target =
-        ExtendURL(BuildRightsURL(page, id), UrlQuery().With(L"sreturn", back).WithText(L"sysobj"));
+    const OwnUrl back = BuildKPQAdminPageURL(page, name).With(extra);
+    const OwnUrl target = BuildRightsURL(page, id).With(UrlQuery().With(L"sreturn", back.Text()).WithText(L"sysobj"));
     return WriteRedirect(writer, target, page.Log(), function);
 }
 
-Result<SWCharString> BuildServerAdminBaseURL(IWASRequest* request, IWASUrlData* urlData)
+Result<OwnUrl> BuildServerAdminURL(IWASRequest* request, IWASUrlData* urlData, std::wstring_view name,
+                                   const UrlQuery& parameters)
 {
     const auto path = Get(urlData, &IWASUrlData::GetPathInfo);
     const auto script = Get(urlData, &IWASUrlData::GetScriptName);
@@ -159,28 +159,30 @@ Result<SWCharString> BuildServerAdminBaseURL(IWASRequest* request, IWASUrlData* 
         if (!SVerify(SUCCEEDED(hr), "FALSE"))
             return {hr};
     }
-    const UrlQuery query =
-        ServerAndService(server.Value(), service.Value(), GetClientCodeSet(request)).With(L"page", L"");
-    return Success(query.After(script.Value() + path.Value()));
+    const Result<OwnUrl> self = OwnUrl::Checked(script.Value() + path.Value());
+    if (!self)
+        return {self.hr};
+    const UrlQuery query = ServerAndService(server.Value(), service.Value(), GetClientCodeSet(request));
+    return Success(query.With(L"page", name).With(parameters).After(self.Value()));
 }
 
-SWCharString BuildSingleServerFramesetURL(const PageContext& page, std::wstring_view serverKeyName,
-                                          std::wstring_view service, LONG serverId, std::wstring_view displayName)
+OwnUrl BuildSingleServerFramesetURL(const PageContext& page, std::wstring_view serverKeyName, std::wstring_view service,
+                                    LONG serverId, std::wstring_view displayName)
 {
     const ExplicitCodeSet codeSet = GetClientCodeSet(page.Request());
     const UrlInfo url = page.Url();
-    const SWCharString self =
+    const OwnUrl self =
         ServerAndService(serverKeyName, service, codeSet).With(L"id", serverId).After(url.scriptName + url.pathInfo);
     const UrlQuery frameset = UrlQuery()
                                   .With(L"display", L"frameset")
                                   .With(L"contentsrc", L"singleserver")
-                                  .WithText(InCodeSet(L"serverurl", self, codeSet))
+                                  .WithText(InCodeSet(L"serverurl", self.Text(), codeSet))
                                   .WithText(InCodeSet(L"servername", displayName, codeSet))
                                   .With(L"id", serverId);
-    return ExtendURL(BuildKPQAdminPageURL(page, L"server"), frameset);
+    return BuildKPQAdminPageURL(page, L"server").With(frameset);
 }
 
-Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* server)
+Result<OwnUrl> BuildServerUrl(const PageContext& page, ISInfoObject* server)
 {
     const auto text = [&](const wchar_t* name) { return AsText(Described(GetProperty(server, name))).value_or(L""); };
     const LONG id = Described(Get(server, &ISInfoObject::get_ID));
@@ -210,9 +212,9 @@ Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* serve
 }
 
 Markup BuildSystemFolderLinkHTML(ISLogonSession* session, std::wstring_view text, std::wstring_view status,
-                                 std::wstring_view url, bool checkChildren)
+                                 const OwnUrl& url, bool checkChildren)
 {
     const bool disabled = checkChildren && !HasPluginSettings(session);
-    const Markup href = Mark(!disabled && !url.empty(), Href(Url(url)));
+    const Markup href = Mark(!disabled && !url.IsEmpty(), Href(Url(url)));
     return FillTemplate(HTML_SYSTEM_FOLDER_LINK, Html(text), Html(disabled ? L"d" : status), href);
 }

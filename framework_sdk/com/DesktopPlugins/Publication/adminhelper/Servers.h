@@ -32,19 +32,21 @@ std::optional<JXD21ServiceName> SplitJXD21ServiceName(std::wstring_view name);
 Result<SWCharString> GetAdminServiceNameForServer(IWASErrorLog* log, ISLogonSession* session,
                                                   std::wstring_view serverKeyName);
 
-SWCharString BuildKPQAdminPageURL(const PageContext& page, std::wstring_view name);
+OwnUrl BuildKPQAdminPageURL(const PageContext& page, std::wstring_view name);
 
 /// Sends the browser to the rights of a system object, from where it returns to the named page with `extra`.
 HRESULT RedirectToRightsFrameset(const PageContext& page, std::wstring_view name, const UrlQuery& extra, LONG id);
 
-/// The request's own URL with its server and service, ready for a page's name to be appended.
-Result<SWCharString> BuildServerAdminBaseURL(IWASRequest* request, IWASUrlData* urlData);
+/// The request's own URL with its server and service, and the page `name` with its parameters. E_INVALIDARG when the
+/// request's script name and path are no path of this site.
+Result<OwnUrl> BuildServerAdminURL(IWASRequest* request, IWASUrlData* urlData, std::wstring_view name,
+                                   const UrlQuery& parameters);
 
-SWCharString BuildSingleServerFramesetURL(const PageContext& page, std::wstring_view serverKeyName,
-                                          std::wstring_view service, LONG serverId, std::wstring_view displayName);
+OwnUrl BuildSingleServerFramesetURL(const PageContext& page, std::wstring_view serverKeyName, std::wstring_view service,
+                                    LONG serverId, std::wstring_view displayName);
 /// The same from the server's object. A failure has been logged.
-Result<SWCharString> BuildServerUrl(const PageContext& page, ISInfoObject* server);
+Result<OwnUrl> BuildServerUrl(const PageContext& page, ISInfoObject* server);
 
 /// A link cell. With `checkChildren` it is disabled while the folder of plug-in settings is empty.
 Markup BuildSystemFolderLinkHTML(ISLogonSession* session, std::wstring_view text, std::wstring_view status,
-                                 std::wstring_view url, bool checkChildren);
+                                 const OwnUrl& url, bool checkChildren);

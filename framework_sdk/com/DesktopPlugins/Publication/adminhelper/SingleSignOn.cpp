@@ -24,12 +24,12 @@ bool HasObjects(const SSOPageArguments& given)
 
 } // namespace
 
-Result<SWCharString> GetUrlDataDirectory(IWASUrlData* urlData)
+Result<OwnUrl> GetUrlDataDirectory(IWASUrlData* urlData)
 {
     const auto path = Get(urlData, &IWASUrlData::GetPathInfo);
     if (!SVerify(SUCCEEDED(path.hr), "FALSE"))
         return {path.hr};
-    return Success(SWCharString(SplitPath(path.Value()).directory));
+    return OwnUrl::Checked(SplitPath(path.Value()).directory);
 }
 
 HRESULT WriteSSOPage(const SSOPageArguments& arguments)
@@ -39,22 +39,23 @@ HRESULT WriteSSOPage(const SSOPageArguments& arguments)
     const std::string function = std::string(arguments.caller) + "::WriteSSOPage";
 
     const auto directory = GetUrlDataDirectory(arguments.urlData);
-    const auto base = directory ? BuildServerAdminBaseURL(arguments.request, arguments.urlData) : directory;
-    if (!base) {
+    const UrlQuery update = UrlQuery().With(L"cmd", L"updatesso").With(L"id", arguments.objectId);
+    const auto target =
+        directory ? BuildServerAdminURL(arguments.request, arguments.urlData, L"ssotab", update) : directory;
+    if (!target) {
         const SWCharString text = LoadMessage(MSG_MISSING_VARIABLE);
         ReportAdminError(arguments.log, function, text);
         return directory ? WriteMissingParameterPage(arguments.writer, text) : directory.hr;
     }
-    const SWCharString target =
-        base.Value() + UrlQuery().WithText(L"ssotab").With(L"cmd", L"updatesso").With(L"id", arguments.objectId).Text();
 
     const auto expiry = Get(arguments.admin, &ISSOAdmin::get_MaxCacheExpiryTime);
     if (!expiry)
         return ReportAndWriteErrorPage(arguments.log, expiry.hr, function, arguments.writer);
 
     const bool editable = CheckObjectRight(arguments.object, RIGHT_EDIT, false);
-    const Markup html = FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.Value()), Flag(editable), Url(target),
-                                     expiry.Value(), Mark(!editable, L"READONLY"), Mark(!editable, L"d"));
+    const Markup html =
+        FillTemplate(HTML_SINGLE_SIGN_ON, Html(directory.Value().Text()), Flag(editable), Url(target.Value()),
+                     expiry.Value(), Mark(!editable, L"READONLY"), Mark(!editable, L"d"));
     return WritePage(arguments.writer, html, arguments.log, function);
 }
 

@@ -25,5 +25,5 @@ HRESULT WriteSSOPage(const SSOPageArguments& arguments);
 /// Stores the posted setting and shows the form again.
 HRESULT UpdateSSO(const SSOPageArguments& arguments, IWASClientData* clientData);
 
-/// The page directory, without a report of its own.
-Result<SWCharString> GetUrlDataDirectory(IWASUrlData* urlData);
+/// The page directory, without a report of its own. E_INVALIDARG when it is no path of this site.
+Result<OwnUrl> GetUrlDataDirectory(IWASUrlData* urlData);
