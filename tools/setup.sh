@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # What ./run and ./test share. Source it from the project's root.
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev libicu-dev libsodium-dev libcpp-httplib-dev
-    nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsqlite3-dev libicu-dev libsodium-dev libargon2-dev
+    libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
 # install_packages PACKAGE...: installs those of the Debian packages that are missing, and says so.
 install_packages() {

@@ -3,6 +3,7 @@
 #include "com/Boundary.h"
 #include "vklib/Strings.h"
 
+#include <argon2.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <semaphore>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -67,6 +69,66 @@ const std::string& StandInHash()
 constexpr std::size_t MEMORY_FOR_PREPARED_HASHES = std::size_t{1} << 30;
 
 thread_local PreparedHashes* innermostHashes = nullptr;
+
+/// The memory of the hashes that a thread of a PreparedHashes works out, one after the other: made once for them all,
+/// since making and wiping it anew costs the system as much as a hash, and makes the threads take turns.
+thread_local std::vector<std::uint8_t>* workingMemory = nullptr;
+
+int TakeWorkingMemory(std::uint8_t** memory, std::size_t bytes)
+{
+    if (!workingMemory || workingMemory->size() < bytes)
+        return ARGON2_MEMORY_ALLOCATION_ERROR;
+    *memory = workingMemory->data();
+    return ARGON2_OK;
+}
+
+/// The hasher wipes the memory before it gives it back.
+void KeepWorkingMemory(std::uint8_t* /*memory*/, std::size_t /*bytes*/) {}
+
+std::string Base64(std::span<const std::uint8_t> bytes)
+{
+    std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL_NO_PADDING), '\0');
+    sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    text.resize(text.find('\0'));
+    return text;
+}
+
+/// The same hash as HashNow's, with its parameters and salt in the same text, worked out in the thread's working
+/// memory.
+std::string HashInWorkingMemory(std::wstring_view password)
+{
+    std::string bytes = ToUtf8(password);
+    std::array<std::uint8_t, crypto_pwhash_argon2id_SALTBYTES> salt{};
+    randombytes_buf(salt.data(), salt.size());
+    // As long as the hashes that libsodium writes.
+    std::array<std::uint8_t, 32> hash{};
+    constexpr std::size_t KIBIBYTES = crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024;
+    argon2_context context{};
+    context.out = hash.data();
+    context.outlen = hash.size();
+    context.pwd = reinterpret_cast<std::uint8_t*>(bytes.data());
+    context.pwdlen = static_cast<std::uint32_t>(bytes.size());
+    context.salt = salt.data();
+    context.saltlen = salt.size();
+    context.t_cost = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    context.m_cost = KIBIBYTES;
+    context.lanes = 1;
+    context.threads = 1;
+    context.version = ARGON2_VERSION_13;
+    context.allocate_cbk = TakeWorkingMemory;
+    context.free_cbk = KeepWorkingMemory;
+    // Only the text is cleared; the password's own copy stays with the caller.
+    context.flags = ARGON2_FLAG_CLEAR_PASSWORD;
+    const int result = argon2id_ctx(&context);
+    sodium_memzero(bytes.data(), bytes.size());
+    if (result != ARGON2_OK)
+        throw ComError(E_OUTOFMEMORY, L"There is not enough memory to hash a password.");
+    std::string text = std::string(crypto_pwhash_argon2id_STRPREFIX) + "v=" + std::to_string(ARGON2_VERSION_13) +
+                       "$m=" + std::to_string(KIBIBYTES) + ",t=" + std::to_string(crypto_pwhash_OPSLIMIT_INTERACTIVE) +
+                       ",p=1$" + Base64(salt) + "$" + Base64(hash);
+    sodium_memzero(hash.data(), hash.size());
+    return text;
+}
 
 /// Takes the memory of one hash, and the time of a logon.
 std::string HashNow(std::wstring_view password)
@@ -193,10 +255,16 @@ PreparedHashes::PreparedHashes(const std::vector<std::wstring>& passwords)
         std::vector<std::jthread> workers;
         for (std::size_t worker = 0; worker < std::min(AtOnce(), passwords.size()); ++worker) {
             workers.emplace_back([&] {
+                std::vector<std::uint8_t> memory;
                 for (std::size_t i = next++; i < passwords.size(); i = next++) {
                     try {
-                        hashes[i] = HashNow(passwords[i]);
+                        if (memory.empty())
+                            memory.resize(crypto_pwhash_MEMLIMIT_INTERACTIVE);
+                        workingMemory = &memory;
+                        hashes[i] = HashInWorkingMemory(passwords[i]);
+                        workingMemory = nullptr;
                     } catch (...) {
+                        workingMemory = nullptr;
                         const std::scoped_lock lock(failureMutex);
                         failure = std::current_exception();
                         next = passwords.size();

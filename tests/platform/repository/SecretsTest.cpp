@@ -79,6 +79,14 @@ TEST(PreparedHashes, EachServesOneHashOfItsPasswordWithASaltOfItsOwn)
     EXPECT_TRUE(VerifyPassword(hashes[3], L"other"));
     EXPECT_NE(hashes[0], hashes[1]);
     EXPECT_NE(hashes[1], hashes[2]);
+
+    // Worked out otherwise than one that is hashed when it is set, and written alike: its parameters, salt and hash.
+    const std::string now = HashPassword(L"same");
+    const auto parameters = [](const std::string& hash) {
+        return hash.substr(0, hash.rfind('$', hash.rfind('$') - 1));
+    };
+    EXPECT_EQ(parameters(hashes[0]), parameters(now));
+    EXPECT_EQ(hashes[0].size(), now.size());
     EXPECT_GE(PreparedHashes::AtOnce(), 1U);
     EXPECT_LE(PreparedHashes::AtOnce(), 16U);
 }
