@@ -251,13 +251,14 @@ std::shared_ptr<Store::Listings> Store::ListingsAfter(Database& data, const std:
 {
     if (change.whole)
         return std::make_shared<Listings>();
+    // Readers of either version may add to listings that both share, which only a change of no kind at all allows.
+    if (change.kinds.empty())
+        return before;
     std::map<std::wstring, ListingPtr, std::less<>> kept;
     {
         const std::lock_guard lock(before->mutex);
         kept = before->kept;
     }
-    if (std::ranges::none_of(kept, [&](const auto& listing) { return change.kinds.contains(listing.first); }))
-        return before;
 
     Ids changed = change.objects;
     changed.insert(changed.end(), change.others.begin(), change.others.end());

@@ -145,6 +145,24 @@ TEST(Store, AReaderKeepsTheVersionThatItBeganWithWhileOthersCommit)
     }
 }
 
+TEST(Store, AListingThatAnEarlierReaderMakesServesOnlyItsVersion)
+{
+    const TemporaryFolder folder;
+    Store store(folder.Path());
+    // The listing is not kept yet when the commit adds a user, and is then read by a reader that began before it.
+    Transaction before(store);
+    const auto users =
+        static_cast<std::size_t>(before.Data().Select("SELECT count(*) FROM objects WHERE kind = 'User'").Column()[0]);
+    {
+        Transaction writer(store, Transaction::Mode::Write);
+        writer.Data().Execute("REPLACE INTO objects VALUES (?, 'User', ?, 0, 0, unixepoch(), 'Zed', ?, ?)", 5000,
+                              SEC_ID_EVERYONE, SortKey(L"Zed"), writer.WriteStamp());
+        writer.Commit({{5000}, {}, {L"User"}}, writer.WriteStamp());
+    }
+    EXPECT_EQ(before.ListingOf(L"User")->Size(), users);
+    EXPECT_EQ(Transaction(store).ListingOf(L"User")->Size(), users + 1);
+}
+
 TEST(Store, OneOfTheVersionBeforeGetsTheTrigramsOfItsNames)
 {
     TestPlatform platform(R"({"users": [{"id": 1200, "name": "Ingrid"}]})");
