@@ -165,6 +165,13 @@ std::string NameKeyOf(Database& data, LONG id)
     return key.Step() ? std::string(key.Bytes(0)) : std::string();
 }
 
+IdsPtr Store::Memory::Find(const std::wstring& key)
+{
+    const std::lock_guard lock(mutex);
+    const auto found = answers.find(key);
+    return found != answers.end() ? found->second : nullptr;
+}
+
 void Store::Memory::Forget() noexcept
 {
     const std::lock_guard lock(mutex);
@@ -233,10 +240,7 @@ IdsPtr Store::Recall(Basis basis, const std::wstring& key)
     }
     if (!view)
         return nullptr;
-    Memory& memory = view->Of(basis);
-    const std::lock_guard lock(memory.mutex);
-    const auto found = memory.answers.find(key);
-    return found != memory.answers.end() ? found->second : nullptr;
+    return view->Of(basis).Find(key);
 }
 
 void Store::Publish(ViewPtr view)
@@ -323,11 +327,8 @@ IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()>
     if (m_mode == Mode::Write)
         return std::make_shared<const Ids>(compute());
     Store::Memory& memory = m_view->Of(basis);
-    {
-        const std::lock_guard lock(memory.mutex);
-        if (const auto found = memory.answers.find(key); found != memory.answers.end())
-            return found->second;
-    }
+    if (IdsPtr known = memory.Find(key))
+        return known;
     return Remember(memory, std::move(key), compute());
 }
 

@@ -89,6 +89,8 @@ private:
 
     /// The remembered answers of one basis. Readers on any thread add to them.
     struct Memory {
+        /// Null where nothing is remembered under the key.
+        IdsPtr Find(const std::wstring& key);
         void Forget() noexcept;
 
         std::mutex mutex;
