@@ -354,15 +354,15 @@ Ids IdsOf(const Filter& filter)
 Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions)
 {
     Predicate predicate = Combine(conditions, true);
-    const KindSet kinds = KindsOf(tables) & predicate.kinds.value_or(~KindSet());
+    predicate.kinds = KindsOf(tables) & predicate.kinds.value_or(~KindSet());
+    const KindSet kinds = *predicate.kinds;
     const std::optional<std::int64_t> trigram = predicate.ids ? std::nullopt : RarestTrigram(conditions);
     // Among a folder's objects, those of a few kinds are found by the index of parents and kinds; those of many are
     // better read in the order of their names.
     const bool byKind =
         !predicate.ids && !trigram && (kinds.count() <= FEW_KINDS || std::ranges::none_of(conditions, NamesParents));
     predicate.sql.push_back(TestKinds(kinds, byKind));
-    if (!m_rights.IsAdministrator() && (kinds & KindsOf({{Table::InfoObjects}})).any())
-        predicate.sql.push_back(Visibility());
+    LimitToVisible(predicate);
 
     m_byTrigram = trigram.has_value();
     Sql from = " FROM objects o";
@@ -396,8 +396,7 @@ Compiler::Sieve Compiler::SieveOf(std::span<const Table> tables, const Condition
     Predicate predicate = Combine(conditions, true);
     Sieve sieve{std::exchange(predicate.ids, nullptr), {}};
     predicate.kinds = KindsOf(tables) & predicate.kinds.value_or(~KindSet());
-    if (!m_rights.IsAdministrator() && (*predicate.kinds & KindsOf({{Table::InfoObjects}})).any())
-        predicate.sql.push_back(Visibility());
+    LimitToVisible(predicate);
     sieve.test = std::move(predicate).ToSql();
     return sieve;
 }
@@ -575,6 +574,12 @@ std::optional<std::int64_t> Compiler::RarestTrigram(const Conditions& conditions
             return rarest;
     }
     return std::nullopt;
+}
+
+void Compiler::LimitToVisible(Predicate& predicate)
+{
+    if (!m_rights.IsAdministrator() && (*predicate.kinds & KindsOf({{Table::InfoObjects}})).any())
+        predicate.sql.push_back(Visibility());
 }
 
 Sql Compiler::Visibility()

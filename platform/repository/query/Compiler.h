@@ -68,6 +68,8 @@ private:
     Predicate Combine(const Conditions& operands, bool all);
     IdsPtr Related(const Filter& filter);
     IdsPtr Below(const Filter& filter);
+    /// Adds to a predicate whose kinds are known that the user may view its objects, unless they may view all.
+    void LimitToVisible(Predicate& predicate);
     Sql Visibility();
     /// Of a search for a part of a name among the conditions, the trigram that the fewest names hold.
     std::optional<std::int64_t> RarestTrigram(const Conditions& conditions);
