@@ -74,6 +74,15 @@ thread_local PreparedHashes* innermostHashes = nullptr;
 /// since making and wiping it anew costs the system as much as a hash, and makes the threads take turns.
 thread_local std::vector<std::uint8_t>* workingMemory = nullptr;
 
+/// Lends the thread's hashes the memory while it lives.
+class WorkingMemory {
+public:
+    explicit WorkingMemory(std::vector<std::uint8_t>& memory) noexcept { workingMemory = &memory; }
+    WorkingMemory(const WorkingMemory&) = delete;
+    WorkingMemory& operator=(const WorkingMemory&) = delete;
+    ~WorkingMemory() { workingMemory = nullptr; }
+};
+
 int TakeWorkingMemory(std::uint8_t** memory, std::size_t bytes)
 {
     if (!workingMemory || workingMemory->size() < bytes)
@@ -260,11 +269,9 @@ PreparedHashes::PreparedHashes(const std::vector<std::wstring>& passwords)
                     try {
                         if (memory.empty())
                             memory.resize(crypto_pwhash_MEMLIMIT_INTERACTIVE);
-                        workingMemory = &memory;
+                        const WorkingMemory lent(memory);
                         hashes[i] = HashInWorkingMemory(passwords[i]);
-                        workingMemory = nullptr;
                     } catch (...) {
-                        workingMemory = nullptr;
                         const std::scoped_lock lock(failureMutex);
                         failure = std::current_exception();
                         next = passwords.size();
