@@ -244,6 +244,11 @@ CComVariant ValueOf(const Property& property)
     return property.bag ? CComVariant(static_cast<IDispatch*>(MakeBagView(property.bag))) : property.value;
 }
 
+std::optional<CComVariant> ValueIfFound(const std::optional<Property>& property)
+{
+    return property ? std::optional(ValueOf(*property)) : std::nullopt;
+}
+
 Property PropertyFrom(std::wstring_view name, const VARIANT& value, QvPropFlags flags)
 {
     Property property{std::wstring(name), {}, nullptr, flags};

@@ -6,27 +6,42 @@
 #include "vklib/Strings.h"
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace repository {
 
+template <class T>
+constexpr bool IS_OPTIONAL = false;
+template <class T>
+constexpr bool IS_OPTIONAL<std::optional<T>> = true;
+
 /// The body of a getter: it checks `out`, and stores there what `read` returns. That is a plain value, a text for a
-/// BSTR, a CComVariant, or a CComPtr. After a failure `*out` is zero or null.
+/// BSTR, a CComVariant, or a CComPtr, or an optional of one: then nothing answers E_ITEM_NOT_FOUND, which is the
+/// common answer of a lookup and costs no exception. After a failure `*out` is zero or null.
 template <class Out, class Read>
 HRESULT Answer(Out* out, Read&& read, const char* method = __builtin_FUNCTION()) noexcept
 {
     if (out)
         *out = Out{};
+    const auto store = [&](auto&& value) {
+        if constexpr (std::is_same_v<Out, BSTR>)
+            return CopyToBstr(std::forward<decltype(value)>(value), out);
+        else if constexpr (std::is_pointer_v<Out> || std::is_same_v<Out, VARIANT>)
+            *out = value.Detach();
+        else
+            *out = std::forward<decltype(value)>(value);
+        return S_OK;
+    };
     const auto body = [&] {
         if (!out)
             return E_POINTER;
-        if constexpr (std::is_same_v<Out, BSTR>)
-            return CopyToBstr(read(), out);
-        else if constexpr (std::is_pointer_v<Out> || std::is_same_v<Out, VARIANT>)
-            *out = read().Detach();
-        else
-            *out = read();
-        return S_OK;
+        if constexpr (IS_OPTIONAL<std::remove_cvref_t<decltype(read())>>) {
+            auto found = read();
+            return found ? store(std::move(*found)) : E_ITEM_NOT_FOUND;
+        } else {
+            return store(read());
+        }
     };
     return PlatformCall(body, method);
 }

@@ -21,7 +21,7 @@ public:
 
     HRESULT get_SearchThreshold(LONG* threshold) noexcept override
     {
-        return Answer(threshold, [&] { return Required(Object().Content()->Long(SEARCH_THRESHOLD)); });
+        return Answer(threshold, [&] { return Object().Content()->Long(SEARCH_THRESHOLD); });
     }
 };
 
@@ -39,7 +39,7 @@ public:
 
     HRESULT get_LocalizedName(BSTR* name) noexcept override
     {
-        return Answer(name, [&] { return Required(Object().FullContent()->Text(WP_PX_DESCRIPTION_W)); });
+        return Answer(name, [&] { return Object().FullContent()->Text(WP_PX_DESCRIPTION_W); });
     }
 };
 

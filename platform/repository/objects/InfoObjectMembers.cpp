@@ -21,7 +21,7 @@ HRESULT InfoObject::get_Properties(ISPropertyCollection** bag) noexcept
 
 HRESULT InfoObject::get_Property(BSTR name, VARIANT* value) noexcept
 {
-    return Answer(value, [&] { return ValueOf(Required(Content()->Find(BstrView(name)))); });
+    return Answer(value, [&] { return ValueIfFound(Content()->Find(BstrView(name))); });
 }
 
 HRESULT InfoObject::put_Property(BSTR name, VARIANT value) noexcept

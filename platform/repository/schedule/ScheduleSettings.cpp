@@ -77,7 +77,7 @@ public:
 
     HRESULT get_Property(BSTR name, VARIANT* value) noexcept final
     {
-        return Answer(value, [&] { return ValueOf(Required(Read()->Find(BstrView(name)))); });
+        return Answer(value, [&] { return ValueIfFound(Read()->Find(BstrView(name))); });
     }
 
     HRESULT get_Type(QvScheduleType* type) noexcept final
