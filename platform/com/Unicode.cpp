@@ -10,20 +10,35 @@
 
 namespace unicode {
 
+namespace {
+
+bool IsAscii(wchar_t character) noexcept
+{
+    return character >= 0 && character < 0x80;
+}
+
+/// What a character that is no code point is written as.
+UChar32 Encodable(wchar_t character) noexcept
+{
+    const bool valid = character > 0 && character <= UCHAR_MAX_VALUE && !U_IS_SURROGATE(character);
+    return valid ? character : REPLACEMENT_CHARACTER;
+}
+
+} // namespace
+
 std::string Encode(std::wstring_view text)
 {
-    std::string encoded;
-    encoded.reserve(text.size());
+    // Most of a page is ASCII: the length is counted first, so that the text is written in one pass without checks.
+    std::size_t length = 0;
+    for (const wchar_t character : text)
+        length += IsAscii(character) ? 1 : static_cast<std::size_t>(U8_LENGTH(Encodable(character)));
+    std::string encoded(length, '\0');
+    std::size_t written = 0;
     for (const wchar_t character : text) {
-        if (character >= 0 && character < 0x80) {
-            encoded.push_back(static_cast<char>(character));
-            continue;
-        }
-        const bool valid = character > 0 && character <= UCHAR_MAX_VALUE && !U_IS_SURROGATE(character);
-        char bytes[U8_MAX_LENGTH];
-        std::size_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, valid ? character : REPLACEMENT_CHARACTER);
-        encoded.append(bytes, length);
+        if (IsAscii(character))
+            encoded[written++] = static_cast<char>(character);
+        else
+            U8_APPEND_UNSAFE(encoded.data(), written, Encodable(character));
     }
     return encoded;
 }
@@ -33,6 +48,11 @@ std::wstring Decode(std::string_view text)
     std::wstring decoded(text.size(), L'\0');
     std::size_t length = 0;
     for (std::size_t next = 0; next < text.size();) {
+        if (const auto byte = static_cast<unsigned char>(text[next]); byte < 0x80) {
+            decoded[length++] = static_cast<wchar_t>(byte);
+            ++next;
+            continue;
+        }
         UChar32 character = 0;
         U8_NEXT_OR_FFFD(text, next, text.size(), character);
         decoded[length++] = character;

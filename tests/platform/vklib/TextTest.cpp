@@ -22,6 +22,8 @@ TEST(Strings, Utf8GoesBothWaysAndReplacesWhatIsMalformed)
     EXPECT_EQ(FromUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), L"a\u00E9\u20AC\U0001F600");
     EXPECT_EQ(FromUtf8("\xC0\xBCz\xE2\x82"), L"\uFFFD\uFFFDz\uFFFD");
     EXPECT_EQ(FromUtf8(ToUtf8(std::wstring{0xD800, 0x110000, -1})), L"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(ToUtf8(std::wstring(L"\U0001F600<\0>\u00E9", 5)), std::string("\xF0\x9F\x98\x80<\0>\xC3\xA9", 9));
+    EXPECT_EQ(FromUtf8(std::string("\xC3\xA9<\0>\xF0\x9F\x98\x80", 9)), std::wstring(L"\u00E9<\0>\U0001F600", 5));
 }
 
 TEST(Strings, CaseIsIgnoredBeyondAscii)
