@@ -96,7 +96,9 @@ void ForEachField(std::string_view html, Visit&& visit)
             visit(tag, Field{});
             continue;
         }
-        if (tag.start > formEnd)
+        const bool isField =
+            tag.name == "input" || tag.name == "select" || tag.name == "option" || tag.name == "textarea";
+        if (tag.start > formEnd || !isField)
             continue;
         const std::wstring name = Decoded(tag.Find("name").value_or(""));
         const std::string_view type = tag.Find("type").value_or("text");
