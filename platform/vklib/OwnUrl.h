@@ -19,14 +19,26 @@ class OwnUrl;
 /// The query of a URL: parameters joined by "&", their values URL-encoded. The names are the caller's own.
 class UrlQuery {
 public:
-    [[nodiscard]] UrlQuery With(std::wstring_view name, std::wstring_view value) const
+    // Each addition makes a longer query and leaves this one as it is, unless this one is a temporary, such as the
+    // query of a chain of additions: then it grows in place.
+
+    [[nodiscard]] UrlQuery With(std::wstring_view name, std::wstring_view value) const&
     {
-        return WithText(Concat({name, L"=", SWebEncode::URLEncodeSimple(value)}));
+        return UrlQuery(*this).With(name, value);
     }
 
-    [[nodiscard]] UrlQuery With(std::wstring_view name, LONG value) const
+    [[nodiscard]] UrlQuery With(std::wstring_view name, std::wstring_view value) &&
     {
-        return With(name, SWCharStringConv::ToString(value));
+        AppendSeparated(m_text, L"&", name);
+        m_text.append(L"=").append(SWebEncode::URLEncodeSimple(value));
+        return std::move(*this);
+    }
+
+    [[nodiscard]] UrlQuery With(std::wstring_view name, LONG value) const& { return UrlQuery(*this).With(name, value); }
+
+    [[nodiscard]] UrlQuery With(std::wstring_view name, LONG value) &&
+    {
+        return std::move(*this).With(name, SWCharStringConv::ToString(value));
     }
 
     /// Unchanged when there is no value.
@@ -36,15 +48,17 @@ public:
     }
 
     /// Appends a parameter without a value, or parameters that are encoded already. An empty text adds nothing.
-    [[nodiscard]] UrlQuery WithText(std::wstring_view encoded) const
+    [[nodiscard]] UrlQuery WithText(std::wstring_view encoded) const& { return UrlQuery(*this).WithText(encoded); }
+
+    [[nodiscard]] UrlQuery WithText(std::wstring_view encoded) &&
     {
-        UrlQuery longer = *this;
         if (!encoded.empty())
-            AppendSeparated(longer.m_text, L"&", encoded);
-        return longer;
+            AppendSeparated(m_text, L"&", encoded);
+        return std::move(*this);
     }
 
-    [[nodiscard]] UrlQuery With(const UrlQuery& other) const { return WithText(other.m_text); }
+    [[nodiscard]] UrlQuery With(const UrlQuery& other) const& { return WithText(other.m_text); }
+    [[nodiscard]] UrlQuery With(const UrlQuery& other) && { return std::move(*this).WithText(other.m_text); }
 
     const SWCharString& Text() const noexcept { return m_text; }
 

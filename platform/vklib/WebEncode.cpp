@@ -4,6 +4,8 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
+
 inline namespace VKLib301 {
 
 namespace {
@@ -118,6 +120,12 @@ SWCharString CNameValuePairs::URLStrEncode(std::wstring_view text)
 
 SWCharString CNameValuePairs::URLStrEncodeBytewise(std::wstring_view text, ExplicitCodeSet codeSet, bool blankAsPlus)
 {
+    // Most values are numbers and names, which stand as they are.
+    const auto unreserved = [](wchar_t character) {
+        return character < 0x80 && IsUnreserved(static_cast<char>(character));
+    };
+    if (codeSet == ExplicitCodeSet::Utf8 && std::ranges::all_of(text, unreserved))
+        return SWCharString(text);
     SWCharString encoded;
     for (const char byte : ToCodeSet(text, codeSet)) {
         if (IsUnreserved(byte))
