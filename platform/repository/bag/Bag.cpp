@@ -41,6 +41,22 @@ std::vector<Property> Substance(const BagPtr& bag)
 
 } // namespace
 
+std::size_t RoughBytes(const Property& property)
+{
+    std::size_t bytes = 64 + property.name.size() * sizeof(wchar_t);
+    if (property.value.vt == VT_BSTR)
+        bytes += SysStringLen(property.value.bstrVal) * sizeof(wchar_t);
+    return bytes + (property.bag ? RoughBytes(property.bag) : 0);
+}
+
+std::size_t RoughBytes(const BagPtr& bag)
+{
+    std::size_t bytes = 64;
+    for (const Property& property : bag ? bag->Properties() : std::vector<Property>())
+        bytes += RoughBytes(property);
+    return bytes;
+}
+
 Property Property::Clone() const
 {
     return {name, value, bag ? bag->Clone() : nullptr, flags};

@@ -112,6 +112,11 @@ private:
     mutable std::unique_ptr<ListSummary> m_summary;
 };
 
+/// A rough measure of what the property or the bag takes in memory, nested bags included: enough to keep what is kept
+/// within a budget.
+std::size_t RoughBytes(const Property& property);
+std::size_t RoughBytes(const BagPtr& bag);
+
 /// Whether storing either would come to the same: order, transient properties and empty nested bags do not count,
 /// and null is like an empty bag.
 bool SameContent(const BagPtr& left, const BagPtr& right);

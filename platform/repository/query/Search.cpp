@@ -111,7 +111,7 @@ Answer Search(Store& store, LONG user, std::wstring_view text)
                                       Compiler counter(counting, user);
                                       return Count(counting, counter, again.query, again.conditions);
                                   });
-    return {std::make_shared<const Page>(transaction, hits.page, Selection{query.properties}), std::move(matches)};
+    return {ReadPage(transaction, hits.page, Selection{query.properties}), std::move(matches)};
 }
 
 } // namespace repository::query

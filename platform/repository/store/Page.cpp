@@ -192,6 +192,29 @@ Page::Page(Transaction& transaction, std::span<const LONG> ids, Selection select
             ReadLinks(database, keys, property);
     }
     ComputeOwnersAndPaths(database);
+
+    m_bytes = sizeof(Page) + m_rows.capacity() * sizeof(Row);
+    for (const Row& row : m_rows) {
+        m_bytes += row.identity.name.size();
+        for (const Property& property : row.properties)
+            m_bytes += RoughBytes(property);
+    }
+    for (const LinkColumn& column : m_columns) {
+        m_bytes += column.starts.size() * sizeof(std::size_t);
+        for (const Link& link : column.links)
+            m_bytes += sizeof(Link) + link.value.size() * sizeof(wchar_t);
+    }
+}
+
+PagePtr ReadPage(Transaction& transaction, std::span<const LONG> ids, Selection selection)
+{
+    // The names, each ended by a character that no name holds, then the IDs.
+    std::string key;
+    for (const std::wstring& name : selection.names)
+        key.append(ToUtf8(name)).push_back('\0');
+    key.append(IdTable(ids));
+    return transaction.RememberedPage(
+        std::move(key), [&] { return std::make_shared<const Page>(transaction, ids, std::move(selection)); });
 }
 
 Page::Page(LONG count) : m_selection{{WP_PX_AGGREGATE_COUNT_W}}

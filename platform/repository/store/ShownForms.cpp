@@ -3,24 +3,11 @@
 namespace repository {
 namespace {
 
-/// A rough measure, enough to keep the whole within its budget.
-std::size_t BytesOf(const BagPtr& bag)
-{
-    std::size_t bytes = 64;
-    for (const Property& property : bag ? bag->Properties() : std::vector<Property>()) {
-        bytes += 64 + property.name.size() * sizeof(wchar_t);
-        if (property.value.vt == VT_BSTR)
-            bytes += SysStringLen(property.value.bstrVal) * sizeof(wchar_t);
-        bytes += property.bag ? BytesOf(property.bag) : 0;
-    }
-    return bytes;
-}
-
 std::size_t BytesOf(const ShownForms::Objects& objects)
 {
     std::size_t bytes = 0;
     for (const auto& [id, bag] : objects)
-        bytes += BytesOf(bag);
+        bytes += RoughBytes(bag);
     return bytes;
 }
 
@@ -55,14 +42,14 @@ BagPtr ShownForms::ShownOf(const std::wstring& key, LONG user, LONG id) const
 
 void ShownForms::Stored(const std::wstring& key, LONG user, LONG id, BagPtr content)
 {
-    const std::size_t bytes = BytesOf(content);
+    const std::size_t bytes = RoughBytes(content);
     const std::lock_guard lock(m_mutex);
     const auto known = m_byKey.find(key);
     if (known == m_byKey.end() || known->second->user != user)
         return;
     Form& form = *known->second;
     BagPtr& kept = form.objects[id];
-    const std::size_t before = kept ? BytesOf(kept) : 0;
+    const std::size_t before = kept ? RoughBytes(kept) : 0;
     kept = std::move(content);
     form.bytes += bytes - before;
     m_bytes += bytes - before;

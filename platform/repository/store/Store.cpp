@@ -1,6 +1,7 @@
 #include "repository/store/Store.h"
 
 #include "com/Boundary.h"
+#include "repository/store/Page.h"
 #include "repository/store/Schema.h"
 #include "vklib/Strings.h"
 
@@ -17,6 +18,8 @@ constexpr char KEY_FILE[] = "repository.key";
 constexpr LONG LARGEST_RESERVATION = 65'536;
 constexpr std::size_t MOST_REMEMBERED_BYTES = std::size_t{64} << 20;
 constexpr std::size_t BYTES_PER_REMEMBERED_ANSWER = 128;
+/// What the pages of one version may take: a page of a few dozen objects takes some hundred kilobytes.
+constexpr std::size_t MOST_PAGE_BYTES = std::size_t{8} << 20;
 /// A listing follows a change of up to so many objects by one read of their rows and one pass over it; past it,
 /// reading the listing again when it is asked for costs less.
 constexpr std::size_t MOST_FOLLOWED_OBJECTS = 100;
@@ -186,8 +189,16 @@ void Store::Listings::Forget() noexcept
     bytes = 0;
 }
 
+void Store::Pages::Forget() noexcept
+{
+    const std::lock_guard lock(mutex);
+    kept.clear();
+    bytes = 0;
+}
+
 void Store::View::Forget() const noexcept
 {
+    pages->Forget();
     ofDirectory->Forget();
     ofPlacement->Forget();
     ofAllObjects->Forget();
@@ -330,6 +341,30 @@ IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()>
     if (IdsPtr known = memory.Find(key))
         return known;
     return Remember(memory, std::move(key), compute());
+}
+
+PagePtr Transaction::RememberedPage(std::string key, FunctionRef<PagePtr()> read)
+{
+    if (m_mode == Mode::Write)
+        return read();
+    Store::Pages& pages = *m_view->pages;
+    {
+        const std::lock_guard lock(pages.mutex);
+        if (const auto found = pages.kept.find(key); found != pages.kept.end())
+            return found->second;
+    }
+    PagePtr page = read();
+    const std::size_t bytes = key.size() + page->Bytes();
+    if (bytes > MOST_PAGE_BYTES)
+        return page;
+    const std::lock_guard lock(pages.mutex);
+    if (pages.bytes + bytes > MOST_PAGE_BYTES) {
+        pages.kept.clear();
+        pages.bytes = 0;
+    }
+    if (pages.kept.try_emplace(std::move(key), page).second)
+        pages.bytes += bytes;
+    return page;
 }
 
 ListingPtr Transaction::ListingOf(std::wstring_view kind)

@@ -64,6 +64,9 @@ std::string NameKeyOf(Database& data, LONG id);
 
 using ListingPtr = std::shared_ptr<const Listing>;
 
+class Page;
+using PagePtr = std::shared_ptr<const Page>;
+
 class Store {
 public:
     static std::filesystem::path FileIn(const std::filesystem::path& dataFolder);
@@ -107,6 +110,16 @@ private:
         std::atomic<std::size_t> bytes = 0;
     };
 
+    /// Objects as the readers of one version read them. A page shows what any commit may change, so none passes them
+    /// on; they have a budget of their own, so that many pages cannot crowd out the answers and the listings.
+    struct Pages {
+        void Forget() noexcept;
+
+        std::mutex mutex;
+        std::unordered_map<std::string, PagePtr> kept;
+        std::size_t bytes = 0;
+    };
+
     /// What the readers of one version of the store share: the store as the commit with that stamp left it. A commit
     /// makes the next one, and passes on what it left as it was. Each part is only ever added to, under its own lock,
     /// so no reader holds a lock while it reads from the file.
@@ -127,6 +140,7 @@ private:
         std::shared_ptr<Memory> ofPlacement = std::make_shared<Memory>();
         std::shared_ptr<Memory> ofAllObjects = std::make_shared<Memory>();
         std::shared_ptr<Listings> listings = std::make_shared<Listings>();
+        std::shared_ptr<Pages> pages = std::make_shared<Pages>();
     };
     using ViewPtr = std::shared_ptr<const View>;
 
@@ -185,6 +199,9 @@ public:
 
     /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
     IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
+
+    /// The page that `read` gives. A reader's pages are kept under their keys for the readers of the same version.
+    PagePtr RememberedPage(std::string key, FunctionRef<PagePtr()> read);
 
     /// The objects of a kind. A reader's listing is kept until a commit changes more of the kind's objects than it
     /// can follow row by row.

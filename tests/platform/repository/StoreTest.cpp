@@ -1,6 +1,7 @@
 #include "repository/store/Store.h"
 #include "Helpers.h"
 #include "api/Directory.h"
+#include "repository/store/Page.h"
 
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,34 @@ TEST(Store, AListingThatAnEarlierReaderMakesServesOnlyItsVersion)
     }
     EXPECT_EQ(before.ListingOf(L"User")->Size(), users);
     EXPECT_EQ(Transaction(store).ListingOf(L"User")->Size(), users + 1);
+}
+
+TEST(Store, APageReadOnceServesOnlyTheReadersOfItsVersion)
+{
+    const TemporaryFolder folder;
+    Store store(folder.Path());
+    const LONG root = SEC_ID_ROOT_FOLDER;
+    const auto nameOn = [&](const PagePtr& page) { return page->IdentityAt(0).name; };
+    const auto readAnew = [&] {
+        Transaction reader(store);
+        return ReadPage(reader, {&root, 1}, {});
+    };
+    Transaction before(store);
+    const PagePtr first = ReadPage(before, {&root, 1}, {});
+    const std::string name = nameOn(first);
+    EXPECT_EQ(readAnew(), first);
+    EXPECT_NE(ReadPage(before, {&root, 1}, {{WP_PX_NAME_W}}), first);
+
+    {
+        // A commit that leaves the directory and the placement as they were still changes what a page shows, and a
+        // writer sees its own writes.
+        Transaction writer(store, Transaction::Mode::Write);
+        writer.Data().Execute("UPDATE objects SET name = ? WHERE id = ?", name + "+", root);
+        EXPECT_EQ(nameOn(ReadPage(writer, {&root, 1}, {})), name + "+");
+        writer.Commit({}, writer.WriteStamp());
+    }
+    EXPECT_EQ(nameOn(readAnew()), name + "+");
+    EXPECT_EQ(nameOn(ReadPage(before, {&root, 1}, {})), name);
 }
 
 TEST(Store, OneOfTheVersionBeforeGetsTheTrigramsOfItsNames)
