@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 
 // ICU's inline UTF-8 macros narrow their operands on purpose.
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -12,11 +13,6 @@ namespace unicode {
 
 namespace {
 
-bool IsAscii(wchar_t character) noexcept
-{
-    return character >= 0 && character < 0x80;
-}
-
 /// What a character that is no code point is written as.
 UChar32 Encodable(wchar_t character) noexcept
 {
@@ -24,22 +20,53 @@ UChar32 Encodable(wchar_t character) noexcept
     return valid ? character : REPLACEMENT_CHARACTER;
 }
 
+bool IsAscii(wchar_t character) noexcept
+{
+    return static_cast<std::uint32_t>(character) < 0x80;
+}
+
+/// Most of a page is ASCII, which a block at a time is tested for, and then copied a character to a byte.
+constexpr std::size_t BLOCK = 64;
+
+template <class Each>
+void ForEachBlock(std::wstring_view text, Each&& each)
+{
+    for (std::size_t at = 0; at < text.size(); at += BLOCK) {
+        const std::wstring_view block = text.substr(at, BLOCK);
+        std::uint32_t bits = 0;
+        for (const wchar_t character : block)
+            bits |= static_cast<std::uint32_t>(character);
+        each(block, bits < 0x80);
+    }
+}
+
 } // namespace
 
 std::string Encode(std::wstring_view text)
 {
-    // Most of a page is ASCII: the length is counted first, so that the text is written in one pass without checks.
     std::size_t length = 0;
-    for (const wchar_t character : text)
-        length += IsAscii(character) ? 1 : static_cast<std::size_t>(U8_LENGTH(Encodable(character)));
+    ForEachBlock(text, [&](std::wstring_view block, bool ascii) {
+        length += block.size();
+        for (const wchar_t character : ascii ? std::wstring_view() : block)
+            length += IsAscii(character) ? 0 : static_cast<std::size_t>(U8_LENGTH(Encodable(character))) - 1;
+    });
     std::string encoded(length, '\0');
+    char* const bytes = encoded.data();
     std::size_t written = 0;
-    for (const wchar_t character : text) {
-        if (IsAscii(character))
-            encoded[written++] = static_cast<char>(character);
-        else
-            U8_APPEND_UNSAFE(encoded.data(), written, Encodable(character));
-    }
+    ForEachBlock(text, [&](std::wstring_view block, bool ascii) {
+        if (ascii) {
+            for (std::size_t at = 0; at < block.size(); ++at)
+                bytes[written + at] = static_cast<char>(block[at]);
+            written += block.size();
+            return;
+        }
+        for (const wchar_t character : block) {
+            if (IsAscii(character))
+                bytes[written++] = static_cast<char>(character);
+            else
+                U8_APPEND_UNSAFE(bytes, written, Encodable(character));
+        }
+    });
     return encoded;
 }
 

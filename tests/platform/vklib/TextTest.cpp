@@ -24,6 +24,16 @@ TEST(Strings, Utf8GoesBothWaysAndReplacesWhatIsMalformed)
     EXPECT_EQ(FromUtf8(ToUtf8(std::wstring{0xD800, 0x110000, -1})), L"\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(ToUtf8(std::wstring(L"\U0001F600<\0>\u00E9", 5)), std::string("\xF0\x9F\x98\x80<\0>\xC3\xA9", 9));
     EXPECT_EQ(FromUtf8(std::string("\xC3\xA9<\0>\xF0\x9F\x98\x80", 9)), std::wstring(L"\u00E9<\0>\U0001F600", 5));
+
+    // A long text is written a block at a time, and a character beyond ASCII may stand anywhere in one.
+    std::wstring longText(200, L'a');
+    longText[63] = L'\u00E9';
+    longText[64] = static_cast<wchar_t>(0xD800);
+    longText[199] = L'\U0001F600';
+    std::wstring expected = longText;
+    expected[64] = L'\uFFFD';
+    EXPECT_EQ(ToUtf8(longText).size(), 197 + 2 + 3 + 4);
+    EXPECT_EQ(FromUtf8(ToUtf8(longText)), expected);
 }
 
 TEST(Strings, CaseIsIgnoredBeyondAscii)
