@@ -333,8 +333,14 @@ void Database::ExecuteScript(const std::string& sql)
 
 void Database::RollBack() noexcept
 {
-    if (!sqlite3_get_autocommit(m_connection.get()))
+    if (sqlite3_get_autocommit(m_connection.get()))
+        return;
+    // Every reader ends so, and SQL run once is parsed each time; the statement is kept like the others.
+    try {
+        Execute("ROLLBACK");
+    } catch (...) {
         sqlite3_exec(m_connection.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 sqlite3_stmt* Database::Prepare(std::string_view sql)
