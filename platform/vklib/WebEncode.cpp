@@ -74,15 +74,17 @@ std::string ToCodeSet(std::wstring_view text, ExplicitCodeSet codeSet)
 
 SWCharString SWebEncode::HTMLEncode(std::wstring_view text)
 {
+    // What stands between the entities is copied a run at a time.
     SWCharString html;
     html.reserve(text.size());
-    for (const wchar_t character : text) {
-        if (const std::wstring_view entity = HtmlEntity(character); !entity.empty())
-            html += entity;
-        else
-            html += character;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (const std::wstring_view entity = HtmlEntity(text[at]); !entity.empty()) {
+            html.append(text.substr(copied, at - copied)).append(entity);
+            copied = at + 1;
+        }
     }
-    return html;
+    return html.append(text.substr(copied));
 }
 
 SWCharString SWebEncode::JavaScriptEncode(std::wstring_view text)
