@@ -51,9 +51,15 @@ std::size_t RoughBytes(const Property& property)
 
 std::size_t RoughBytes(const BagPtr& bag)
 {
+    return bag ? bag->RoughBytes() : 64;
+}
+
+std::size_t Bag::RoughBytes() const
+{
     std::size_t bytes = 64;
-    for (const Property& property : bag ? bag->Properties() : std::vector<Property>())
-        bytes += RoughBytes(property);
+    const std::lock_guard lock(m_mutex);
+    for (const Handle& property : m_properties)
+        bytes += repository::RoughBytes(*property);
     return bytes;
 }
 

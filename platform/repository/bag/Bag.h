@@ -51,6 +51,8 @@ public:
 
     LONG Size() const;
     std::vector<Property> Properties() const;
+    /// What the bag takes in memory, roughly, with the bags inside it.
+    std::size_t RoughBytes() const;
     bool Has(std::wstring_view name) const { return HandleOf(name) != nullptr; }
     std::optional<Property> Find(std::wstring_view name) const;
     /// The property's value; VT_EMPTY when there is none.

@@ -154,7 +154,7 @@ HRESULT Session::KeepShown() noexcept
         ShownForms::Objects objects;
         for (const std::shared_ptr<const Page>& page : m_pages) {
             for (std::size_t row = 0; row < page->Size(); ++row)
-                objects[page->IdentityAt(row).id] = page->BagAt(row);
+                objects[page->IdentityAt(row).id] = {page, row};
         }
         m_store->Forms().Keep(m_form, m_user, std::move(objects));
     });

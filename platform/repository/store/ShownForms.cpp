@@ -1,13 +1,25 @@
 #include "repository/store/ShownForms.h"
 
+#include "repository/store/Page.h"
+
+#include <algorithm>
+
 namespace repository {
 namespace {
 
+/// A page counts once, however many of its objects were shown; it stays counted when a save replaces one of them.
 std::size_t BytesOf(const ShownForms::Objects& objects)
 {
     std::size_t bytes = 0;
-    for (const auto& [id, bag] : objects)
-        bytes += RoughBytes(bag);
+    std::vector<const Page*> pages;
+    for (const auto& [id, shown] : objects) {
+        if (shown.bag) {
+            bytes += RoughBytes(shown.bag);
+        } else if (std::ranges::find(pages, shown.page.get()) == pages.end()) {
+            pages.push_back(shown.page.get());
+            bytes += shown.page->Bytes();
+        }
+    }
     return bytes;
 }
 
@@ -32,12 +44,20 @@ void ShownForms::Keep(const std::wstring& key, LONG user, Objects objects)
 
 BagPtr ShownForms::ShownOf(const std::wstring& key, LONG user, LONG id) const
 {
+    const std::optional<Shown> shown = Find(key, user, id);
+    if (!shown)
+        return nullptr;
+    return shown->bag ? shown->bag : shown->page->BagAt(shown->row);
+}
+
+std::optional<ShownForms::Shown> ShownForms::Find(const std::wstring& key, LONG user, LONG id) const
+{
     const std::lock_guard lock(m_mutex);
     const auto known = m_byKey.find(key);
     if (known == m_byKey.end() || known->second->user != user)
-        return nullptr;
+        return std::nullopt;
     const auto object = known->second->objects.find(id);
-    return object == known->second->objects.end() ? nullptr : object->second;
+    return object == known->second->objects.end() ? std::nullopt : std::optional(object->second);
 }
 
 void ShownForms::Stored(const std::wstring& key, LONG user, LONG id, BagPtr content)
@@ -48,9 +68,9 @@ void ShownForms::Stored(const std::wstring& key, LONG user, LONG id, BagPtr cont
     if (known == m_byKey.end() || known->second->user != user)
         return;
     Form& form = *known->second;
-    BagPtr& kept = form.objects[id];
-    const std::size_t before = kept ? RoughBytes(kept) : 0;
-    kept = std::move(content);
+    Shown& kept = form.objects[id];
+    const std::size_t before = kept.bag ? RoughBytes(kept.bag) : 0;
+    kept = {nullptr, 0, std::move(content)};
     form.bytes += bytes - before;
     m_bytes += bytes - before;
     m_forms.splice(m_forms.begin(), m_forms, known->second);

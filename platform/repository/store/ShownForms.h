@@ -8,13 +8,23 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace repository {
 
+class Page;
+
 class ShownForms {
 public:
-    /// The objects as a page showed them, by ID.
-    using Objects = std::map<LONG, BagPtr>;
+    /// An object as a page showed it: a row of the page, whose bag is made when it is asked for, or the bag that a
+    /// save left.
+    struct Shown {
+        std::shared_ptr<const Page> page;
+        std::size_t row = 0;
+        BagPtr bag;
+    };
+    /// By ID.
+    using Objects = std::map<LONG, Shown>;
 
     /// Keeps what the page of a form showed, for the user who was shown it. The bags may not change afterwards.
     void Keep(const std::wstring& key, LONG user, Objects objects);
@@ -36,6 +46,7 @@ private:
     };
 
     void Forget();
+    std::optional<Shown> Find(const std::wstring& key, LONG user, LONG id) const;
 
     mutable std::mutex m_mutex;
     /// The most recently used first.
