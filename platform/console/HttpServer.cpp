@@ -15,13 +15,22 @@
 #include <map>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 namespace console {
 namespace {
 
 constexpr char HTML_TYPE[] = "text/html; charset=utf-8";
-/// A request reaches a worker whole, so a worker waits for no client, and a few keep up with a browser.
-constexpr std::size_t WORKERS = 8;
+/// A request reaches a worker whole, so a worker waits for no client: a page keeps its worker busy until it is made.
+/// The pages have a worker for each processor that the posted forms' workers leave, and at least this many.
+constexpr std::size_t FEWEST_WORKERS = 8;
+
+std::size_t PageWorkers() noexcept
+{
+    const std::size_t processors = std::thread::hardware_concurrency();
+    const std::size_t forms = HttpServer::FORM_WORKERS;
+    return std::max(FEWEST_WORKERS, processors > forms ? processors - forms : 0);
+}
 /// The niceness of the logons' workers, so that a busy machine gives its time to the pages first: a logon that waits
 /// a little longer is still a logon, while a page is what the users are waiting for.
 constexpr int LOGON_NICENESS = 10;
@@ -206,8 +215,8 @@ BoundPort::BoundPort(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_N
 class HttpServer::Listener : private httplib::Server {
 public:
     Listener(Console& console, BoundPort port, std::ostream& log)
-        : m_console(console), m_log(log), m_port(std::move(port)), m_workers(WORKERS), m_formWorkers(FORM_WORKERS),
-          m_logonWorkers(LOGON_WORKERS),
+        : m_console(console), m_log(log), m_port(std::move(port)), m_workers(PageWorkers()),
+          m_formWorkers(FORM_WORKERS), m_logonWorkers(LOGON_WORKERS),
           m_logonsBusy(Refusal(Status::Unavailable, LoadMessage(MSG_CONSOLE_LOGONS_BUSY)))
     {
         Configure();
