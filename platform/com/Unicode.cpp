@@ -28,15 +28,22 @@ bool IsAscii(wchar_t character) noexcept
 /// Most of a page is ASCII, which a block at a time is tested for, and then copied a character to a byte.
 constexpr std::size_t BLOCK = 64;
 
+/// A loop of a fixed length, which the compiler widens.
+bool IsAsciiBlock(const wchar_t* block) noexcept
+{
+    std::uint32_t bits = 0;
+    for (std::size_t at = 0; at < BLOCK; ++at)
+        bits |= static_cast<std::uint32_t>(block[at]);
+    return bits < 0x80;
+}
+
+/// The last block may be shorter, and is told as not ASCII.
 template <class Each>
 void ForEachBlock(std::wstring_view text, Each&& each)
 {
     for (std::size_t at = 0; at < text.size(); at += BLOCK) {
         const std::wstring_view block = text.substr(at, BLOCK);
-        std::uint32_t bits = 0;
-        for (const wchar_t character : block)
-            bits |= static_cast<std::uint32_t>(character);
-        each(block, bits < 0x80);
+        each(block, block.size() == BLOCK && IsAsciiBlock(block.data()));
     }
 }
 
