@@ -276,7 +276,7 @@ bool StaysInDirectory(const Filter& filter)
 
 void Describe(const Filter& filter, std::wstring& key)
 {
-    key += L'(' + std::to_wstring(static_cast<int>(filter.kind)) + L' ' + filter.property;
+    key += L'(' + SWCharStringConv::ToString(static_cast<int>(filter.kind)) + L' ' + filter.property;
     for (const Value& value : filter.values) {
         // A list may hold many thousands of IDs, and long keys push the walks out of the store's memory.
         if (const auto* number = std::get_if<std::int64_t>(&value);
@@ -416,7 +416,7 @@ IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables
 {
     const KindSet kinds = KindsOf(tables);
     bool inDirectory = kinds == KindsOf(DIRECTORY);
-    question += L' ' + std::to_wstring(m_rights.User()) + L' ' + std::to_wstring(kinds.to_ullong());
+    question += L' ' + SWCharStringConv::ToString(m_rights.User()) + L' ' + std::to_wstring(kinds.to_ullong());
     for (const Filter* condition : conditions) {
         Describe(*condition, question);
         inDirectory = inDirectory && StaysInDirectory(*condition);

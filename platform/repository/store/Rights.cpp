@@ -1,5 +1,7 @@
 #include "repository/store/Rights.h"
 
+#include "vklib/Strings.h"
+
 #include <algorithm>
 
 namespace repository {
@@ -7,12 +9,13 @@ namespace {
 
 std::wstring PrincipalsKey(LONG user)
 {
-    return L"principals of " + std::to_wstring(user);
+    return L"principals of " + SWCharStringConv::ToString(user);
 }
 
 std::wstring AllowedKey(LONG user, LONG right, LONG object)
 {
-    return L"allows " + std::to_wstring(right) + L" on " + std::to_wstring(object) + L" to " + std::to_wstring(user);
+    return L"allows " + SWCharStringConv::ToString(right) + L" on " + SWCharStringConv::ToString(object) + L" to " +
+           SWCharStringConv::ToString(user);
 }
 
 bool IsAdministratorAmong(LONG user, const Ids& principals)
@@ -79,7 +82,8 @@ bool Rights::Allows(LONG right, LONG object) const
 
 IdsPtr Rights::ObjectsWith(LONG right) const
 {
-    const std::wstring key = L"right " + std::to_wstring(right) + L" of " + std::to_wstring(m_user);
+    const std::wstring key =
+        L"right " + SWCharStringConv::ToString(right) + L" of " + SWCharStringConv::ToString(m_user);
     return m_transaction.Remembered(Basis::AllObjects, key, [&] {
         Database& database = m_transaction.Data();
         constexpr char sql[] =
