@@ -228,7 +228,7 @@ Markup FillTemplate(HtmlTemplate<Places> html, const Inserts&... inserts)
         static_assert((InsertFits<Index + 1, Places.kinds[Index], Inserts>::value && ...));
     }
     (std::index_sequence_for<Inserts...>{});
-    return Markup::Filled(SResManager::LoadHTML(html.number), inserts...);
+    return Markup::Filled(SResManager::HTMLOf(html.number), inserts...);
 }
 
 /// A pattern, such as a template that a caller passes in, whose places are not known here, filled as FillTemplate

@@ -29,6 +29,10 @@ public:
 
     [[nodiscard]] UrlQuery With(std::wstring_view name, std::wstring_view value) &&
     {
+        // Room for the few parameters that most queries have.
+        constexpr std::size_t TYPICAL_LENGTH = 64;
+        if (m_text.empty())
+            m_text.reserve(TYPICAL_LENGTH);
         AppendSeparated(m_text, L"&", name);
         m_text.append(L"=").append(SWebEncode::URLEncodeSimple(value));
         return std::move(*this);

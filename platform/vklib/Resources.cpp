@@ -121,6 +121,11 @@ SWCharString SResManager::LoadStringW(ULONG number, LCID /*locale*/)
 
 SWCharString SResManager::LoadHTML(ULONG number, LCID /*locale*/)
 {
+    return SWCharString(HTMLOf(number));
+}
+
+std::wstring_view SResManager::HTMLOf(ULONG number)
+{
     const Texts& templates = LoadedCatalogue().templates;
     const auto found = templates.find(number);
     if (found == templates.end())

@@ -28,6 +28,8 @@ public:
     static SWCharString LoadStringW(ULONG number, LCID locale = 0);
     /// The template without the line break at the end of its file. Throws ComError for an unknown number.
     static SWCharString LoadHTML(ULONG number, LCID locale = 0);
+    /// The same template without a copy: the catalogue is read once and lives as long as the process.
+    static std::wstring_view HTMLOf(ULONG number);
     /// Copies a resource that is built into a module; false when the module has none of that ID and type.
     static bool LoadResource(WORD id, std::wstring_view type, std::vector<BYTE>& buffer, HINSTANCE module);
 };
