@@ -78,6 +78,17 @@ BagPtr Bag::Clone() const
     return copy;
 }
 
+BagPtr Bag::Of(std::vector<Property> properties)
+{
+    BagPtr bag = New();
+    bag->m_properties.reserve(properties.size());
+    for (Property& property : properties) {
+        property.flags = FlagsFor(property.bag, property.flags);
+        bag->m_properties.push_back(std::make_shared<Property>(std::move(property)));
+    }
+    return bag;
+}
+
 LONG Bag::Size() const
 {
     const std::lock_guard lock(m_mutex);

@@ -44,6 +44,8 @@ public:
     using Handle = std::shared_ptr<Property>;
 
     static BagPtr New() { return std::make_shared<Bag>(); }
+    /// A bag of properties whose names all differ, in that order: as if each were put, without a search for each.
+    static BagPtr Of(std::vector<Property> properties);
     BagPtr Clone() const;
 
     /// Keeps other threads out of this bag, though not out of those inside it, as long as the result lives.

@@ -110,15 +110,19 @@ std::vector<Identity> ReadAncestors(Database& database, LONG parentId)
 
 BagPtr IdentityBag(const Identity& identity)
 {
-    BagPtr bag = Bag::New();
-    bag->Set(WP_PX_ID_W, CComVariant(identity.id));
-    bag->Set(WP_PX_NAME_W, CComVariant(FromUtf8(identity.name)));
-    bag->Set(WP_PX_KIND_W, CComVariant(identity.kind->name));
-    bag->Set(WP_PX_PROGID_W, CComVariant(identity.kind->ProgID()));
-    bag->Set(WP_PX_OBTYPE_W, CComVariant(identity.kind->objectType));
-    bag->Set(WP_PX_PARENTID_W, CComVariant(identity.parent));
-    bag->Set(WP_PX_INSTANCE_W, CComVariant(identity.instance));
-    return bag;
+    std::vector<Property> properties;
+    properties.reserve(7);
+    const auto add = [&](std::wstring_view name, CComVariant value) {
+        properties.push_back({std::wstring(name), std::move(value)});
+    };
+    add(WP_PX_ID_W, CComVariant(identity.id));
+    add(WP_PX_NAME_W, CComVariant(FromUtf8(identity.name)));
+    add(WP_PX_KIND_W, CComVariant(identity.kind->name));
+    add(WP_PX_PROGID_W, CComVariant(identity.kind->ProgID()));
+    add(WP_PX_OBTYPE_W, CComVariant(identity.kind->objectType));
+    add(WP_PX_PARENTID_W, CComVariant(identity.parent));
+    add(WP_PX_INSTANCE_W, CComVariant(identity.instance));
+    return Bag::Of(std::move(properties));
 }
 
 /// How the statements of a page find its objects' rows in a table keyed by their IDs. Each statement's first column
