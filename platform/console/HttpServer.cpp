@@ -34,8 +34,17 @@ std::size_t PageWorkers() noexcept
 /// The niceness of the logons' workers, so that a busy machine gives its time to the pages first: a logon that waits
 /// a little longer is still a logon, while a page is what the users are waiting for.
 constexpr int LOGON_NICENESS = 10;
+/// The pages' workers, one for each processor, leave the processor to a posted form when it arrives: a save is short,
+/// and its user waits for it alone, while a page that waits a little is still served at the same rate.
+constexpr int PAGE_NICENESS = 4;
 /// After a request of so many bytes, the workers' memory that it took goes back to the system.
 constexpr std::size_t TRIMMED_AFTER = std::size_t{1} * 1024 * 1024;
+/// A page's texts take a few hundred kilobytes, made and freed by each request. The allocator would give a worker's
+/// free memory back to the system as soon as a page is done and take it anew, a page fault at a time, for the next
+/// page, which made a tenth of a page's time under load: each thread keeps this much free. What a large request
+/// took still goes back after it, and a block larger than the second is mapped on its own, as before.
+constexpr int KEPT_FREE_BYTES = 4 * 1024 * 1024;
+constexpr int MAPPED_FROM_BYTES = 1024 * 1024;
 
 /// The pages load only the console's own scripts, styles, pictures and frames, run no script that a page holds or
 /// that an attribute or a `javascript:` address names, post only to the console, and are shown in no other site's
@@ -151,10 +160,10 @@ Request Translate(Method method, const httplib::Request& received, std::string_v
     return request;
 }
 
-/// Gives the calling thread, and it alone, the logons' niceness. False when the system refused it.
-bool YieldToPages() noexcept
+/// Gives the calling thread, and it alone, the niceness. False when the system refused it.
+bool TakeNiceness(int niceness) noexcept
 {
-    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LOGON_NICENESS) == 0;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness) == 0;
 }
 
 /// The target of a posted request, whose head has been checked as it arrived; nothing for any other request.
@@ -291,7 +300,10 @@ private:
         std::shared_ptr<Arrival> arrived(std::move(arrival));
         const std::optional<std::string_view> posted = PostedTo(arrived->bytes.View());
         if (!posted) {
-            m_workers.enqueue([this, arrived] { Serve(*arrived); });
+            m_workers.enqueue([this, arrived] {
+                [[maybe_unused]] static thread_local const bool yielding = TakeNiceness(PAGE_NICENESS);
+                Serve(*arrived);
+            });
             return;
         }
         if (!Console::ChecksPassword(Method::Post, *posted)) {
@@ -306,7 +318,7 @@ private:
             return;
         }
         m_logonWorkers.enqueue([this, arrived] {
-            [[maybe_unused]] static thread_local const bool yielding = YieldToPages();
+            [[maybe_unused]] static thread_local const bool yielding = TakeNiceness(LOGON_NICENESS);
             Serve(*arrived);
             --m_logonsInHand;
         });
@@ -344,6 +356,8 @@ private:
 HttpServer::HttpServer(Console& console, BoundPort port, std::ostream& log)
     : m_listener(std::make_unique<Listener>(console, std::move(port), log))
 {
+    [[maybe_unused]] static const bool kept =
+        mallopt(M_TRIM_THRESHOLD, KEPT_FREE_BYTES) == 1 && mallopt(M_MMAP_THRESHOLD, MAPPED_FROM_BYTES) == 1;
 }
 
 HttpServer::HttpServer(Console& console, int port, std::ostream& log) : HttpServer(console, BoundPort(port), log) {}
