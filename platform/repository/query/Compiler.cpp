@@ -5,15 +5,12 @@
 #include "vklib/Strings.h"
 
 #include <algorithm>
-#include <bitset>
 #include <utility>
 
 namespace repository::query {
 namespace {
 
 using Op = Filter::Kind;
-/// By position in AllKinds().
-using KindSet = std::bitset<64>;
 
 constexpr wchar_t PX_ANCESTOR[] = L"PX_ANCESTOR";
 constexpr Table ALL_TABLES[] = {Table::InfoObjects, Table::SystemObjects, Table::AppObjects};
@@ -210,20 +207,57 @@ KindSet KindsOf(std::span<const Table> tables)
     return KindsWhere([&](const Kind& kind) { return std::ranges::find(tables, kind.table) != tables.end(); });
 }
 
-bool KindPasses(const Kind& kind, const Filter& filter)
+/// A kind's name or ProgID as a test of kinds compares it: as it is, and its sort key.
+struct KindText {
+    std::wstring text;
+    std::string key;
+
+    explicit KindText(std::wstring given) : text(std::move(given)), key(repository::SortKey(text).bytes) {}
+};
+
+struct KindTexts {
+    KindText name;
+    KindText progId;
+};
+
+/// Of each kind in the order of AllKinds(), made once: a test of kinds compares its values with all of them.
+const std::vector<KindTexts>& TextsOfKinds()
+{
+    static const std::vector<KindTexts> texts = [] {
+        std::vector<KindTexts> made;
+        for (const Kind& kind : AllKinds())
+            made.push_back({KindText(std::wstring(kind.name)), KindText(kind.ProgID())});
+        return made;
+    }();
+    return texts;
+}
+
+/// The kinds that pass a test of PX_KIND, PX_PROGID or PX_OBTYPE.
+KindSet KindsPassing(const Filter& filter)
 {
     const bool byNumber = filter.property == WP_PX_OBTYPE_W;
-    const std::wstring text = filter.property == WP_PX_KIND_W ? std::wstring(kind.name) : kind.ProgID();
-    if (filter.kind == Op::Like && !byNumber)
-        return MatchesPattern(text, TextOf(filter.values.at(0)));
+    const auto textOf = [&](std::size_t kind) -> const KindText& {
+        return filter.property == WP_PX_KIND_W ? TextsOfKinds()[kind].name : TextsOfKinds()[kind].progId;
+    };
+    KindSet passing;
+    if (filter.kind == Op::Like && !byNumber) {
+        const std::wstring pattern = TextOf(filter.values.at(0));
+        for (std::size_t kind = 0; kind < AllKinds().size(); ++kind)
+            passing.set(kind, MatchesPattern(textOf(kind).text, pattern));
+        return passing;
+    }
 
     const Comparison& comparison = ComparisonOf(filter);
-    return std::ranges::any_of(filter.values, [&](const Value& value) {
-        const std::partial_ordering order =
-            byNumber ? kind.objectType <=> RequiredNumber(filter, value)
-                     : repository::SortKey(text).bytes <=> repository::SortKey(TextOf(value)).bytes;
-        return comparison.holds[std::is_gteq(order) + std::is_gt(order)];
-    });
+    for (const Value& value : filter.values) {
+        const std::optional<double> number = byNumber ? std::optional(RequiredNumber(filter, value)) : std::nullopt;
+        const std::string key = byNumber ? std::string() : repository::SortKey(TextOf(value)).bytes;
+        for (std::size_t kind = 0; kind < AllKinds().size(); ++kind) {
+            const std::partial_ordering order =
+                number ? AllKinds()[kind].objectType <=> *number : textOf(kind).key <=> key;
+            passing[kind] = passing[kind] || comparison.holds[std::is_gteq(order) + std::is_gt(order)];
+        }
+    }
+    return passing;
 }
 
 bool IsKindProperty(std::wstring_view property) noexcept
@@ -336,7 +370,9 @@ Conditions ConditionsOf(const Filter& filter)
 
 std::optional<bool> PassesByKind(const Kind& kind, const Filter& filter)
 {
-    return IsKindProperty(filter.property) ? std::optional(KindPasses(kind, filter)) : std::nullopt;
+    if (!IsKindProperty(filter.property))
+        return std::nullopt;
+    return KindsPassing(filter)[static_cast<std::size_t>(&kind - AllKinds().data())];
 }
 
 Ids IdsOf(const Filter& filter)
@@ -465,7 +501,7 @@ Compiler::Predicate Compiler::Compile(const Filter& filter)
     if (filter.property == WP_PX_ID_W && IsMembership(filter))
         return {{}, std::make_shared<const Ids>(IdsOf(filter))};
     if (IsKindProperty(filter.property))
-        return {KindsWhere([&](const Kind& kind) { return KindPasses(kind, filter); })};
+        return {KindsPassing(filter)};
     const Column* column = FindColumn(filter.property);
     return {{}, {}, {column ? TestColumn(*column, filter) : TestStored(filter)}};
 }

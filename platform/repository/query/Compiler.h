@@ -30,7 +30,7 @@ using Conditions = std::vector<const Filter*>;
 /// The filter itself or, for an AND, its operands at any depth.
 Conditions ConditionsOf(const Filter& filter);
 
-/// Whether the objects of a kind pass a filter; nothing when the filter is not one test of the kind.
+/// Whether the objects of a kind of AllKinds() pass a filter; nothing when the filter is not one test of the kind.
 std::optional<bool> PassesByKind(const Kind& kind, const Filter& filter);
 /// Those of a comparison's values that can be IDs.
 Ids IdsOf(const Filter& filter);
