@@ -308,6 +308,49 @@ bool StaysInDirectory(const Filter& filter)
     return filter.property != PX_ANCESTOR && std::ranges::all_of(filter.operands, StaysInDirectory);
 }
 
+/// How far an answer reaches beyond the kinds of the objects that it is about: it reads only where they lie and whose
+/// they are, or also what they hold, or also other objects, such as those related to them, their owners' names or the
+/// user's rights.
+enum class Reach { Placement, Content, Beyond };
+
+Reach ReachOf(std::wstring_view property)
+{
+    // Sorted or tested by the owner's name.
+    if (property == WP_PX_OWNER_W)
+        return Reach::Beyond;
+    const bool placement = IsKindProperty(property) || property == PX_ANCESTOR || property == WP_PX_ID_W ||
+                           property == WP_PX_PARENTID_W || property == WP_PX_PARENT_FOLDER_W ||
+                           property == WP_PX_OWNERID_W;
+    return placement ? Reach::Placement : Reach::Content;
+}
+
+Reach ReachOf(const Filter& filter)
+{
+    if (IsRelation(filter))
+        return Reach::Beyond;
+    Reach reach = filter.operands.empty() ? ReachOf(filter.property) : Reach::Placement;
+    for (const Filter& operand : filter.operands)
+        reach = std::max(reach, ReachOf(operand));
+    return reach;
+}
+
+/// The kinds whose objects may pass the filter, as far as its tests of kinds tell.
+KindSet KindsThatMayPass(const Filter& filter)
+{
+    if (filter.kind == Op::And || filter.kind == Op::Or) {
+        KindSet kinds = filter.kind == Op::And ? ~KindSet() : KindSet();
+        for (const Filter& operand : filter.operands)
+            kinds = filter.kind == Op::And ? kinds & KindsThatMayPass(operand) : kinds | KindsThatMayPass(operand);
+        return kinds;
+    }
+    const auto isTestOfKinds = [](const Filter& test) {
+        return test.operands.empty() && IsKindProperty(test.property);
+    };
+    if (filter.kind == Op::Not)
+        return isTestOfKinds(filter.operands.at(0)) ? ~KindsPassing(filter.operands.at(0)) : ~KindSet();
+    return isTestOfKinds(filter) ? KindsPassing(filter) : ~KindSet();
+}
+
 void Describe(const Filter& filter, std::wstring& key)
 {
     key += L'(' + std::to_wstring(static_cast<int>(filter.kind)) + L' ' + filter.property;
@@ -448,7 +491,7 @@ IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& condit
 }
 
 IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
-                            FunctionRef<Ids()> compute, std::optional<Basis> basis)
+                            FunctionRef<Ids()> compute, std::span<const SortKey> order, std::optional<Basis> basis)
 {
     const KindSet kinds = KindsOf(tables);
     bool inDirectory = kinds == KindsOf(DIRECTORY);
@@ -457,8 +500,33 @@ IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables
         Describe(*condition, question);
         inDirectory = inDirectory && StaysInDirectory(*condition);
     }
+    if (!basis && !inDirectory) {
+        if (const std::optional<KindSet> read = KindsRead(tables, conditions, order))
+            return m_transaction.Remembered(*read, std::move(question), compute);
+    }
     return m_transaction.Remembered(basis.value_or(inDirectory ? Basis::Directory : Basis::AllObjects),
                                     std::move(question), compute);
+}
+
+std::optional<KindSet> Compiler::KindsRead(std::span<const Table> tables, const Conditions& conditions,
+                                           std::span<const SortKey> order) const
+{
+    Reach reach = Reach::Placement;
+    for (const Filter* condition : conditions)
+        reach = std::max(reach, ReachOf(*condition));
+    for (const SortKey& key : order)
+        reach = std::max(reach, ReachOf(key.property));
+    if (reach == Reach::Beyond)
+        return std::nullopt;
+
+    KindSet passing = KindsOf(tables);
+    for (const Filter* condition : conditions)
+        passing &= KindsThatMayPass(*condition);
+    // What a user may view changes with commits of any kind. An administrator views all, so an answer for one is
+    // the same for every administrator, and is only ever asked for by one.
+    if (!m_rights.IsAdministrator() && (passing & KindsOf({{Table::InfoObjects}})).any())
+        return std::nullopt;
+    return reach == Reach::Content ? passing : KindSet();
 }
 
 Sql Compiler::Order(std::span<const SortKey> keys) const
@@ -578,7 +646,7 @@ IdsPtr Compiler::Below(const Filter& filter)
 {
     // What lies below a folder stays so through every commit that places nothing, such as a save of a publication.
     return Remembered(
-        L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); },
+        L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); }, {},
         Basis::Placement);
 }
 
