@@ -57,6 +57,7 @@ constexpr Kind KINDS[] = {
     {KindOf(PROGID_CONSOLE_W), 401, AppObjects, SEC_ID_APPLICATIONS_FOLDER, &CONSOLE_APPLICATION_FACET},
     {KIND_OLAP_CONNECTION, 402, AppObjects, SEC_ID_CONNECTIONS_FOLDER},
 };
+static_assert(std::size(KINDS) <= KindSet().size());
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "repository/query/Parser.h"
 #include "vklib/Resources.h"
 
+#include <bitset>
 #include <span>
 #include <string>
 
@@ -74,6 +75,8 @@ struct Kind {
 };
 
 std::span<const Kind> AllKinds() noexcept;
+/// Kinds by their places in AllKinds().
+using KindSet = std::bitset<64>;
 /// By name or by ProgID, in any letter case; null for an unknown one.
 const Kind* FindKind(std::wstring_view name) noexcept;
 

@@ -190,6 +190,51 @@ TEST_F(ThreadsOnTheStore, ReadWholeCommitsWhileOthersCommit)
     EXPECT_EQ(UsersFound(store, L" AND PX_NAME LIKE 'new %'").size(), Users().size());
 }
 
+/// One thread renames two folders at once, back and forth between two names, while others save users, which leave the
+/// answers of searches for folders as they were, and the rest search for either name. Each search finds both folders
+/// of one rename or neither, and only under the name that it searched for.
+TEST_F(ThreadsOnTheStore, ReadAnAnswerOfOneKindWhileOthersCommitOtherKinds)
+{
+    constexpr LONG RENAMES = 4;
+    m_platform.Import(R"({"folders": [{"id": 1300, "name": "shown 0 a"}, {"id": 1301, "name": "shown 0 b"}]})");
+    const auto store = m_platform.InfoStore();
+    const auto rename = [&](const std::wstring& name) {
+        const auto folders =
+            RunQuery(store, L"SELECT PX_ID, PX_NAME FROM DX_INFOOBJECTS WHERE PX_ID IN (1300, 1301)").OrThrow();
+        ThrowIfFailed(GetItemAt(folders, 1).OrThrow()->put_Title(CComBSTR(name + L" a")));
+        ThrowIfFailed(GetItemAt(folders, 2).OrThrow()->put_Title(CComBSTR(name + L" b")));
+        EXPECT_OK(store->Commit(folders));
+    };
+    const auto search = [&](const wchar_t* name) {
+        const auto found = RunQuery(store, Concat({L"SELECT PX_ID, PX_NAME FROM DX_INFOOBJECTS WHERE PX_KIND = "
+                                                   L"'Folder' AND PX_NAME LIKE '",
+                                                   name, L" %' ORDER BY PX_NAME"}))
+                               .OrThrow();
+        std::vector<std::wstring> titles;
+        for (const auto& folder : GetItems(found).OrThrow())
+            titles.push_back(Get(folder, &ISInfoObject::get_Title).OrThrow());
+        ASSERT_THAT(titles.size(), testing::AnyOf(0U, 2U)) << ToUtf8(name);
+        if (!titles.empty()) {
+            EXPECT_TRUE(titles[0].starts_with(name) && titles[0].ends_with(L" a")) << ToUtf8(titles[0]);
+            EXPECT_EQ(titles[1], titles[0].substr(0, titles[0].size() - 1) + L'b');
+        }
+    };
+    ForEachUserAtOnce([&](LONG user) {
+        const LONG thread = (user - FIRST_USER) % THREADS;
+        if (thread == 0) {
+            for (LONG i = 0; i < RENAMES; ++i)
+                rename((i % 2 == 0 ? L"hidden " : L"shown ") + std::to_wstring(user));
+        } else if (thread % 2 == 0) {
+            const auto saved = m_platform.Open(user);
+            ThrowIfFailed(saved->put_Description(CComBSTR(L"saved")));
+            EXPECT_OK(saved->Save());
+        } else {
+            for (const wchar_t* name : {L"shown", L"hidden"})
+                search(name);
+        }
+    });
+}
+
 using ThreadsInTheConsole = Threads;
 
 TEST_F(ThreadsInTheConsole, SaveAndShowOnePublicationInOneSession)

@@ -5,15 +5,12 @@
 #include "vklib/Strings.h"
 
 #include <algorithm>
-#include <bitset>
 #include <utility>
 
 namespace repository::query {
 namespace {
 
 using Op = Filter::Kind;
-/// By position in AllKinds().
-using KindSet = std::bitset<64>;
 
 constexpr wchar_t PX_ANCESTOR[] = L"PX_ANCESTOR";
 constexpr Table ALL_TABLES[] = {Table::InfoObjects, Table::SystemObjects, Table::AppObjects};
@@ -210,20 +207,57 @@ KindSet KindsOf(std::span<const Table> tables)
     return KindsWhere([&](const Kind& kind) { return std::ranges::find(tables, kind.table) != tables.end(); });
 }
 
-bool KindPasses(const Kind& kind, const Filter& filter)
+/// A kind's name or ProgID as a test of kinds compares it: as it is, and its sort key.
+struct KindText {
+    std::wstring text;
+    std::string key;
+
+    explicit KindText(std::wstring given) : text(std::move(given)), key(repository::SortKey(text).bytes) {}
+};
+
+struct KindTexts {
+    KindText name;
+    KindText progId;
+};
+
+/// Of each kind in the order of AllKinds(), made once: a test of kinds compares its values with all of them.
+const std::vector<KindTexts>& TextsOfKinds()
+{
+    static const std::vector<KindTexts> texts = [] {
+        std::vector<KindTexts> made;
+        for (const Kind& kind : AllKinds())
+            made.push_back({KindText(std::wstring(kind.name)), KindText(kind.ProgID())});
+        return made;
+    }();
+    return texts;
+}
+
+/// The kinds that pass a test of PX_KIND, PX_PROGID or PX_OBTYPE.
+KindSet KindsPassing(const Filter& filter)
 {
     const bool byNumber = filter.property == WP_PX_OBTYPE_W;
-    const std::wstring text = filter.property == WP_PX_KIND_W ? std::wstring(kind.name) : kind.ProgID();
-    if (filter.kind == Op::Like && !byNumber)
-        return MatchesPattern(text, TextOf(filter.values.at(0)));
+    const auto textOf = [&](std::size_t kind) -> const KindText& {
+        return filter.property == WP_PX_KIND_W ? TextsOfKinds()[kind].name : TextsOfKinds()[kind].progId;
+    };
+    KindSet passing;
+    if (filter.kind == Op::Like && !byNumber) {
+        const std::wstring pattern = TextOf(filter.values.at(0));
+        for (std::size_t kind = 0; kind < AllKinds().size(); ++kind)
+            passing.set(kind, MatchesPattern(textOf(kind).text, pattern));
+        return passing;
+    }
 
     const Comparison& comparison = ComparisonOf(filter);
-    return std::ranges::any_of(filter.values, [&](const Value& value) {
-        const std::partial_ordering order =
-            byNumber ? kind.objectType <=> RequiredNumber(filter, value)
-                     : repository::SortKey(text).bytes <=> repository::SortKey(TextOf(value)).bytes;
-        return comparison.holds[std::is_gteq(order) + std::is_gt(order)];
-    });
+    for (const Value& value : filter.values) {
+        const std::optional<double> number = byNumber ? std::optional(RequiredNumber(filter, value)) : std::nullopt;
+        const std::string key = byNumber ? std::string() : repository::SortKey(TextOf(value)).bytes;
+        for (std::size_t kind = 0; kind < AllKinds().size(); ++kind) {
+            const std::partial_ordering order =
+                number ? AllKinds()[kind].objectType <=> *number : textOf(kind).key <=> key;
+            passing[kind] = passing[kind] || comparison.holds[std::is_gteq(order) + std::is_gt(order)];
+        }
+    }
+    return passing;
 }
 
 bool IsKindProperty(std::wstring_view property) noexcept
@@ -272,6 +306,49 @@ bool StaysInDirectory(const Filter& filter)
             return false;
     }
     return filter.property != PX_ANCESTOR && std::ranges::all_of(filter.operands, StaysInDirectory);
+}
+
+/// How far an answer reaches beyond the kinds of the objects that it is about: it reads only where they lie and whose
+/// they are, or also what they hold, or also other objects, such as those related to them, their owners' names or the
+/// user's rights.
+enum class Reach { Placement, Content, Beyond };
+
+Reach ReachOf(std::wstring_view property)
+{
+    // Sorted or tested by the owner's name.
+    if (property == WP_PX_OWNER_W)
+        return Reach::Beyond;
+    const bool placement = IsKindProperty(property) || property == PX_ANCESTOR || property == WP_PX_ID_W ||
+                           property == WP_PX_PARENTID_W || property == WP_PX_PARENT_FOLDER_W ||
+                           property == WP_PX_OWNERID_W;
+    return placement ? Reach::Placement : Reach::Content;
+}
+
+Reach ReachOf(const Filter& filter)
+{
+    if (IsRelation(filter))
+        return Reach::Beyond;
+    Reach reach = filter.operands.empty() ? ReachOf(filter.property) : Reach::Placement;
+    for (const Filter& operand : filter.operands)
+        reach = std::max(reach, ReachOf(operand));
+    return reach;
+}
+
+/// The kinds whose objects may pass the filter, as far as its tests of kinds tell.
+KindSet KindsThatMayPass(const Filter& filter)
+{
+    if (filter.kind == Op::And || filter.kind == Op::Or) {
+        KindSet kinds = filter.kind == Op::And ? ~KindSet() : KindSet();
+        for (const Filter& operand : filter.operands)
+            kinds = filter.kind == Op::And ? kinds & KindsThatMayPass(operand) : kinds | KindsThatMayPass(operand);
+        return kinds;
+    }
+    const auto isTestOfKinds = [](const Filter& test) {
+        return test.operands.empty() && IsKindProperty(test.property);
+    };
+    if (filter.kind == Op::Not)
+        return isTestOfKinds(filter.operands.at(0)) ? ~KindsPassing(filter.operands.at(0)) : ~KindSet();
+    return isTestOfKinds(filter) ? KindsPassing(filter) : ~KindSet();
 }
 
 void Describe(const Filter& filter, std::wstring& key)
@@ -336,7 +413,9 @@ Conditions ConditionsOf(const Filter& filter)
 
 std::optional<bool> PassesByKind(const Kind& kind, const Filter& filter)
 {
-    return IsKindProperty(filter.property) ? std::optional(KindPasses(kind, filter)) : std::nullopt;
+    if (!IsKindProperty(filter.property))
+        return std::nullopt;
+    return KindsPassing(filter)[static_cast<std::size_t>(&kind - AllKinds().data())];
 }
 
 Ids IdsOf(const Filter& filter)
@@ -412,7 +491,7 @@ IdsPtr Compiler::Matches(std::span<const Table> tables, const Conditions& condit
 }
 
 IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
-                            FunctionRef<Ids()> compute, std::optional<Basis> basis)
+                            FunctionRef<Ids()> compute, std::span<const SortKey> order, std::optional<Basis> basis)
 {
     const KindSet kinds = KindsOf(tables);
     bool inDirectory = kinds == KindsOf(DIRECTORY);
@@ -421,8 +500,33 @@ IdsPtr Compiler::Remembered(std::wstring question, std::span<const Table> tables
         Describe(*condition, question);
         inDirectory = inDirectory && StaysInDirectory(*condition);
     }
+    if (!basis && !inDirectory) {
+        if (const std::optional<KindSet> read = KindsRead(tables, conditions, order))
+            return m_transaction.Remembered(*read, std::move(question), compute);
+    }
     return m_transaction.Remembered(basis.value_or(inDirectory ? Basis::Directory : Basis::AllObjects),
                                     std::move(question), compute);
+}
+
+std::optional<KindSet> Compiler::KindsRead(std::span<const Table> tables, const Conditions& conditions,
+                                           std::span<const SortKey> order) const
+{
+    Reach reach = Reach::Placement;
+    for (const Filter* condition : conditions)
+        reach = std::max(reach, ReachOf(*condition));
+    for (const SortKey& key : order)
+        reach = std::max(reach, ReachOf(key.property));
+    if (reach == Reach::Beyond)
+        return std::nullopt;
+
+    KindSet passing = KindsOf(tables);
+    for (const Filter* condition : conditions)
+        passing &= KindsThatMayPass(*condition);
+    // What a user may view changes with commits of any kind. An administrator views all, so an answer for one is
+    // the same for every administrator, and is only ever asked for by one.
+    if (!m_rights.IsAdministrator() && (passing & KindsOf({{Table::InfoObjects}})).any())
+        return std::nullopt;
+    return reach == Reach::Content ? passing : KindSet();
 }
 
 Sql Compiler::Order(std::span<const SortKey> keys) const
@@ -465,7 +569,7 @@ Compiler::Predicate Compiler::Compile(const Filter& filter)
     if (filter.property == WP_PX_ID_W && IsMembership(filter))
         return {{}, std::make_shared<const Ids>(IdsOf(filter))};
     if (IsKindProperty(filter.property))
-        return {KindsWhere([&](const Kind& kind) { return KindPasses(kind, filter); })};
+        return {KindsPassing(filter)};
     const Column* column = FindColumn(filter.property);
     return {{}, {}, {column ? TestColumn(*column, filter) : TestStored(filter)}};
 }
@@ -542,7 +646,7 @@ IdsPtr Compiler::Below(const Filter& filter)
 {
     // What lies below a folder stays so through every commit that places nothing, such as a save of a publication.
     return Remembered(
-        L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); },
+        L"walk", ALL_TABLES, {&filter}, [&] { return Descendants(m_transaction.Data(), IdsOf(filter)); }, {},
         Basis::Placement);
 }
 

@@ -30,7 +30,7 @@ using Conditions = std::vector<const Filter*>;
 /// The filter itself or, for an AND, its operands at any depth.
 Conditions ConditionsOf(const Filter& filter);
 
-/// Whether the objects of a kind pass a filter; nothing when the filter is not one test of the kind.
+/// Whether the objects of a kind of AllKinds() pass a filter; nothing when the filter is not one test of the kind.
 std::optional<bool> PassesByKind(const Kind& kind, const Filter& filter);
 /// Those of a comparison's values that can be IDs.
 Ids IdsOf(const Filter& filter);
@@ -44,9 +44,11 @@ public:
     Sql Source(std::span<const Table> tables, const Conditions& conditions);
     /// The IDs of those objects, remembered.
     IdsPtr Matches(std::span<const Table> tables, const Conditions& conditions);
-    /// What `compute` answers to a question about those objects, kept until a commit may have changed it.
+    /// What `compute` answers to a question about those objects, in that order where it has one, kept until a commit
+    /// may have changed it.
     IdsPtr Remembered(std::wstring question, std::span<const Table> tables, const Conditions& conditions,
-                      FunctionRef<Ids()> compute, std::optional<Basis> basis = std::nullopt);
+                      FunctionRef<Ids()> compute, std::span<const SortKey> order = {},
+                      std::optional<Basis> basis = std::nullopt);
 
     /// The ORDER BY clause for the last Source. It ends with the ID, so that the order is total.
     Sql Order(std::span<const SortKey> keys) const;
@@ -68,6 +70,10 @@ private:
     Predicate Combine(const Conditions& operands, bool all);
     IdsPtr Related(const Filter& filter);
     IdsPtr Below(const Filter& filter);
+    /// The kinds of the objects whose content an answer about those objects, in that order, is worked out from besides
+    /// the placement; nothing where it reads more, such as relations, owners' names or what the user may view.
+    std::optional<KindSet> KindsRead(std::span<const Table> tables, const Conditions& conditions,
+                                     std::span<const SortKey> order) const;
     /// Adds to a predicate whose kinds are known that the user may view its objects, unless they may view all.
     void LimitToVisible(Predicate& predicate);
     Sql Visibility();

@@ -66,11 +66,14 @@ Hits FindSorted(Transaction& transaction, Compiler& compiler, const Query& query
     std::wstring key = L"first " + std::to_wstring(pageSize);
     for (const SortKey& sortKey : query.order)
         key += (sortKey.descending ? L" -" : L" +") + sortKey.property;
-    const IdsPtr page = compiler.Remembered(key, query.tables, conditions, [&] {
-        Sql sql = "SELECT o.id" + compiler.Source(query.tables, conditions);
-        sql += compiler.Order(query.order) + Sql(" LIMIT ?", {pageSize});
-        return transaction.Data().SelectOnce(sql.text, std::move(sql.values)).Column();
-    });
+    const IdsPtr page = compiler.Remembered(
+        key, query.tables, conditions,
+        [&] {
+            Sql sql = "SELECT o.id" + compiler.Source(query.tables, conditions);
+            sql += compiler.Order(query.order) + Sql(" LIMIT ?", {pageSize});
+            return transaction.Data().SelectOnce(sql.text, std::move(sql.values)).Column();
+        },
+        query.order);
     const auto found = static_cast<LONG>(page->size());
     return {*page, found < pageSize ? std::optional(found) : std::nullopt};
 }

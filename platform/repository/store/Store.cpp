@@ -46,6 +46,19 @@ Listing ReadListing(Database& data, const std::wstring& kind)
     return Listing(data.Select("SELECT id FROM objects WHERE kind = ? ORDER BY name_key, id", ToUtf8(kind)).Column());
 }
 
+/// The kinds of those names; all of them where a name is of no kind.
+KindSet KindsNamed(const std::set<std::wstring, std::less<>>& names)
+{
+    KindSet kinds;
+    for (const std::wstring& name : names) {
+        const Kind* kind = FindKind(name);
+        if (!kind)
+            return ~KindSet();
+        kinds.set(static_cast<std::size_t>(kind - AllKinds().data()));
+    }
+    return kinds;
+}
+
 /// The rows of changed objects, each as its kind and name now are, in the order of listings. Those that are gone or
 /// of another kind are not among them.
 struct ChangedRows {
@@ -182,6 +195,43 @@ void Store::Memory::Forget() noexcept
     bytes = 0;
 }
 
+std::shared_ptr<Store::Memory> Store::OfKinds::Of(KindSet kinds)
+{
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<Memory>& memory = memories[kinds.to_ullong()];
+    if (!memory)
+        memory = std::make_shared<Memory>();
+    return memory;
+}
+
+std::shared_ptr<Store::OfKinds> Store::OfKinds::After(KindSet written)
+{
+    auto after = std::make_shared<OfKinds>();
+    const std::lock_guard lock(mutex);
+    for (const auto& [kinds, memory] : memories) {
+        if ((KindSet(kinds) & written).none())
+            after->memories.emplace(kinds, memory);
+    }
+    return after;
+}
+
+std::size_t Store::OfKinds::Bytes()
+{
+    const std::lock_guard lock(mutex);
+    std::size_t bytes = 0;
+    for (const auto& entry : memories)
+        bytes += entry.second->bytes;
+    return bytes;
+}
+
+void Store::OfKinds::Forget() noexcept
+{
+    const std::lock_guard lock(mutex);
+    // A reader may be adding to one of them, so they stay, emptied.
+    for (const auto& entry : memories)
+        entry.second->Forget();
+}
+
 void Store::Listings::Forget() noexcept
 {
     const std::lock_guard lock(mutex);
@@ -202,6 +252,7 @@ void Store::View::Forget() const noexcept
     ofDirectory->Forget();
     ofPlacement->Forget();
     ofAllObjects->Forget();
+    ofKinds->Forget();
     listings->Forget();
 }
 
@@ -343,6 +394,16 @@ IdsPtr Transaction::Remembered(Basis basis, std::wstring key, FunctionRef<Ids()>
     return Remember(memory, std::move(key), compute());
 }
 
+IdsPtr Transaction::Remembered(KindSet kinds, std::wstring key, FunctionRef<Ids()> compute)
+{
+    if (m_mode == Mode::Write)
+        return std::make_shared<const Ids>(compute());
+    const std::shared_ptr<Store::Memory> memory = m_view->ofKinds->Of(kinds);
+    if (IdsPtr known = memory->Find(key))
+        return known;
+    return Remember(*memory, std::move(key), compute());
+}
+
 PagePtr Transaction::RememberedPage(std::string key, FunctionRef<PagePtr()> read)
 {
     if (m_mode == Mode::Write)
@@ -402,8 +463,10 @@ void Transaction::Commit(const DirectoryChange& directory, std::optional<LONG> s
     std::shared_ptr<Store::View> next;
     if (stamp) {
         next = std::make_shared<Store::View>(*stamp);
-        if (!directory.placed && !directory.whole)
+        if (!directory.placed && !directory.whole) {
             next->ofPlacement = m_view->ofPlacement;
+            next->ofKinds = m_view->ofKinds->After(KindsNamed(directory.kinds));
+        }
         if (!directory.Any())
             next->ofDirectory = m_view->ofDirectory;
         next->listings = Store::ListingsAfter(Data(), m_view->listings, directory);

@@ -2,6 +2,7 @@
 // the commits take turns.
 #pragma once
 
+#include "repository/Kinds.h"
 #include "repository/Secrets.h"
 #include "repository/store/Database.h"
 #include "repository/store/ShownForms.h"
@@ -17,8 +18,9 @@
 namespace repository {
 
 /// What a remembered answer was worked out from. The directory is the system objects, with their properties and the
-/// links among them: it is large, and most commits leave it as it is. The placement is where each object lies, which
-/// only a commit that adds, moves or deletes objects changes.
+/// links among them: it is large, and most commits leave it as it is. The placement is where each object lies and
+/// whose it is, which only a commit that adds, moves, deletes or hands over objects changes. Besides these, an answer
+/// may be worked out from the placement and the objects of a few kinds alone, which most commits do not write.
 enum class Basis { Directory, Placement, AllObjects };
 
 /// What a commit did: to the directory, the system objects that it wrote or deleted; beside it, the other objects
@@ -32,7 +34,7 @@ struct DirectoryChange {
     std::set<std::wstring, std::less<>> kinds;
     /// It changed more than it can name, such as every table at once.
     bool whole = false;
-    /// It added, moved or deleted objects of any kind.
+    /// It added, moved or deleted objects of any kind, or gave one another owner.
     bool placed = false;
 
     static DirectoryChange Whole() { return {{}, {}, {}, true, true}; }
@@ -101,6 +103,20 @@ private:
         std::atomic<std::size_t> bytes = 0;
     };
 
+    /// The answers worked out from the placement and the objects of some kinds, by those kinds. Readers on any thread
+    /// add to them.
+    struct OfKinds {
+        /// The answers of those kinds, made empty where there are none.
+        std::shared_ptr<Memory> Of(KindSet kinds);
+        /// What a commit that places nothing hands on: the answers of the kinds that it neither wrote nor deleted.
+        std::shared_ptr<OfKinds> After(KindSet written);
+        std::size_t Bytes();
+        void Forget() noexcept;
+
+        std::mutex mutex;
+        std::unordered_map<unsigned long long, std::shared_ptr<Memory>> memories;
+    };
+
     /// Unlike the other answers, the listings of kinds follow a commit that changes a few of their objects.
     struct Listings {
         void Forget() noexcept;
@@ -125,9 +141,9 @@ private:
     /// so no reader holds a lock while it reads from the file.
     struct View {
         explicit View(LONG last) : stamp(last) {}
-        std::size_t Bytes() const noexcept
+        std::size_t Bytes() const
         {
-            return ofDirectory->bytes + ofPlacement->bytes + ofAllObjects->bytes + listings->bytes;
+            return ofDirectory->bytes + ofPlacement->bytes + ofAllObjects->bytes + ofKinds->Bytes() + listings->bytes;
         }
         void Forget() const noexcept;
         Memory& Of(Basis basis) const noexcept
@@ -139,6 +155,7 @@ private:
         std::shared_ptr<Memory> ofDirectory = std::make_shared<Memory>();
         std::shared_ptr<Memory> ofPlacement = std::make_shared<Memory>();
         std::shared_ptr<Memory> ofAllObjects = std::make_shared<Memory>();
+        std::shared_ptr<OfKinds> ofKinds = std::make_shared<OfKinds>();
         std::shared_ptr<Listings> listings = std::make_shared<Listings>();
         std::shared_ptr<Pages> pages = std::make_shared<Pages>();
     };
@@ -199,6 +216,9 @@ public:
 
     /// What `compute` gives. A reader's answers are kept under their keys until their basis changes.
     IdsPtr Remembered(Basis basis, std::wstring key, FunctionRef<Ids()> compute);
+    /// The same for what `compute` works out from the placement and the objects of those kinds alone: a reader's
+    /// answer is kept until a commit places objects, or writes or deletes an object of one of the kinds.
+    IdsPtr Remembered(KindSet kinds, std::wstring key, FunctionRef<Ids()> compute);
 
     /// The page that `read` gives. A reader's pages are kept under their keys for the readers of the same version.
     PagePtr RememberedPage(std::string key, FunctionRef<PagePtr()> read);

@@ -266,7 +266,7 @@ void Writer::Write(const Change& given)
         m_data.Execute("REPLACE INTO passwords VALUES (?, ?)", change.id, *change.passwordHash);
 
     const bool placed = change.isNew || change.Written(WP_PX_PARENTID_W);
-    m_directory.placed = m_directory.placed || placed;
+    m_directory.placed = m_directory.placed || placed || change.Written(WP_PX_OWNERID_W);
     m_references.push_back({change.id, placed, LinkEditsOf(change), change.grants});
 }
 

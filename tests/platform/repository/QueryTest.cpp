@@ -388,12 +388,92 @@ TEST_F(QueryTest, NoRememberedAnswerOutlivesACommitThatChangesIt)
         {info + L"PX_ANCESTOR = 1301",
          [&] { ThrowIfFailed(m_platform.Open(1404)->DeleteNow()); },
          {1400, 1401, 1402, 1403, 1405}},
+        // The folders' own rows say nothing of their owners' names.
+        {info + L"PX_KIND = 'Folder' AND PX_OWNER = 'Robert'",
+         [&] {
+             const auto user = m_platform.Open(1201);
+             ThrowIfFailed(user->put_Title(CComBSTR(L"Robert")));
+             ThrowIfFailed(user->Save());
+         },
+         {1301}},
     };
     for (const auto& [query, commit, expected] : cases) {
         EXPECT_NE(m_platform.Find(query), expected) << ToUtf8(query);
         commit();
         EXPECT_EQ(m_platform.Find(query), expected) << ToUtf8(query);
     }
+}
+
+TEST_F(QueryTest, AnAnswerOfSomeKindsAgreesWithOneWorkedOutAfterEachCommit)
+{
+    const auto save = [this](LONG id, const wchar_t* property, auto value) {
+        return [this, id, property, value] {
+            const auto object = m_platform.Open(id);
+            SetProperty(object, property, value);
+            ThrowIfFailed(object->Save());
+        };
+    };
+    const auto joins = [this](bool joined) {
+        return [this, joined] {
+            const auto user = m_platform.Open(1202);
+            const auto groups = Read(user, &ISUserObject::get_Groups);
+            ThrowIfFailed(joined ? groups->Add(SEC_ID_ADMINISTRATORS)
+                                 : groups->Delete(CComVariant(L"#" + std::to_wstring(SEC_ID_ADMINISTRATORS))));
+            ThrowIfFailed(user->Save());
+        };
+    };
+    const std::function<void()> commits[] = {
+        save(1400, WP_PX_DESCRIPTION_W, L"Seen"),
+        save(1300, WP_PX_NAME_W, L"Above"),
+        save(1404, WP_PX_NAME_W, L"Aardvark"),
+        [&] {
+            // Read without its owner, which a save then writes as it stands.
+            const auto document = FirstOf(m_platform, L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_ID = 1404");
+            SetProperty(document, WP_PX_OWNERID_W, LONG{1201});
+            ThrowIfFailed(document->Save());
+        },
+        [&] {
+            const auto publication = m_platform.Open(1900);
+            ThrowIfFailed(Read(publication, &ISPublication::get_CorporateCategories)->Add(1500));
+            ThrowIfFailed(publication->Save());
+        },
+        joins(true),
+        save(1400, WP_PX_DESCRIPTION_W, L"Seen again"),
+        joins(false),
+        save(1402, WP_PX_PARENTID_W, LONG{1300}),
+        [&] {
+            m_platform.Import(R"({"folders": [{"id": 1302, "name": "Middle", "parent": 1300, "owner": 1201}],
+                                  "documents": [{"id": 1405, "name": "New", "parent": 1301}]})");
+        },
+        [&] { ThrowIfFailed(m_platform.Open(1403)->DeleteNow()); },
+    };
+    // Each filter and order as it is asked, and with a test of the owner's name, which keeps its answer from
+    // outliving any commit.
+    const std::tuple<const wchar_t*, const wchar_t*, LONG> queries[] = {
+        {L"PX_KIND = 'Folder'", L"PX_NAME", SEC_ID_ADMINISTRATOR},
+        {L"PX_ID IN (1300, 1403, 1405)", L"PX_ID", SEC_ID_ADMINISTRATOR},
+        {L"PX_ID IN (1300, 1403, 1405)", L"PX_ID", 1202},
+        {L"(PX_PARENTID IN (1300, 1301) AND PX_OWNERID = 1201) OR PX_ID = 1400", L"PX_ID", SEC_ID_ADMINISTRATOR},
+        {L"PX_KIND = 'FullClient' AND PX_ANCESTOR = 1300", L"PX_NAME DESC", SEC_ID_ADMINISTRATOR},
+        {L"PX_KIND = 'Category' AND PARENTS(\"PX_NAME='Category-Document'\", \"PX_ID=1900\")", L"PX_ID",
+         SEC_ID_ADMINISTRATOR},
+    };
+    const auto expectAgreement = [&](std::size_t step) {
+        for (const auto& [filter, order, user] : queries) {
+            const std::wstring head = L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE (";
+            const std::wstring asked = head + filter + L") ORDER BY " + order;
+            const std::wstring afresh = head + filter + L") AND PX_OWNER <> 'none such' ORDER BY " + order;
+            EXPECT_EQ(m_platform.Find(asked, user), m_platform.Find(afresh, user))
+                << "after " << step << " as " << user << ": " << ToUtf8(asked);
+        }
+    };
+    expectAgreement(0);
+    for (std::size_t step = 0; step < std::size(commits); ++step) {
+        commits[step]();
+        expectAgreement(step + 1);
+    }
+    EXPECT_THAT(m_platform.Find(L"SELECT PX_ID FROM DX_INFOOBJECTS WHERE PX_ID IN (1300, 1403, 1405)"),
+                ElementsAre(1300, 1405));
 }
 
 TEST_F(QueryTest, TakesLongListsAndChains)

@@ -99,13 +99,16 @@ std::string RootFolderName(Transaction& transaction)
     return name.Step() ? std::string(name.Bytes(0)) : "none";
 }
 
-/// What the transaction remembers under a question of each basis, or the answer given now where it has none.
-std::pair<LONG, LONG> Remembered(Transaction& transaction, const char* question, LONG answer)
+/// What the transaction remembers under a question of the directory, of all objects, and of the placement and the
+/// folders, or the answer given now where it has none.
+std::tuple<LONG, LONG, LONG> Remembered(Transaction& transaction, const char* question, LONG answer)
 {
-    const auto ask = [&](Basis basis) {
-        return transaction.Remembered(basis, FromUtf8(question), [&] { return Ids{answer}; });
-    };
-    return {ask(Basis::Directory)->at(0), ask(Basis::AllObjects)->at(0)};
+    const auto compute = [&] { return Ids{answer}; };
+    KindSet folders;
+    folders.set(static_cast<std::size_t>(FindKind(KIND_FOLDER) - AllKinds().data()));
+    return {transaction.Remembered(Basis::Directory, FromUtf8(question), compute)->at(0),
+            transaction.Remembered(Basis::AllObjects, FromUtf8(question), compute)->at(0),
+            transaction.Remembered(folders, FromUtf8(question), compute)->at(0)};
 }
 
 TEST(Store, AReaderKeepsTheVersionThatItBeganWithWhileOthersCommit)
@@ -115,11 +118,19 @@ TEST(Store, AReaderKeepsTheVersionThatItBeganWithWhileOthersCommit)
         DirectoryChange change;
         bool stamped;
         bool keepsDirectory;
+        bool keepsFolders;
     };
     const Case cases[] = {
-        {"a commit beside the directory", {}, true, true},
-        {"a commit of a system object", {{SEC_ID_ADMINISTRATOR}}, true, false},
-        {"a commit of everything without a stamp", DirectoryChange::Whole(), false, false},
+        {"a commit beside the directory", {}, true, true, true},
+        {"a commit of a system object", {{SEC_ID_ADMINISTRATOR}, {}, {L"User"}}, true, false, true},
+        {"a commit of an object of another kind", {{}, {1000}, {L"Publication"}}, true, true, true},
+        {"a commit of a folder", {{}, {1000}, {KIND_FOLDER}}, true, true, false},
+        {"a commit that places an object of another kind",
+         {{}, {1000}, {L"Publication"}, false, true},
+         true,
+         true,
+         false},
+        {"a commit of everything without a stamp", DirectoryChange::Whole(), false, false, false},
     };
     const TemporaryFolder folder;
     Store store(folder.Path());
@@ -127,7 +138,7 @@ TEST(Store, AReaderKeepsTheVersionThatItBeganWithWhileOthersCommit)
         Transaction before(store);
         const LONG stamp = before.Stamp();
         const std::string name = RootFolderName(before);
-        ASSERT_EQ(Remembered(before, test.what, 1), std::pair(1, 1)) << test.what;
+        ASSERT_EQ(Remembered(before, test.what, 1), std::tuple(1, 1, 1)) << test.what;
 
         Transaction writer(store, Transaction::Mode::Write);
         writer.Data().Execute("UPDATE objects SET name = ? WHERE id = ?", name + "+", SEC_ID_ROOT_FOLDER);
@@ -136,13 +147,14 @@ TEST(Store, AReaderKeepsTheVersionThatItBeganWithWhileOthersCommit)
         Transaction after(store);
         EXPECT_EQ(after.Stamp(), stamp + 1) << test.what;
         EXPECT_EQ(RootFolderName(after), name + "+") << test.what;
-        EXPECT_EQ(Remembered(after, test.what, 2), std::pair(test.keepsDirectory ? 1 : 2, 2)) << test.what;
+        const std::tuple now(test.keepsDirectory ? 1 : 2, 2, test.keepsFolders ? 1 : 2);
+        EXPECT_EQ(Remembered(after, test.what, 2), now) << test.what;
         // The reader that began before the commit sees neither its writes nor what is remembered of them.
         EXPECT_EQ(before.Stamp(), stamp) << test.what;
         EXPECT_EQ(RootFolderName(before), name) << test.what;
-        EXPECT_EQ(Remembered(before, test.what, 3), std::pair(1, 1)) << test.what;
+        EXPECT_EQ(Remembered(before, test.what, 3), std::tuple(1, 1, 1)) << test.what;
         Transaction again(store);
-        EXPECT_EQ(Remembered(again, test.what, 4), std::pair(test.keepsDirectory ? 1 : 2, 2)) << test.what;
+        EXPECT_EQ(Remembered(again, test.what, 4), now) << test.what;
     }
 }
 
