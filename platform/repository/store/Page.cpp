@@ -237,6 +237,14 @@ std::optional<std::span<const Link>> Page::LinksAt(std::size_t row, std::wstring
     return std::nullopt;
 }
 
+std::optional<Property> IdentityProperty(const Identity& identity, std::wstring_view name)
+{
+    // The owner is in no object's bag unless it was selected.
+    if (EqualsNoCase(name, WP_PX_OWNERID_W))
+        return Property{std::wstring(WP_PX_OWNERID_W), CComVariant(identity.owner)};
+    return IdentityBag(identity)->Find(name);
+}
+
 BagPtr Page::BagAt(std::size_t row) const
 {
     const Identity& identity = IdentityAt(row);

@@ -38,6 +38,8 @@ std::optional<Identity> ReadIdentity(Database& database, LONG id);
 std::vector<Identity> ReadAncestors(Database& database, LONG parentId);
 /// A bag of the properties that every object has, whatever was selected.
 BagPtr IdentityBag(const Identity& identity);
+/// A property that follows from the identity, as a page that selects it shows it; nothing for one that does not.
+std::optional<Property> IdentityProperty(const Identity& identity, std::wstring_view name);
 
 /// An object's PX_CUID. There is one repository, so it can follow from the ID.
 std::wstring CuidOf(LONG id);

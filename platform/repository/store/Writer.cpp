@@ -77,6 +77,14 @@ std::optional<LONG> StampOf(Database& data, LONG id, const std::string& key)
     return stamp < 0 ? std::nullopt : std::optional(stamp);
 }
 
+/// The stored value of a property that a change writes whole.
+std::optional<Property> StoredValue(Transaction& transaction, const Change& change, std::wstring_view name)
+{
+    if (IsInIdentity(name))
+        return IdentityProperty(Required(ReadIdentity(transaction.Data(), change.id)), name);
+    return ReadStoredProperty(transaction, change.id, name);
+}
+
 /// A property that another commit stored or removed after the object's reader saw it would be lost without a word,
 /// unless this commit leaves it as it is stored. The stamps tell, so only such a property has to be read.
 void CheckUnchangedSinceSeen(Transaction& transaction, const Change& change)
@@ -90,9 +98,7 @@ void CheckUnchangedSinceSeen(Transaction& transaction, const Change& change)
         const std::optional<LONG> stamp = StampOf(data, change.id, PropertyKey(name));
         if (!stamp || !change.seen->IsNewer(*stamp))
             continue;
-        const std::optional<Property> now = IsInIdentity(name)
-                                                ? IdentityBag(Required(ReadIdentity(data, change.id)))->Find(name)
-                                                : ReadStoredProperty(transaction, change.id, name);
+        const std::optional<Property> now = StoredValue(transaction, change, name);
         if (!Same(now, change.Written(name)))
             RefuseAsChanged(change.id);
     }
@@ -124,14 +130,6 @@ void CheckFixedProperties(const Change& change)
     check(WP_PX_KIND_W, change.kind->name);
     check(WP_PX_PROGID_W, change.kind->ProgID());
     check(WP_PX_OBTYPE_W, change.kind->objectType);
-}
-
-/// The stored value of a property that a change writes whole.
-std::optional<Property> StoredValue(Transaction& transaction, const Change& change, std::wstring_view name)
-{
-    if (IsInIdentity(name))
-        return IdentityBag(Required(ReadIdentity(transaction.Data(), change.id)))->Find(name);
-    return ReadStoredProperty(transaction, change.id, name);
 }
 
 } // namespace

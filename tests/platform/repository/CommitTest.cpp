@@ -144,6 +144,24 @@ TEST_F(CommitTest, TwoClientsEditsOfOneListMerge)
     EXPECT_THAT(Principals(1900), ElementsAre(1200, 1201, 1202));
 }
 
+TEST_F(CommitTest, AnOwnerThatTheReaderSawCanBeChangedUnlessSomeoneChangedItFirst)
+{
+    constexpr wchar_t query[] = L"SELECT PX_ID, PX_OWNERID FROM DX_INFOOBJECTS WHERE PX_ID = 1400";
+    const auto ownerOf = [&] { return GetProperty(m_platform.Open(1400), WP_PX_OWNERID_W).OrThrow().lVal; };
+    const auto alone = FirstOf(m_platform, query);
+    SetProperty(alone, WP_PX_OWNERID_W, LONG{1201});
+    ASSERT_OK(alone->Save());
+    EXPECT_EQ(ownerOf(), 1201);
+
+    const auto earlier = FirstOf(m_platform, query);
+    const auto later = FirstOf(m_platform, query);
+    SetProperty(later, WP_PX_OWNERID_W, LONG{1202});
+    ASSERT_OK(later->Save());
+    SetProperty(earlier, WP_PX_OWNERID_W, LONG{1200});
+    EXPECT_EQ(earlier->Save(), E_OBJECT_CHANGED);
+    EXPECT_EQ(ownerOf(), 1202);
+}
+
 TEST_F(CommitTest, BothEndsOfARelationShowAndMergeItsEdits)
 {
     const auto group = m_platform.Open(1100);
