@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -215,13 +216,15 @@ int BestIndex(sqlite3_vtab* /*table*/, sqlite3_index_info* info)
         info->aConstraintUsage[given[argument]].argvIndex = argument + 1;
         info->aConstraintUsage[given[argument]].omit = 1;
     }
-    const auto* order = info->aOrderBy;
-    const bool byName = info->nOrderBy >= 1 && order[0].iColumn == NAME_KEY;
-    const bool thenObject =
-        info->nOrderBy == 1 || (info->nOrderBy == 2 && order[1].iColumn == OBJECT && order[1].desc == order[0].desc);
-    if (byName && thenObject) {
+    // The query may name the object twice, since it ends every order with the ID.
+    const std::span order(info->aOrderBy, static_cast<std::size_t>(info->nOrderBy));
+    const bool walked =
+        !order.empty() && order.front().iColumn == NAME_KEY && std::ranges::all_of(order, [&](const auto& term) {
+            return (term.iColumn == NAME_KEY || term.iColumn == OBJECT) && term.desc == order.front().desc;
+        });
+    if (walked) {
         info->orderByConsumed = 1;
-        info->idxNum = order[0].desc;
+        info->idxNum = order.front().desc;
     }
     info->estimatedCost = 1000;
     return SQLITE_OK;
