@@ -435,7 +435,7 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
     Predicate predicate = Combine(conditions, true);
     predicate.kinds = KindsOf(tables) & predicate.kinds.value_or(~KindSet());
     const KindSet kinds = *predicate.kinds;
-    const std::optional<std::int64_t> trigram = predicate.ids ? std::nullopt : RarestTrigram(conditions);
+    const std::optional<Search> trigram = predicate.ids ? std::nullopt : RarestTrigram(conditions);
     // Among a folder's objects, those of a few kinds are found by the index of parents and kinds; those of many are
     // better read in the order of their names.
     const bool byKind =
@@ -449,13 +449,9 @@ Sql Compiler::Source(std::span<const Table> tables, const Conditions& conditions
     if (byKind && kinds.any() && kinds.count() <= FEW_KINDS && std::ranges::any_of(conditions, NamesParents))
         from = " FROM objects o INDEXED BY objects_by_parent_and_kind";
     if (trigram) {
-        // The names are tested before their objects are read.
-        from = " FROM name_trigrams t CROSS JOIN objects o ON o.id = t.object";
-        const Filter& search = **std::ranges::find_if(conditions, [](const Filter* condition) {
-            return condition->kind == Op::Like && condition->property == WP_PX_NAME_W;
-        });
-        predicate.sql.insert(predicate.sql.begin(), {"t.trigram = ? AND like_key(t.name_key, ?)",
-                                                     {*trigram, Blob{FoldedPattern(TextOf(search.values.at(0)))}}});
+        // The names are found before their objects are read.
+        from = {" FROM names_holding(?, ?) t CROSS JOIN objects o ON o.id = t.object",
+                {trigram->trigram, Blob{std::string(trigram->text)}}};
     }
     if (const auto range = predicate.ids ? CloseRange(*predicate.ids) : std::nullopt) {
         // One pass over the range of the IDs costs less than a seek for each. No index may take the pass's place,
@@ -650,7 +646,7 @@ IdsPtr Compiler::Below(const Filter& filter)
         Basis::Placement);
 }
 
-std::optional<std::int64_t> Compiler::RarestTrigram(const Conditions& conditions)
+std::optional<Compiler::Search> Compiler::RarestTrigram(const Conditions& conditions)
 {
     for (const Filter* condition : conditions) {
         const auto* pattern = condition->kind == Op::Like && condition->property == WP_PX_NAME_W
@@ -675,7 +671,7 @@ std::optional<std::int64_t> Compiler::RarestTrigram(const Conditions& conditions
             }
         }
         if (rarest)
-            return rarest;
+            return Search{*rarest, std::string(*held)};
     }
     return std::nullopt;
 }

@@ -77,8 +77,13 @@ private:
     /// Adds to a predicate whose kinds are known that the user may view its objects, unless they may view all.
     void LimitToVisible(Predicate& predicate);
     Sql Visibility();
-    /// Of a search for a part of a name among the conditions, the trigram that the fewest names hold.
-    std::optional<std::int64_t> RarestTrigram(const Conditions& conditions);
+    /// A search for a part of a name: the folded text, and the one of its trigrams that the fewest names hold.
+    struct Search {
+        std::int64_t trigram;
+        std::string text;
+    };
+    /// The first search for a part of a name among the conditions.
+    std::optional<Search> RarestTrigram(const Conditions& conditions);
 
     Transaction& m_transaction;
     const Rights m_rights;

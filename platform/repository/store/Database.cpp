@@ -1,6 +1,7 @@
 #include "repository/store/Database.h"
 
 #include "com/Boundary.h"
+#include "repository/store/NameWalk.h"
 #include "vklib/Strings.h"
 
 #include <sqlite3.h>
@@ -319,6 +320,7 @@ Database::Database(const std::filesystem::path& file, bool readOnly) : m_connect
     // Called by the triggers that keep the table of trigrams, so the schema may use it.
     Check(connection, sqlite3_create_function(connection, "trigrams_of", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                               TrigramsOf, nullptr, nullptr));
+    Check(connection, AddNameWalk(connection));
 }
 
 Statement Database::SelectOnce(std::string_view sql, std::vector<SqlValue> values)

@@ -2,6 +2,8 @@
 #include "api/Directory.h"
 #include "api/Scheduling.h"
 
+#include <map>
+
 namespace {
 
 using testing::ElementsAre;
@@ -296,6 +298,65 @@ TEST_F(QueryTest, FindsAPartOfANameByItsTrigramsAsAPassOverAllNamesWould)
     expectAsPassed("after renames");
     EXPECT_EQ(find(L"DX_SYSTEMOBJECTS", L"abcd", L"PX_NAME", true).first, IdVector{1204});
     EXPECT_EQ(find(L"DX_SYSTEMOBJECTS", L"åse", L"PX_NAME", true).first, IdVector{1202});
+}
+
+TEST_F(QueryTest, PagesThroughTheNamesThatHoldATextAsAPassOverAllNamesWould)
+{
+    // Around the matches, runs of names that hold one of the text's trigrams and lack another, longer and shorter than
+    // the walk steps before it seeks; names that hold every trigram but not the text; and groups that repeat a user's
+    // name, so that a page may end between objects of one name.
+    std::map<LONG, std::wstring> names;
+    const wchar_t* const numbers[] = {
+        L"0999",  L"11999", L"199 999", L"1990",  L"1990999", L"1991",    L"1999",  L"1999 9", L"19990", L"2 1999",
+        L"2199",  L"2999",  L"3199",    L"3999",  L"4199",    L"4999",    L"81999", L"8999",   L"90999", L"92999",
+        L"93999", L"94999", L"95999",   L"96999", L"97199",   L"98 1999", L"99199", L"x1999",  L"19999", L"0199",
+        L"5199",  L"6199",  L"7199",    L"8199",  L"1992",    L"1993",    L"1994",  L"1995",
+    };
+    std::string users;
+    for (const wchar_t* number : numbers) {
+        const auto id = static_cast<LONG>(6000 + names.size());
+        names[id] = (id % 7 == 0 ? L"S " : L"s ") + std::wstring(number);
+        users += (users.empty() ? "" : ",") +
+                 ("{\"id\": " + std::to_string(id) + ", \"name\": \"" + ToUtf8(names[id]) + "\"}");
+    }
+    names.insert({{5990, L"s 1999"}, {5991, L"S 1999"}, {5992, L"s 1999"}, {5993, L"s 2199"}});
+    m_platform.Import(R"({"groups": [{"id": 5990, "name": "s 1999"}, {"id": 5991, "name": "S 1999"},
+                                     {"id": 5992, "name": "s 1999"}, {"id": 5993, "name": "s 2199"}],
+                          "users": [)" +
+                      users + "]}");
+
+    const std::wstring principals = L" PX_ID FROM DX_SYSTEMOBJECTS WHERE PX_KIND IN ('User', 'UserGroup')";
+    // A pattern that ends in two wildcards asks the same, but no trigram can answer it.
+    const auto pages = [&](const wchar_t* text, bool byTrigrams, bool backward) {
+        std::vector<std::pair<IdVector, std::pair<LONG, LONG>>> read;
+        std::wstring after;
+        const wchar_t* const beyond = backward ? L" < " : L" > ";
+        for (int page = 0; page < 20; ++page) {
+            const std::wstring query =
+                Concat({L"SELECT TOP 2", principals, L" AND PX_NAME LIKE '%", text, byTrigrams ? L"%'" : L"%%'", after,
+                        backward ? L" ORDER BY PX_NAME DESC, PX_ID DESC" : L" ORDER BY PX_NAME, PX_ID"});
+            read.emplace_back(m_platform.Find(query), Counts(query));
+            if (read.back().first.empty())
+                break;
+            const LONG last = read.back().first.back();
+            after = Concat({L" AND (PX_NAME", beyond, L"'", names[last], L"' OR (PX_NAME = '", names[last],
+                            L"' AND PX_ID", beyond, std::to_wstring(last), L"))"});
+        }
+        return read;
+    };
+    for (const wchar_t* text : {L"1999", L"s 1999", L"199", L"9999", L"98 1", L"s 9", L"nobody"}) {
+        for (const bool backward : {false, true}) {
+            EXPECT_EQ(pages(text, true, backward), pages(text, false, backward))
+                << ToUtf8(text) << (backward ? " backwards" : "");
+        }
+    }
+
+    const auto all = [&](const wchar_t* text) {
+        return m_platform.Find(
+            Concat({L"SELECT TOP 100", principals, L" AND PX_NAME LIKE '%", text, L"%' ORDER BY PX_NAME, PX_ID"}));
+    };
+    EXPECT_EQ(all(L"s 1999"), (IdVector{5991, 6006, 5990, 5992, 6007, 6008, 6028}));
+    EXPECT_EQ(all(L"1999"), (IdVector{6001, 5991, 6006, 5990, 5992, 6007, 6008, 6028, 6009, 6016, 6025, 6027}));
 }
 
 TEST_F(QueryTest, AFolderIsPagedAlongItsKindsListingThroughTheCommits)
