@@ -196,22 +196,30 @@ Page::Page(Transaction& transaction, std::span<const LONG> ids, Selection select
             ReadLinks(database, keys, property);
     }
     ComputeOwnersAndPaths(database);
+}
 
-    m_bytes = sizeof(Page) + m_rows.capacity() * sizeof(Row);
+std::size_t Page::Bytes() const
+{
+    std::size_t bytes = sizeof(Page) + m_rows.capacity() * sizeof(Row);
     for (const Row& row : m_rows) {
-        m_bytes += row.identity.name.size();
+        bytes += row.identity.name.size();
         for (const Property& property : row.properties)
-            m_bytes += RoughBytes(property);
+            bytes += RoughBytes(property);
     }
     for (const LinkColumn& column : m_columns) {
-        m_bytes += column.starts.size() * sizeof(std::size_t);
+        bytes += column.starts.size() * sizeof(std::size_t);
         for (const Link& link : column.links)
-            m_bytes += sizeof(Link) + link.value.size() * sizeof(wchar_t);
+            bytes += sizeof(Link) + link.value.size() * sizeof(wchar_t);
     }
+    return bytes;
 }
 
 PagePtr ReadPage(Transaction& transaction, std::span<const LONG> ids, Selection selection)
 {
+    // A page of many objects, such as the directory's that a resolution of scopes reads, is read once.
+    constexpr std::size_t MOST_KEPT_OBJECTS = 256;
+    if (ids.size() > MOST_KEPT_OBJECTS)
+        return std::make_shared<const Page>(transaction, ids, std::move(selection));
     // The names, each ended by a character that no name holds, then the IDs.
     std::string key;
     for (const std::wstring& name : selection.names)

@@ -66,7 +66,7 @@ public:
     /// A new bag with the row's identity and its selected properties.
     BagPtr BagAt(std::size_t row) const;
     /// A rough measure of what it takes in memory.
-    std::size_t Bytes() const noexcept { return m_bytes; }
+    std::size_t Bytes() const;
     /// A property of the row as a whole number, without building its bag. Besides the selected properties, a row of a
     /// plug-in's kind has its PX_VERSION.
     std::optional<LONG> LongAt(std::size_t row, std::wstring_view name) const;
@@ -97,7 +97,6 @@ private:
     LONG m_stamp = 0;
     std::vector<Row> m_rows;
     std::vector<LinkColumn> m_columns;
-    std::size_t m_bytes = 0;
 };
 
 /// The page of the objects as a reader of the same version read it already, or as it is read now.
